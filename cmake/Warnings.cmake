@@ -4,11 +4,16 @@ function(bramoli_warnings target)
 endfunction()
 
 # A GoogleTest executable run offscreen; every test in it is registered with ctest.
+# GUI: the tests get a QApplication and the scripted platform layer (tests/support).
 function(bramoli_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   bramoli_warnings(${name})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  if(T_GUI)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} bramoli_guitest GTest::gtest)
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  endif()
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRAMOLI_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
     DISCOVERY_TIMEOUT 60)

@@ -1,0 +1,87 @@
+// The platform layer: the one place that talks to the desktop. Message boxes, file, directory, colour,
+// picture and input dialogs, starting programs and opening documents. The program installs the Qt
+// implementation (QtPlatform); tests install a ScriptedPlatform that answers from a queue and records
+// every question.
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+class QWidget;
+class QPrinter;
+
+namespace bramoli {
+
+/// The buttons a message box returns.
+enum MsgResult { mrNone = 0, mrOK = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+
+/// A request for an open or save file dialog.
+struct FileDialogRequest {
+    QString Title;
+    QString Filter;       ///< "Decks (*.DCK)|*.DCK|All files (*.*)|*.*" style: description|patterns pairs
+    int FilterIndex = 1;  ///< 1-based selected filter
+    QString InitialDir;
+    QString FileName;     ///< preset file name
+    QString DefaultExt;   ///< without the dot
+};
+
+struct FileDialogResult {
+    QString FileName;
+    int FilterIndex = 1;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    /// A modal message box of one of the eight kinds (0..7); returns the button pressed.
+    virtual int MessageBox(const QString& text, int kind) = 0;
+    /// The message beep.
+    virtual void Beep() = 0;
+
+    virtual std::optional<FileDialogResult> OpenFileDialog(const FileDialogRequest& request) = 0;
+    virtual std::optional<FileDialogResult> SaveFileDialog(const FileDialogRequest& request) = 0;
+    /// Directory selection starting at startDir.
+    virtual std::optional<QString> SelectDirectory(const QString& title, const QString& startDir) = 0;
+    /// The colour dialog, preset to initial, with custom colour slots.
+    virtual std::optional<QColor> SelectColor(const QColor& initial, const QList<QColor>& customColors) = 0;
+    /// The picture dialog (open a bitmap).
+    virtual std::optional<QString> SelectPicture(const QString& title, const QString& filter) = 0;
+    /// A one-line input box.
+    virtual std::optional<QString> InputText(const QString& title, const QString& prompt, const QString& initial) = 0;
+    /// The printer dialog; true when the user confirmed (the printer then holds the choices).
+    virtual bool PrintDialog(QPrinter& printer) = 0;
+    /// The print setup dialog.
+    virtual bool PrintSetupDialog(QPrinter& printer) = 0;
+
+    /// Opens a document or URL with the desktop's handler; false when that failed.
+    virtual bool OpenUrl(const QUrl& url) = 0;
+    /// Whether the desktop has a handler for the MIME type ("application/pdf") or URL scheme ("https").
+    virtual bool HasHandler(const QString& mimeTypeOrScheme) = 0;
+    /// Starts a program without waiting for it. On failure returns false and sets errorCode
+    /// (2 missing program, 3 missing directory, else errno).
+    virtual bool StartDetached(const QString& program, const QStringList& arguments, const QString& workingDir,
+                               int& errorCode) = 0;
+
+    /// The window dialogs are centred on (may be null).
+    QWidget* DialogParent = nullptr;
+};
+
+/// The platform layer in use.
+Platform& ThePlatform();
+/// Installs a platform layer (not owned); null restores the Qt implementation.
+void SetPlatform(Platform* platform);
+
+/// The common message box: beeps first when asked, then shows the box of the kind; returns the button
+/// (1 OK, 2 Cancel, 6 Yes, 7 No) or 0 for a kind above 7, which shows nothing.
+int ShowMsg(const QString& text, int kind, bool beep = true);
+
+/// The message beep through the platform layer.
+void Beep();
+
+} // namespace bramoli

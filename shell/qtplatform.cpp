@@ -1,0 +1,212 @@
+#include "qtplatform.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace bramoli {
+
+namespace {
+
+Platform* installed = nullptr;
+
+QtPlatform& RealPlatform() {
+    static QtPlatform real;
+    return real;
+}
+
+} // namespace
+
+Platform& ThePlatform() { return installed ? *installed : RealPlatform(); }
+
+void SetPlatform(Platform* platform) { installed = platform; }
+
+void Beep() { ThePlatform().Beep(); }
+
+int ShowMsg(const QString& text, int kind, bool beep) {
+    if (beep)
+        Beep();
+    if (kind < 0 || kind > 7)
+        return mrNone;
+    return ThePlatform().MessageBox(text, kind);
+}
+
+int QtPlatform::MessageBox(const QString& text, int kind) {
+    QMessageBox::Icon icon = QMessageBox::Warning;
+    QString title = QStringLiteral("Warning");
+    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+    switch (kind) {
+    case 0:
+    case 4:
+        icon = QMessageBox::Critical, title = QStringLiteral("Error"), buttons = QMessageBox::Ok;
+        break;
+    case 1:
+        icon = QMessageBox::Information, title = QStringLiteral("Information"), buttons = QMessageBox::Ok;
+        break;
+    case 2:
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case 3:
+        icon = QMessageBox::Critical, title = QStringLiteral("Error");
+        break;
+    case 7:
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+    default:
+        break;
+    }
+    QMessageBox box(icon, title, text, buttons, DialogParent);
+    // With Cancel on offer, Escape means Cancel; otherwise Escape answers No (or OK).
+    if (buttons & QMessageBox::Cancel)
+        box.setEscapeButton(QMessageBox::Cancel);
+    else if (buttons & QMessageBox::No)
+        box.setEscapeButton(QMessageBox::No);
+    switch (box.exec()) {
+    case QMessageBox::Ok: return mrOK;
+    case QMessageBox::Cancel: return mrCancel;
+    case QMessageBox::Yes: return mrYes;
+    case QMessageBox::No: return mrNo;
+    default: return (buttons & QMessageBox::Cancel) ? mrCancel : mrNone;
+    }
+}
+
+void QtPlatform::Beep() { QApplication::beep(); }
+
+QStringList QtNameFilters(const QString& filter) {
+    QStringList out;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out << parts[i].trimmed() + QStringLiteral(" (") + patterns.trimmed() + QStringLiteral(")");
+    }
+    if (out.isEmpty())
+        out << QStringLiteral("All files (*)");
+    return out;
+}
+
+static std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& r, bool save, QWidget* parent) {
+    QFileDialog dialog(parent, r.Title);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const QStringList filters = QtNameFilters(r.Filter);
+    dialog.setNameFilters(filters);
+    const int index = qBound(1, r.FilterIndex, static_cast<int>(filters.size()));
+    dialog.selectNameFilter(filters.value(index - 1));
+    if (!r.InitialDir.isEmpty())
+        dialog.setDirectory(r.InitialDir);
+    if (!r.DefaultExt.isEmpty())
+        dialog.setDefaultSuffix(r.DefaultExt);
+    if (!r.FileName.isEmpty())
+        dialog.selectFile(r.FileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return FileDialogResult{dialog.selectedFiles().first(),
+                            static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
+}
+
+std::optional<FileDialogResult> QtPlatform::OpenFileDialog(const FileDialogRequest& request) {
+    return RunFileDialog(request, false, DialogParent);
+}
+
+std::optional<FileDialogResult> QtPlatform::SaveFileDialog(const FileDialogRequest& request) {
+    return RunFileDialog(request, true, DialogParent);
+}
+
+std::optional<QString> QtPlatform::SelectDirectory(const QString& title, const QString& startDir) {
+    const QString dir = QFileDialog::getExistingDirectory(DialogParent, title, startDir);
+    if (dir.isEmpty())
+        return std::nullopt;
+    return dir;
+}
+
+std::optional<QColor> QtPlatform::SelectColor(const QColor& initial, const QList<QColor>& customColors) {
+    for (int i = 0; i < customColors.size() && i < QColorDialog::customCount(); ++i)
+        QColorDialog::setCustomColor(i, customColors[i]);
+    const QColor c = QColorDialog::getColor(initial, DialogParent);
+    if (!c.isValid())
+        return std::nullopt;
+    return c;
+}
+
+std::optional<QString> QtPlatform::SelectPicture(const QString& title, const QString& filter) {
+    FileDialogRequest r;
+    r.Title = title;
+    r.Filter = filter;
+    auto res = RunFileDialog(r, false, DialogParent);
+    if (!res)
+        return std::nullopt;
+    return res->FileName;
+}
+
+std::optional<QString> QtPlatform::InputText(const QString& title, const QString& prompt, const QString& initial) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(DialogParent, title, prompt, QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+bool QtPlatform::PrintDialog(QPrinter& printer) {
+    QPrintDialog dialog(&printer, DialogParent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtPlatform::PrintSetupDialog(QPrinter& printer) {
+    QPageSetupDialog dialog(&printer, DialogParent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtPlatform::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+bool QtPlatform::HasHandler(const QString& mimeTypeOrScheme) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (tool.isEmpty())
+        return false;
+    const QString type = mimeTypeOrScheme.contains(QLatin1Char('/'))
+                             ? mimeTypeOrScheme
+                             : QStringLiteral("x-scheme-handler/") + mimeTypeOrScheme;
+    QProcess query;
+    query.start(tool, {QStringLiteral("query"), QStringLiteral("default"), type});
+    if (!query.waitForFinished(5000))
+        return false;
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
+bool QtPlatform::StartDetached(const QString& program, const QStringList& arguments, const QString& workingDir,
+                               int& errorCode) {
+    errorCode = 0;
+    QString resolved = program;
+    if (!program.contains(QLatin1Char('/')))
+        resolved = QStandardPaths::findExecutable(program);
+    const QFileInfo info(resolved);
+    if (resolved.isEmpty() || !info.exists()) {
+        errorCode = 2;
+        return false;
+    }
+    if (!workingDir.isEmpty() && !QFileInfo(workingDir).isDir()) {
+        errorCode = 3;
+        return false;
+    }
+    if (!info.isExecutable() || info.isDir()) {
+        errorCode = 13; // EACCES
+        return false;
+    }
+    if (!QProcess::startDetached(resolved, arguments, workingDir)) {
+        errorCode = 8; // ENOEXEC: the system could not run it
+        return false;
+    }
+    return true;
+}
+
+} // namespace bramoli
