@@ -36,6 +36,9 @@ public:
     /// Called when the window becomes the active document window, before it becomes CurrentForm.
     virtual void FormActivate() {}
 
+    /// Converts the values shown from one unit system to the other (form windows).
+    virtual void ConvertUnits(int oldSystem, int newSystem) {}
+
     // Edit commands; the main window calls them only where the window's kind takes the command.
     virtual void EditUndo() {}
     virtual void EditCut() {}
