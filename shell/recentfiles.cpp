@@ -1,0 +1,42 @@
+#include "recentfiles.h"
+
+#include "lib1.h"
+#include "textio.h"
+
+#include <algorithm>
+
+namespace bramoli {
+
+std::vector<std::string> LoadRecentFiles(const std::string& fileName) {
+    std::string content, error;
+    std::vector<std::string> files;
+    if (!ReadWholeFile(fileName, content, error))
+        return files;
+    for (const std::string& line : SplitLines(content))
+        if (!line.empty())
+            files.push_back(line);
+    if (files.size() > MaxRecentFiles)
+        files.erase(files.begin(), files.end() - MaxRecentFiles);
+    return files;
+}
+
+bool SaveRecentFiles(const std::string& fileName, const std::vector<std::string>& files, std::string& error) {
+    std::string content;
+    for (const std::string& f : files)
+        content += f + "\r\n";
+    return WriteFileAtomically(fileName, content, error);
+}
+
+void AddRecentFile(std::vector<std::string>& files, const std::string& path) {
+    const std::string key = UpperCase(path);
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [&](const std::string& f) { return UpperCase(f) == key; }),
+                files.end());
+    if (path.size() > 3) {
+        files.push_back(path);
+        while (files.size() > MaxRecentFiles)
+            files.erase(files.begin());
+    }
+}
+
+} // namespace bramoli
