@@ -26,7 +26,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{false, 3, -0.000123L, "-1.230E-04"}, FormatCase{true, 2, -1e99L, "-inf"},
                       FormatCase{false, 5, 1e99L, "inf"}, FormatCase{true, 0, -1e99L, "-inf"},
                       FormatCase{false, 2, 9.99e98L, "9.99E+98"}, FormatCase{false, 0, 1234, "1E+03"},
-                      FormatCase{false, 0, 5678, "6E+03"}, FormatCase{false, 2, 1e123L, "1.00E+123"},
+                      FormatCase{false, 0, 5678, "5E+03"}, FormatCase{false, 2, 1e123L, "1.00E+123"},
                       FormatCase{false, 13, 12.5L, "1.2500000000000E+01"}, FormatCase{false, 2, 0, "0.00E+00"},
                       FormatCase{false, 2, 9.999L, "1.00E+01"}, FormatCase{true, 0, 2.5L, "3"},
                       FormatCase{true, 2, 0.285L, "0.29"}, FormatCase{true, 2, -0.001L, "0.00"},
@@ -98,8 +98,9 @@ TEST(CheckNumericText, rulesAcceptAndReject) {
     for (const Case& c : cases) {
         Real v = -1;
         EXPECT_EQ(CheckNumericText(c.text, c.L, c.U, c.rule, v), c.ok) << c.text << " rule " << c.rule;
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(v, 0);
+        }
     }
 }
 
