@@ -1,0 +1,19 @@
+// BRAMOLI: a workbench around the KALMOS simulation engine.
+#include "fonts.h"
+#include "mervol.h"
+#include "startup.h"
+
+#include <QApplication>
+
+#include <clocale>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // Numbers in files and decks always use ".": keep the C library's conversions out of the locale.
+    std::setlocale(LC_NUMERIC, "C");
+    bramoli::InstallFontSubstitutes();
+    auto window = bramoli::StartUp(QApplication::applicationFilePath(), QApplication::arguments().mid(1));
+    if (!window)
+        return 1;
+    return QApplication::exec();
+}

@@ -1,0 +1,178 @@
+#include "mervol.h"
+
+#include "aboutbox.h"
+#include "documentwindow.h"
+#include "qtconv.h"
+#include "readdft.h"
+#include "recentfiles.h"
+#include "shellglobals.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+
+namespace bramoli {
+
+TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
+    DORVANELFORM = this;
+    setObjectName(QStringLiteral("DORVANELFORM"));
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName(QStringLiteral("MdiArea"));
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(mdi_);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, &TDORVANELFORM::SubWindowActivated);
+
+    CreateFileMenu();
+    CreateEditMenu();
+    CreateKALMOSMenu();
+    CreateQUIVARMenu();
+    CreateParametricsMenu();
+    CreatePlotMenu();
+    CreateWindowsMenu();
+    CreateHelpMenu();
+
+    // FormCreate
+    TableRunning = false;
+    if (!ReadDFT())
+        return;
+    AssignedOutputFiles.clear();
+    ClosedWindowCaptions.clear();
+    if (StandaloneMode) {
+        QApplication::setApplicationDisplayName(QString());
+        QApplication::setApplicationName(QStringLiteral("QUIVAR"));
+        setWindowTitle(QApplication::applicationFilePath());
+        TrimForStandalone();
+    } else {
+        setWindowTitle(QStringLiteral("BRAMOLI"));
+    }
+    RecentFiles.clear();
+    const QString fnl = QDir(ProgramDir).filePath(QStringLiteral("BRAMOLI.FNL"));
+    if (QFileInfo::exists(fnl)) {
+        RecentFiles.clear();
+        for (const std::string& p : LoadRecentFiles(ToStd(fnl)))
+            RecentFiles << FromStd(p);
+        FixFileNameList();
+    }
+    LastSearchWasFind = false;
+    LastSearchWasReplace = false;
+    PlotFileName.clear();
+    CurrentDeckName.clear();
+    UpdateMenu();
+    QDir::setCurrent(ProgramDir);
+    created_ = true;
+}
+
+TDORVANELFORM::~TDORVANELFORM() {
+    FormDestroy();
+    if (DORVANELFORM == this)
+        DORVANELFORM = nullptr;
+}
+
+void TDORVANELFORM::FormDestroy() {
+    if (destroyed_ || !created_)
+        return;
+    destroyed_ = true;
+    AppClosing = true;
+    QDir::setCurrent(ProgramDir);
+    std::vector<std::string> list;
+    for (const QString& p : RecentFiles)
+        list.push_back(ToStd(p));
+    std::string error;
+    if (!SaveRecentFiles(ToStd(QDir(ProgramDir).filePath(QStringLiteral("BRAMOLI.FNL"))), list, error))
+        qWarning("%s", error.c_str());
+}
+
+void TDORVANELFORM::closeEvent(QCloseEvent* event) {
+    // Every document window answers its close question first; one refusal keeps the program open.
+    mdi_->closeAllSubWindows();
+    if (!mdi_->subWindowList().isEmpty()) {
+        AppClosing = false;
+        event->ignore();
+        return;
+    }
+    FormDestroy();
+    event->accept();
+}
+
+QMdiSubWindow* TDORVANELFORM::AddDocumentWindow(TDocumentWindow* window) {
+    QMdiSubWindow* sub = mdi_->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(window->windowTitle());
+    connect(window, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
+    // When its window goes, the menus follow the window activated next (or the no-window state).
+    // (A widget announces its destruction before the pointers to it are cleared.)
+    connect(window, &QObject::destroyed, this, [this, window] {
+        if (CurrentForm == window)
+            CurrentForm = nullptr;
+        if (!CurrentForm)
+            UpdateMenu();
+    });
+    window->show();
+    sub->show();
+    return sub;
+}
+
+QList<TDocumentWindow*> TDORVANELFORM::DocumentWindows() const {
+    QList<TDocumentWindow*> out;
+    for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder))
+        if (auto* w = qobject_cast<TDocumentWindow*>(sub->widget()))
+            out << w;
+    return out;
+}
+
+void TDORVANELFORM::SubWindowActivated(QMdiSubWindow* sub) {
+    if (!sub)
+        return;
+    auto* w = qobject_cast<TDocumentWindow*>(sub->widget());
+    if (!w)
+        return;
+    w->FormActivate();
+    CurrentForm = w;
+    UpdateMenu();
+}
+
+void TDORVANELFORM::Exit1Click() {
+    AppClosing = true;
+    close();
+}
+
+void TDORVANELFORM::Tile1Click() { mdi_->tileSubWindows(); }
+
+void TDORVANELFORM::Cascade1Click() { mdi_->cascadeSubWindows(); }
+
+void TDORVANELFORM::ShowAboutBox() {
+    TAboutBox box(this);
+    box.exec();
+}
+
+void TDORVANELFORM::AboutDORVANEL1Click() { ShowAboutBox(); }
+
+void TDORVANELFORM::FixFileNameList() {
+    const int b = FixedFileItems();
+    QList<QAction*> items = File1->actions();
+    while (items.size() > b + 1) {
+        QAction* last = items.takeLast();
+        File1->removeAction(last);
+        delete last;
+    }
+    if (items.size() == b)
+        File1->addSeparator();
+    const int n = static_cast<int>(RecentFiles.size());
+    for (int k = 0; k < n; ++k) {
+        const int tag = n - 1 - k;
+        auto* item = new QAction(QString::number(k + 1) + QStringLiteral(". ") + RecentFiles[tag], File1);
+        item->setData(tag);
+        item->setObjectName(QStringLiteral("RecentFile%1").arg(k + 1));
+        connect(item, &QAction::triggered, this, [this, item] { OpenFileItem(item->data().toInt()); });
+        File1->addAction(item);
+    }
+}
+
+int TDORVANELFORM::FixedFileItems() const { return StandaloneMode ? 8 : 11; }
+
+} // namespace bramoli

@@ -1,0 +1,118 @@
+// TDORVANELFORM, the main window: an MDI frame with the program's menus. Its commands route to the
+// active document window (CurrentForm) by the window's kind.
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <functional>
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+namespace bramoli {
+
+class TDocumentWindow;
+
+class TDORVANELFORM : public QMainWindow {
+    Q_OBJECT
+public:
+    /// Builds the frame and its menus (FormCreate). Check Created() afterwards: a missing or damaged
+    /// defaults file ends the program there.
+    explicit TDORVANELFORM(QWidget* parent = nullptr);
+    ~TDORVANELFORM() override;
+
+    bool Created() const { return created_; }
+
+    /// Enables the menu commands that fit CurrentForm and its kind.
+    void UpdateMenu();
+    /// Rebuilds the recent-file entries at the end of the File menu.
+    void FixFileNameList();
+    /// Opens a file in the window kind its extension and contents call for.
+    void ReadaFile(const QString& path);
+    /// Ends the program after a message (a file the stand-alone mode cannot open).
+    void EndProgram();
+    bool EndRequested() const { return endRequested_; }
+    /// Start-up is over: the message loop runs.
+    void SetStarted() { started_ = true; }
+    /// Shows the about box modally.
+    void ShowAboutBox();
+
+    /// Adds a document window as an MDI child and shows it.
+    QMdiSubWindow* AddDocumentWindow(TDocumentWindow* window);
+    /// The open document windows in window order.
+    QList<TDocumentWindow*> DocumentWindows() const;
+    QMdiArea* MdiArea() const { return mdi_; }
+
+    // Main-window data shared with the document commands.
+    QString CurrentDeckName;
+    QString PlotFileName;
+    QStringList RecentFiles; ///< oldest first, at most 8
+    QStringList ClosedWindowCaptions;
+    bool LastSearchWasFind = false;
+    bool LastSearchWasReplace = false;
+
+    // Menus and items, named as the program's components.
+    QMenu *File1, *Edit1, *KALMOS1, *QUIVAR1, *Parametrics1, *Plot1, *Windows1, *Help1;
+    QAction *New1, *Open1, *Save1, *Saveas1, *N5, *Print1, *PrintSetup1, *N6, *Setup1, *N10, *Exit1;
+    QAction *Undo1, *Cut1, *Copy1, *Paste1, *N2, *Find1, *Replace1, *SearchAgain1;
+    QAction *Calculate1, *RunTable1, *N3, *CompileModule1, *RebuildKALMOS1, *N4, *ExecuteCommand1;
+    QAction *CreateDistributable1, *N9;
+    QAction *NewTable1, *AlterTable1, *InsertDeleteRuns1, *InsertDeleteVars1;
+    QAction *NewPlot1, *OverlayPlot1, *ModifyPlot1;
+    QAction *Input1, *Listing1, *Log1, *Table1, *Diagram1, *N1, *Tile1, *Cascade1;
+    QMenu* Output1;
+    QAction *BRAMOLIHelp, *KALMOSHelp, *N8, *AboutDORVANEL1, *Website;
+    // Stand-alone mode only.
+    QAction *SIUnits = nullptr, *EngUnits = nullptr, *UserCommand = nullptr, *AboutQUIVAR = nullptr;
+
+    // Handlers of this window.
+    void Exit1Click();
+    void Tile1Click();
+    void Cascade1Click();
+    void Undo1Click();
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+    void Find1Click();
+    void Replace1Click();
+    void SearchAgain1Click();
+    void AboutDORVANEL1Click();
+    void OpenFileItem(int index);
+    void Open1Click();
+    void Setup1Click();
+    void SIUnitsClick();
+    void EngUnitsClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateFileMenu();
+    void CreateEditMenu();
+    void CreateKALMOSMenu();
+    void CreateQUIVARMenu();
+    void CreateParametricsMenu();
+    void CreatePlotMenu();
+    void CreateWindowsMenu();
+    void CreateHelpMenu();
+    void TrimForStandalone();
+    void SwitchUnits(int unitSystem);
+    void SubWindowActivated(QMdiSubWindow* sub);
+    void FormDestroy();
+    /// The number of fixed File menu items (11, or 8 in the stand-alone mode).
+    int FixedFileItems() const;
+
+    QMdiArea* mdi_ = nullptr;
+    bool created_ = false;
+    bool destroyed_ = false;
+    bool endRequested_ = false;
+    bool started_ = false;
+};
+
+/// The one main window of the program (null before it is created).
+inline TDORVANELFORM* DORVANELFORM = nullptr;
+
+} // namespace bramoli

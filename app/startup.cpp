@@ -1,0 +1,61 @@
+#include "startup.h"
+
+#include "lib1.h"
+#include "mervol.h"
+#include "paths.h"
+#include "qtconv.h"
+#include "shellglobals.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+namespace bramoli {
+
+bool IsStandaloneExecutable(const QString& exePath) {
+    const QString name = FromStd(FileNamePart(ToStd(exePath))).toUpper();
+    return !name.startsWith(QStringLiteral("DORVANEL")) && !name.startsWith(QStringLiteral("BRAMOLI"));
+}
+
+QString StandaloneBase(const QString& exePath) {
+    if (exePath.endsWith(QStringLiteral(".EXE"), Qt::CaseInsensitive))
+        return exePath.left(exePath.size() - 4);
+    return exePath;
+}
+
+std::unique_ptr<TDORVANELFORM> StartUp(const QString& exePath, const QStringList& arguments) {
+    StandaloneMode = IsStandaloneExecutable(exePath);
+    ProgramDir = FromStd(DirPart(ToStd(QFileInfo(exePath).absoluteFilePath())));
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::setApplicationName(QStringLiteral("BRAMOLI"));
+
+    auto main = std::make_unique<TDORVANELFORM>();
+    QApplication::restoreOverrideCursor();
+    if (!main->Created())
+        return nullptr;
+    main->showMaximized();
+
+    main->ShowAboutBox();
+
+    if (!arguments.isEmpty()) {
+        const QString p1 = arguments.first();
+        const QString path = FromStd(ResolveCase(Unquote(ToStd(p1))));
+        if (FileExistsUnquoted(ToStd(path)))
+            main->ReadaFile(path);
+        else if (StandaloneMode)
+            main->Open1Click();
+    } else if (StandaloneMode) {
+        const QString base = StandaloneBase(exePath);
+        const QString qvd = FromStd(ResolveCase(ToStd(base + QStringLiteral(".QVD"))));
+        if (FileExistsUnquoted(ToStd(qvd)))
+            main->ReadaFile(qvd);
+        else
+            main->Open1Click();
+    }
+    if (main->EndRequested())
+        return nullptr;
+    main->SetStarted();
+    return main;
+}
+
+} // namespace bramoli

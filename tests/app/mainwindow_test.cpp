@@ -1,0 +1,242 @@
+#include "appfixture.h"
+
+#include <QFile>
+#include <QMenuBar>
+
+using namespace bramoli;
+using namespace bramoli::test;
+
+using MainWindow = AppFixture;
+
+TEST_F(MainWindow, normalModeMenus) {
+    TDORVANELFORM& w = Open();
+    ASSERT_TRUE(w.Created());
+    EXPECT_EQ(w.windowTitle(), "BRAMOLI");
+    EXPECT_EQ(MenuTexts(w.menuBar()), (QStringList{"&File", "&Edit", "&KALMOS", "Q&UIVAR", "&Parametrics", "&Plot",
+                                                    "&Windows", "&Help"}));
+    EXPECT_EQ(MenuTexts(w.File1), (QStringList{"&New\tCtrl+N", "&Open\tCtrl+O", "&Save\tCtrl+S", "Save &as", "-",
+                                               "&Print\tCtrl+P", "Print Setup", "-", "Se&tup", "-",
+                                               "E&xit\tCtrl+Q"}));
+    EXPECT_EQ(MenuTexts(w.Edit1), (QStringList{"Undo", "Cut", "&Copy", "&Paste", "-", "&Find\tCtrl+F", "&Replace",
+                                               "Search &Again\tF3"}));
+    EXPECT_EQ(MenuTexts(w.KALMOS1), (QStringList{"&Calculate\tF8", "&Run Table", "-", "&Compile Module",
+                                                 "&Rebuild KALMOS", "-", "Execute User Command"}));
+    EXPECT_EQ(MenuTexts(w.QUIVAR1), (QStringList{"Create Distributable", "-"}));
+    EXPECT_EQ(MenuTexts(w.Parametrics1),
+              (QStringList{"&New Table", "&Alter Table", "&Insert/Delete Runs", "Insert/Delete Vars"}));
+    EXPECT_EQ(MenuTexts(w.Plot1), (QStringList{"&New Plot", "&Overlay Plot", "&Modify Plot"}));
+    EXPECT_EQ(MenuTexts(w.Windows1), (QStringList{"Input", "Other files", "Listing", "Log", "Table", "Diagram", "-",
+                                                  "&Tile", "&Cascade"}));
+    EXPECT_EQ(MenuTexts(w.Help1),
+              (QStringList{"BRAMOLI Help", "KALMOS Help", "-", "&About BRAMOLI", "KALMOS Website"}));
+    for (QAction* a : {w.Input1, w.Output1->menuAction(), w.Listing1, w.Log1, w.Table1, w.Diagram1})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_EQ(QDir::currentPath(), QDir(ProgramDir).canonicalPath());
+}
+
+TEST_F(MainWindow, standaloneModeTrimsAndInsertsItems) {
+    StandaloneMode = true;
+    TSettingsRecord defaults = ShippedDefaults(ToStd(dir.path()));
+    defaults.UnitSystem = 2;
+    ASSERT_TRUE(WriteDftFile(ToStd(dir.filePath("BRAMOLI.DFT")), defaults).Ok());
+    TDORVANELFORM& w = Open();
+    ASSERT_TRUE(w.Created());
+    EXPECT_EQ(w.windowTitle(), QApplication::applicationFilePath());
+    EXPECT_EQ(MenuTexts(w.menuBar()),
+              (QStringList{"&File", "&KALMOS", "&Parametrics", "&Plot", "&Windows", "&Help"}));
+    EXPECT_EQ(MenuTexts(w.File1), (QStringList{"&Open\tCtrl+O", "&Save\tCtrl+S", "Save &as", "-", "&Print\tCtrl+P",
+                                               "Print Setup", "-", "E&xit\tCtrl+Q"}));
+    EXPECT_EQ(MenuTexts(w.KALMOS1), (QStringList{"&Calculate\tF8", "&Run Table", "Primary Units", "Secondary Units",
+                                                 "-", "User Command", "-"}));
+    EXPECT_FALSE(w.SIUnits->isChecked());
+    EXPECT_TRUE(w.EngUnits->isChecked());
+    EXPECT_EQ(MenuTexts(w.Windows1), (QStringList{"Input", "Other files", "Listing", "Log", "Table", "Diagram", "-",
+                                                  "&Tile", "-", "About QUIVAR", "&Cascade"}));
+    EXPECT_EQ(w.BRAMOLIHelp->text(), "QUIVAR Help");
+    EXPECT_EQ(w.AboutDORVANEL1->text(), "About QUIVAR");
+
+    // The unit items switch the unit system and convert the open form windows.
+    struct FormWindow : RecordingWindow {
+        using RecordingWindow::RecordingWindow;
+        void ConvertUnits(int o, int n) override { Calls << QStringLiteral("convert %1 %2").arg(o).arg(n); }
+    };
+    auto* form = new FormWindow(kindForm, "/x/PLANT.QVD");
+    w.AddDocumentWindow(form);
+    w.SIUnits->trigger();
+    EXPECT_EQ(Settings.UnitSystem, 1);
+    EXPECT_TRUE(w.SIUnits->isChecked());
+    EXPECT_FALSE(w.EngUnits->isChecked());
+    EXPECT_EQ(form->Calls, QStringList{"convert 2 1"});
+}
+
+// One row of the enabling table: the kind and file of the active window, then the expected states.
+struct MenuCase {
+    int kind;
+    const char* file;
+    const char* enabled;  // items that must be enabled
+    const char* disabled; // items that must be disabled
+};
+
+TEST_F(MainWindow, updateMenuFollowsTheKindOfTheActiveWindow) {
+    const MenuCase cases[] = {
+        {1000, "/d/RUN.DCK", "Find1 Replace1 SearchAgain1 Copy1 Cut1 Paste1 Undo1 NewTable1 Calculate1",
+         "CompileModule1 RunTable1 AlterTable1 ModifyPlot1 OverlayPlot1"},
+        {7000, "/d/MODEL.FOR", "CompileModule1 Find1 Undo1", "Calculate1 NewTable1 RunTable1"},
+        {7000, "/d/RUN.D16", "Calculate1 NewTable1", "CompileModule1"},
+        {7000, "/d/notes.txt", "Find1", "Calculate1 NewTable1 CompileModule1"},
+        {2100, "/d/PLANT.QVD", "Find1 Replace1 SearchAgain1 Undo1 Calculate1 NewTable1", "CompileModule1 RunTable1"},
+        {2000, "/d/PLANT.QVD", "Copy1 Cut1 Paste1 Calculate1", "Find1 Replace1 SearchAgain1 Undo1 RunTable1"},
+        {3000, "/d/RUN.LST", "Find1 SearchAgain1 Copy1", "Replace1 Cut1 Paste1 Undo1 Calculate1 NewTable1"},
+        {3500, "/d/RUN.log", "Find1 Copy1", "Replace1 Cut1"},
+        {6000, "/d/RUN.O01", "Find1 Copy1", "Paste1 Calculate1"},
+        {4000, "/d/RUN.DVP", "Copy1 ModifyPlot1 OverlayPlot1",
+         "Cut1 Paste1 Find1 Replace1 SearchAgain1 Calculate1 NewTable1 RunTable1"},
+        {5000, "/d/RUN.TBL", "RunTable1 AlterTable1 InsertDeleteRuns1 InsertDeleteVars1 SearchAgain1 Cut1 Paste1",
+         "Calculate1 NewTable1 Find1 Replace1 ModifyPlot1"},
+        {8000, "/d/RUN.BMP", "Save1 Saveas1 Print1 RebuildKALMOS1", "CompileModule1 OverlayPlot1 ModifyPlot1"},
+    };
+    TDORVANELFORM& w = Open();
+    for (const MenuCase& c : cases) {
+        RecordingWindow* doc = Add(c.kind, c.file);
+        for (const QString& name : QString(c.enabled).split(' ', Qt::SkipEmptyParts)) {
+            auto* a = w.findChild<QAction*>(name);
+            ASSERT_TRUE(a) << name.toStdString();
+            EXPECT_TRUE(a->isEnabled()) << c.kind << " " << c.file << " " << name.toStdString();
+        }
+        for (const QString& name : QString(c.disabled).split(' ', Qt::SkipEmptyParts)) {
+            auto* a = w.findChild<QAction*>(name);
+            ASSERT_TRUE(a) << name.toStdString();
+            EXPECT_FALSE(a->isEnabled()) << c.kind << " " << c.file << " " << name.toStdString();
+        }
+        doc->parentWidget()->close();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(MainWindow, diagramWindowLeavesTheEditItemsAsTheyWere) {
+    TDORVANELFORM& w = Open();
+    Add(4000, "/d/RUN.DVP"); // Find off, Copy on
+    Add(8000, "/d/RUN.BMP");
+    EXPECT_FALSE(w.Find1->isEnabled());
+    EXPECT_TRUE(w.Copy1->isEnabled());
+    EXPECT_TRUE(w.Edit1->menuAction()->isEnabled());
+}
+
+TEST_F(MainWindow, noWindowDisablesEditAndParametricsButKeepsCalculate) {
+    TDORVANELFORM& w = Open();
+    RecordingWindow* doc = Add(1000, "/d/RUN.DCK");
+    EXPECT_TRUE(w.Calculate1->isEnabled());
+    doc->parentWidget()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(CurrentForm);
+    EXPECT_FALSE(w.Edit1->menuAction()->isEnabled());
+    EXPECT_FALSE(w.Parametrics1->menuAction()->isEnabled());
+    for (QAction* a : {w.RunTable1, w.Print1, w.OverlayPlot1, w.ModifyPlot1, w.Save1, w.Saveas1})
+        EXPECT_FALSE(a->isEnabled());
+    EXPECT_TRUE(w.Calculate1->isEnabled());
+}
+
+TEST_F(MainWindow, editCommandsRouteByKind) {
+    TDORVANELFORM& w = Open();
+    RecordingWindow* text = Add(1000, "/d/RUN.DCK");
+    w.Cut1->trigger();
+    w.Copy1->trigger();
+    w.Paste1->trigger();
+    w.Find1->trigger();
+    EXPECT_TRUE(w.LastSearchWasFind);
+    w.SearchAgain1->trigger();
+    w.Replace1->trigger();
+    EXPECT_TRUE(w.LastSearchWasReplace);
+    EXPECT_FALSE(w.LastSearchWasFind);
+    w.SearchAgain1->trigger();
+    w.Undo1->trigger();
+    EXPECT_EQ(text->Calls, (QStringList{"cut", "copy", "paste", "find", "findagain", "replace", "replaceagain"}));
+
+    RecordingWindow* view = Add(3000, "/d/RUN.LST");
+    w.Cut1->trigger();
+    w.Paste1->trigger();
+    w.Copy1->trigger();
+    w.Replace1->trigger(); // views take no Replace, and the flags stay
+    EXPECT_TRUE(w.LastSearchWasReplace);
+    w.Find1->trigger();
+    w.SearchAgain1->trigger();
+    EXPECT_EQ(view->Calls, (QStringList{"copy", "find", "findagain"}));
+
+    RecordingWindow* plot = Add(4000, "/d/RUN.DVP");
+    w.Copy1->trigger();
+    w.Find1->trigger(); // a plot shows no find dialog, but the flags change
+    EXPECT_TRUE(w.LastSearchWasFind);
+    EXPECT_EQ(plot->Calls, QStringList());
+
+    RecordingWindow* table = Add(5000, "/d/RUN.TBL");
+    w.Cut1->trigger();
+    w.Copy1->trigger();
+    w.Paste1->trigger();
+    EXPECT_EQ(table->Calls, (QStringList{"cut", "copy", "paste"}));
+
+    // Undo goes to the text editor window created last, whatever window is active.
+    EditForm = text;
+    w.Undo1Click();
+    EXPECT_EQ(text->Calls.last(), "undo");
+    RecordingWindow* source = Add(2100, "/d/PLANT.QVD");
+    w.Undo1->trigger();
+    EXPECT_EQ(source->Calls, QStringList{"undo"});
+}
+
+TEST_F(MainWindow, recentFilesLoadedShownNewestFirstAndSaved) {
+    {
+        QFile fnl(dir.filePath("BRAMOLI.FNL"));
+        ASSERT_TRUE(fnl.open(QIODevice::WriteOnly));
+        fnl.write("/d/old.dck\r\n/d/mid.dck\r\n/d/new.dck\r\n");
+    }
+    TDORVANELFORM& w = Open();
+    const QStringList texts = MenuTexts(w.File1);
+    ASSERT_EQ(texts.size(), 15);
+    EXPECT_EQ(texts.mid(11), (QStringList{"-", "1. /d/new.dck", "2. /d/mid.dck", "3. /d/old.dck"}));
+    EXPECT_EQ(w.File1->actions().at(12)->data().toInt(), 2);
+    EXPECT_EQ(w.File1->actions().at(14)->data().toInt(), 0);
+
+    // Rebuilding keeps one separator and the right count.
+    w.RecentFiles.removeFirst();
+    w.FixFileNameList();
+    EXPECT_EQ(MenuTexts(w.File1).mid(11), (QStringList{"-", "1. /d/new.dck", "2. /d/mid.dck"}));
+
+    // A listed file that is gone: the message, and it leaves the list.
+    w.File1->actions().at(13)->trigger();
+    EXPECT_EQ(platform.Messages(), QStringList{"/d/mid.dck no longer exists"});
+    EXPECT_EQ(platform.Of("message").first().Details, QStringList{"2"});
+    EXPECT_EQ(w.RecentFiles, QStringList{"/d/new.dck"});
+
+    window.reset();
+    QFile fnl(dir.filePath("BRAMOLI.FNL"));
+    ASSERT_TRUE(fnl.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fnl.readAll(), QByteArray("/d/new.dck\r\n"));
+}
+
+TEST_F(MainWindow, readaFileListsTheFileAndTheNinthDropsTheOldest) {
+    TDORVANELFORM& w = Open();
+    for (int i = 1; i <= 9; ++i)
+        w.ReadaFile(QStringLiteral("/none/f%1.txt").arg(i));
+    EXPECT_EQ(w.RecentFiles.size(), 8);
+    EXPECT_EQ(w.RecentFiles.first(), "/none/f2.txt");
+    w.ReadaFile("/none/f5.txt");
+    EXPECT_EQ(w.RecentFiles.last(), "/none/f5.txt");
+    EXPECT_EQ(MenuTexts(w.File1).at(12), "1. /none/f5.txt");
+    EXPECT_EQ(MenuTexts(w.File1).size(), 11 + 1 + 8);
+}
+
+TEST_F(MainWindow, tileCascadeAndExit) {
+    TDORVANELFORM& w = Open();
+    w.show();
+    RecordingWindow* a = Add(7000, "/d/a.txt");
+    RecordingWindow* b = Add(7000, "/d/b.txt");
+    w.Tile1->trigger();
+    EXPECT_FALSE(a->parentWidget()->geometry().intersects(b->parentWidget()->geometry()));
+    w.Cascade1->trigger();
+    EXPECT_NE(a->parentWidget()->pos(), b->parentWidget()->pos());
+    w.Exit1->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(AppClosing);
+    EXPECT_TRUE(w.MdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(QFile::exists(dir.filePath("BRAMOLI.FNL")));
+}

@@ -1,0 +1,107 @@
+#include "aboutbox.h"
+#include "appfixture.h"
+#include "startup.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace bramoli;
+using namespace bramoli::test;
+
+TEST(RunMode, decidedByTheProgramsOwnName) {
+    EXPECT_FALSE(IsStandaloneExecutable("/opt/x/BRAMOLI.EXE"));
+    EXPECT_FALSE(IsStandaloneExecutable("/opt/x/bramoli2.exe"));
+    EXPECT_FALSE(IsStandaloneExecutable("/opt/x/DORVANEL.EXE"));
+    EXPECT_FALSE(IsStandaloneExecutable("/opt/x/bramoli"));
+    EXPECT_TRUE(IsStandaloneExecutable("/opt/x/MyForm.exe"));
+    EXPECT_TRUE(IsStandaloneExecutable("/opt/bramoli/MYFORM"));
+    EXPECT_EQ(StandaloneBase("/opt/x/MyForm.exe"), "/opt/x/MyForm");
+    EXPECT_EQ(StandaloneBase("/opt/x.EXE/MYFORM"), "/opt/x.EXE/MYFORM");
+}
+
+using StartUpTest = AppFixture;
+
+TEST_F(StartUpTest, missingDefaultsFileEndsTheProgramWithTheMessage) {
+    QFile::remove(dir.filePath("BRAMOLI.DFT"));
+    auto main = StartUp(dir.filePath("bramoli"), {});
+    EXPECT_EQ(main, nullptr);
+    EXPECT_EQ(platform.Messages(),
+              QStringList{"Please copy the BRAMOLI.DFT file into the " + dir.path() + " directory."});
+}
+
+TEST_F(StartUpTest, damagedDefaultsFileEndsTheProgramAndIsLeftAlone) {
+    {
+        QFile f(dir.filePath("BRAMOLI.DFT"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(100, 'x'));
+    }
+    auto main = StartUp(dir.filePath("bramoli"), {});
+    EXPECT_EQ(main, nullptr);
+    ASSERT_EQ(platform.Messages().size(), 1);
+    EXPECT_TRUE(platform.Messages().first().contains("BRAMOLI.DFT"));
+    EXPECT_EQ(QFileInfo(dir.filePath("BRAMOLI.DFT")).size(), 100);
+}
+
+TEST_F(StartUpTest, normalStartShowsTheAboutBoxAndOpensTheCommandLineFile) {
+    QFile deck(dir.filePath("notes.txt"));
+    ASSERT_TRUE(deck.open(QIODevice::WriteOnly));
+    deck.write("hello\r\n");
+    deck.close();
+    bool aboutShown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<TAboutBox*>(QApplication::activeModalWidget())) {
+            aboutShown = true;
+            EXPECT_EQ(box->Version->text(), "Version 4.075    02/03/05");
+            EXPECT_EQ(box->Label2->text(), "An Editor Program for KALMOS");
+            box->OKButton->click();
+        }
+    });
+    auto main = StartUp(dir.filePath("bramoli"), {deck.fileName()});
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(aboutShown);
+    EXPECT_FALSE(StandaloneMode);
+    EXPECT_EQ(ProgramDir, dir.path());
+    EXPECT_EQ(main->RecentFiles, QStringList{deck.fileName()});
+}
+
+TEST_F(StartUpTest, missingCommandLineFileIsIgnoredInTheNormalMode) {
+    CloseNextModal();
+    auto main = StartUp(dir.filePath("bramoli"), {dir.filePath("nothere.dck")});
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->RecentFiles.isEmpty());
+    EXPECT_TRUE(platform.Of("open").isEmpty());
+}
+
+TEST_F(StartUpTest, standaloneCopyOpensTheDocumentOfItsOwnName) {
+    QFile qvd(dir.filePath("MYFORM.QVD"));
+    ASSERT_TRUE(qvd.open(QIODevice::WriteOnly));
+    qvd.write("*QUIVAR\r\n");
+    qvd.close();
+    CloseNextModal();
+    auto main = StartUp(dir.filePath("MYFORM"), {});
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(StandaloneMode);
+    EXPECT_EQ(main->RecentFiles, QStringList{qvd.fileName()});
+    EXPECT_TRUE(platform.Of("open").isEmpty());
+}
+
+TEST_F(StartUpTest, standaloneCopyWithoutItsDocumentShowsTheOpenDialog) {
+    CloseNextModal();
+    platform.Cancel("open");
+    auto main = StartUp(dir.filePath("MyForm.exe"), {});
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(platform.FileRequests.size(), 1);
+    EXPECT_EQ(platform.FileRequests[0].FilterIndex, 2);
+    EXPECT_EQ(platform.FileRequests[0].DefaultExt, "QVD");
+}
+
+TEST_F(StartUpTest, standaloneModeEndsOnAFileThatIsNoFormDocument) {
+    QFile deck(dir.filePath("run.dck"));
+    ASSERT_TRUE(deck.open(QIODevice::WriteOnly));
+    deck.close();
+    CloseNextModal();
+    auto main = StartUp(dir.filePath("MYFORM"), {deck.fileName()});
+    EXPECT_EQ(main, nullptr);
+    EXPECT_EQ(platform.Messages(), QStringList{deck.fileName() + " is not a QUIVAR file."});
+}
