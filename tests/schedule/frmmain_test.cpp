@@ -1,0 +1,383 @@
+// The schedule editor driven as a user drives it: started with a command line, keys and clicks on the real
+// window, the file on disk checked afterwards.
+#include "frmmain.h"
+
+#include "numbertextbox.h"
+#include "schedulefile.h"
+#include "scriptedmessageseam.h"
+#include "slidernumber.h"
+#include "startup.h"
+#include "windowtest.h"
+
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+using namespace corvaline;
+using namespace corvaline::test;
+
+namespace {
+
+class FrmMainTest : public ::testing::Test {
+protected:
+    // Starts the program with the command line and shows its window.
+    void Start(const std::string& commandLine) {
+        int status = -1;
+        window = StartUp(commandLine, messages, status);
+        ASSERT_TRUE(window);
+        ASSERT_EQ(status, 0);
+        ShowActive(*window);
+    }
+    std::string Path(const char* name) const { return dir.filePath(name).toStdString(); }
+    static void WriteFile(const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::string FileText(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // A schedule file with the header; day d (1..3) holds base[d - 1] + hour / 100.
+    static std::string HeaderFile(double min, double max, double intervals, const double (&base)[3]) {
+        std::string text = "KALMOS16 1.00a\r\n" + std::to_string(min) + "\r\n" + std::to_string(max) + "\r\n" +
+                           std::to_string(intervals) + "\r\n";
+        for (double b : base)
+            for (int hour = 1; hour <= 24; ++hour)
+                text += std::to_string(b + hour / 100.0) + "\r\n";
+        return text;
+    }
+
+    template <class T> T* Child(const QString& name) const {
+        T* child = window->findChild<T*>(name);
+        EXPECT_TRUE(child) << name.toStdString();
+        return child;
+    }
+    SliderNumber* Slider(int i) const { return Child<SliderNumber>(QStringLiteral("SliderNumber%1").arg(i)); }
+    NumberTextBox* Box(const char* name) const { return Child<NumberTextBox>(QString::fromLatin1(name)); }
+    QPushButton* Button(const char* name) const { return Child<QPushButton>(QString::fromLatin1(name)); }
+    QLineEdit* FileNameBox() const { return Child<QLineEdit>(QStringLiteral("FileNameBox")); }
+    QTabBar* Tabs() const { return Child<QTabBar>(QStringLiteral("TabStrip1")); }
+    bool Shown(QWidget* w) const { return w->isVisibleTo(window.get()); }
+
+    void ClickTab(int index) {
+        QTest::mouseClick(Tabs(), Qt::LeftButton, {}, Tabs()->tabRect(index).center());
+        ASSERT_EQ(Tabs()->currentIndex(), index);
+    }
+    std::vector<double> ShownValues() const {
+        std::vector<double> values;
+        for (int i = 0; i < 24; ++i)
+            values.push_back(Slider(i)->Value());
+        return values;
+    }
+    // The values of each day type as its tab shows them.
+    std::vector<std::vector<double>> AllDays() {
+        std::vector<std::vector<double>> days;
+        for (int tab = 0; tab < 3; ++tab) {
+            ClickTab(tab);
+            days.push_back(ShownValues());
+        }
+        ClickTab(0);
+        return days;
+    }
+    void ExpectAll(const std::vector<std::vector<double>>& days, double v) {
+        for (std::size_t d = 0; d < days.size(); ++d)
+            for (std::size_t h = 0; h < days[d].size(); ++h)
+                EXPECT_EQ(days[d][h], v) << "day " << d + 1 << " hour " << h + 1;
+    }
+    void ChangeBox(const char* name, const QString& text) {
+        TypeInto(Box(name), text);
+        TabAway(Box(name)->Text1());
+    }
+
+    QTemporaryDir dir;
+    ScriptedMessageSeam messages;
+    std::unique_ptr<frmMain> window;
+};
+
+} // namespace
+
+TEST_F(FrmMainTest, noArgumentsStartsEmptyInTheRangeZeroToOne) {
+    Start("");
+    EXPECT_EQ(window->windowTitle(), "Multiple Schedules");
+    EXPECT_EQ(Tabs()->count(), 3);
+    EXPECT_EQ(Tabs()->tabText(0), "Weekday");
+    EXPECT_EQ(Tabs()->tabText(1), "Saturday");
+    EXPECT_EQ(Tabs()->tabText(2), "Sunday");
+    const auto frames = window->findChildren<QGroupBox*>();
+    ASSERT_EQ(frames.size(), 2);
+    EXPECT_EQ(frames[0]->title(), "AM Hours");
+    EXPECT_EQ(frames[1]->title(), "PM Hours");
+    EXPECT_EQ(frames[1]->findChildren<SliderNumber*>().size(), 12);
+    EXPECT_EQ(frames[1]->findChildren<SliderNumber*>().front(), Slider(12));
+    QStringList hours;
+    for (QLabel* label : frames[1]->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        hours << label->text();
+    EXPECT_EQ(hours, QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}));
+
+    EXPECT_EQ(FileNameBox()->text(), "");
+    EXPECT_FALSE(Button("OKButton")->isEnabled());
+    EXPECT_EQ(Box("MinNTB")->Value(), 0);
+    EXPECT_EQ(Box("MaxNTB")->Value(), 1);
+    EXPECT_EQ(Box("IntNTB")->Value(), 1000);
+    EXPECT_EQ(Box("IntNTB")->Text1()->text(), "1000");
+    EXPECT_TRUE(Shown(Box("MinNTB")) && Shown(Box("MaxNTB")) && Shown(Box("IntNTB")));
+    EXPECT_FALSE(Shown(Box("FirstMonNTB")));
+    EXPECT_EQ(Slider(23)->NumIntervals(), 1000);
+    EXPECT_EQ(Slider(23)->MaxValue(), 1);
+    ExpectAll(AllDays(), 0.5);
+    EXPECT_TRUE(messages.Messages.isEmpty());
+}
+
+TEST_F(FrmMainTest, minimumAboveMaximumOnTheCommandLineGivesZeroToOne) {
+    Start("min=5,max=1");
+    EXPECT_EQ(Box("MinNTB")->Value(), 0);
+    EXPECT_EQ(Box("MaxNTB")->Value(), 1);
+    EXPECT_FALSE(Shown(Box("MinNTB")));
+    EXPECT_FALSE(Shown(Box("MaxNTB")));
+    EXPECT_TRUE(Shown(Box("IntNTB")));
+    ExpectAll(AllDays(), 0.5);
+}
+
+TEST_F(FrmMainTest, maximumAloneHidesItsBoxAndStartsAtHalf) {
+    Start("max=80");
+    EXPECT_EQ(Box("MinNTB")->Value(), 0);
+    EXPECT_EQ(Box("IntNTB")->Value(), 1000);
+    EXPECT_FALSE(Shown(Box("MaxNTB")));
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->text() == "Maximum Value") {
+            EXPECT_FALSE(Shown(label));
+        } else if (label->text() == "Minimum Value" || label->text() == "Number of Intervals") {
+            EXPECT_TRUE(Shown(label));
+        }
+    }
+    EXPECT_TRUE(Shown(Box("MinNTB")));
+    ExpectAll(AllDays(), 40);
+    EXPECT_EQ(Slider(0)->NTB()->Text1()->text(), "40.000");
+}
+
+TEST_F(FrmMainTest, aHeaderFileRestoresRangeStepsAndAllDays) {
+    WriteFile(Path("a.sl7"), HeaderFile(-10, 50, 60, {1, 2, 3}));
+    Start("file=" + Path("a.sl7"));
+    EXPECT_EQ(Box("MinNTB")->Value(), -10);
+    EXPECT_EQ(Box("MaxNTB")->Value(), 50);
+    EXPECT_EQ(Box("IntNTB")->Value(), 60);
+    EXPECT_EQ(Slider(5)->MinValue(), -10);
+    EXPECT_EQ(Slider(5)->NumIntervals(), 60);
+    EXPECT_TRUE(Button("OKButton")->isEnabled());
+    const auto days = AllDays();
+    for (int d = 0; d < 3; ++d)
+        for (int h = 0; h < 24; ++h)
+            EXPECT_DOUBLE_EQ(days[d][h], d + 1 + (h + 1) / 100.0);
+    EXPECT_TRUE(messages.Messages.isEmpty());
+}
+
+TEST_F(FrmMainTest, anOlderFileStartsWithItsMaximum) {
+    std::string text = "25\r\n";
+    for (int i = 0; i < 72; ++i)
+        text += std::to_string(i % 25) + "\r\n";
+    WriteFile(Path("old.sl7"), text);
+    Start("file=" + Path("old.sl7"));
+    EXPECT_EQ(Box("MinNTB")->Value(), 0);
+    EXPECT_EQ(Box("MaxNTB")->Value(), 25);
+    EXPECT_EQ(Box("IntNTB")->Value(), 1000);
+    const auto days = AllDays();
+    EXPECT_EQ(days[0][3], 3);
+    EXPECT_EQ(days[1][0], 24);
+    EXPECT_EQ(days[2][23], 71 % 25);
+}
+
+TEST_F(FrmMainTest, raisingTheMaximumFromTenToTwentyDoublesTheHiddenDays) {
+    WriteFile(Path("a.sl7"), HeaderFile(0, 10, 1000, {2, 3, 4}));
+    Start("file=" + Path("a.sl7"));
+    ChangeBox("MaxNTB", "20");
+    EXPECT_EQ(Slider(0)->MaxValue(), 20);
+    const auto days = AllDays();
+    for (int h = 0; h < 24; ++h) {
+        EXPECT_DOUBLE_EQ(days[1][h], 2 * (3 + (h + 1) / 100.0));
+        EXPECT_DOUBLE_EQ(days[2][h], 2 * (4 + (h + 1) / 100.0));
+    }
+    // The shown sliders kept their positions, so their values doubled on the steps of the slider.
+    EXPECT_DOUBLE_EQ(days[0][0], 4.02);
+    EXPECT_TRUE(messages.Messages.isEmpty());
+}
+
+TEST_F(FrmMainTest, fourIntervalsMoveValuesOntoTheSteps) {
+    std::string text = "KALMOS16 1.00a\r\n0\r\n1\r\n1000\r\n";
+    for (int i = 0; i < 72; ++i)
+        text += "0.3\r\n";
+    WriteFile(Path("a.sl7"), text);
+    Start("file=" + Path("a.sl7"));
+    ChangeBox("IntNTB", "4");
+    EXPECT_EQ(Slider(0)->NumIntervals(), 4);
+    EXPECT_EQ(Slider(0)->Slider()->maximum(), 4);
+    ExpectAll(AllDays(), 0.25);
+}
+
+TEST_F(FrmMainTest, okWritesAFileThatReadsBackToTheSameValues) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    WriteFile(Path("a.sl7"), "KALMOS16 1.00a\n-1\n1\n1000\n" + std::string("0.30000000000000004\n0.1\n"));
+    Start("file=" + Path("a.sl7"));
+    // A value typed into a slider's box is taken by Return without leaving the box first.
+    TypeInto(Slider(5)->NTB(), "0.7");
+    QTest::keyClick(Slider(5)->NTB()->Text1(), Qt::Key_Return);
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    EXPECT_FALSE(window->isVisible());
+
+    const auto content = ReadScheduleFile(Path("a.sl7"));
+    EXPECT_TRUE(content.HasHeader);
+    EXPECT_EQ(content.Minimum, -1);
+    EXPECT_EQ(content.Maximum, 1);
+    EXPECT_EQ(content.Intervals, 1000);
+    ASSERT_EQ(content.Values.size(), 72u);
+    EXPECT_EQ(content.Values[0], 0.1 + 0.2);
+    EXPECT_EQ(content.Values[1], 0.1);
+    EXPECT_EQ(content.Values[5], 0.7);
+    EXPECT_EQ(content.Values[71], 0.5);
+    EXPECT_NE(FileText(Path("a.sl7")).find("\r\n0.30000000000000004\r\n0.1\r\n"), std::string::npos);
+}
+
+TEST_F(FrmMainTest, returnWritesTheFileWithAllSlidersAtForty) {
+    Start("file=" + Path("x.sl7") + ",min=0,max=80,inter=80");
+    ExpectAll({ShownValues()}, 40);
+    EXPECT_EQ(Slider(7)->Slider()->value(), 40);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    std::string expected = "KALMOS16 1.00a\r\n0\r\n80\r\n80\r\n";
+    for (int i = 0; i < 72; ++i)
+        expected += "40\r\n";
+    EXPECT_EQ(FileText(Path("x.sl7")), expected);
+}
+
+TEST_F(FrmMainTest, cancelAndEscapeWriteNothing) {
+    WriteFile(Path("a.sl7"), HeaderFile(0, 10, 10, {1, 2, 3}));
+    const std::string before = FileText(Path("a.sl7"));
+    Start("file=" + Path("a.sl7"));
+    Slider(0)->Slider()->setValue(0);
+    QTest::mouseClick(Button("CancelButton"), Qt::LeftButton);
+    EXPECT_EQ(window->result(), QDialog::Rejected);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(FileText(Path("a.sl7")), before);
+
+    Start("file=" + Path("new.sl7"));
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(window->result(), QDialog::Rejected);
+    EXPECT_FALSE(QFile::exists(dir.filePath("new.sl7")));
+}
+
+TEST_F(FrmMainTest, aWriteErrorIsReportedAndTheWindowStaysOpen) {
+    const std::string path = Path("missing-dir/x.sl7");
+    Start("file=" + path);
+    QTest::mouseClick(Button("OKButton"), Qt::LeftButton);
+    ASSERT_EQ(messages.Messages.size(), 1);
+    EXPECT_TRUE(messages.Messages[0].contains(QString::fromStdString(path)));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
+}
+
+TEST_F(FrmMainTest, aValueThatIsNoNumberEndsTheProgram) {
+    int status = 0;
+    EXPECT_FALSE(StartUp("file=/tmp/a.sl7,min=abc", messages, status));
+    EXPECT_NE(status, 0);
+    ASSERT_EQ(messages.Messages.size(), 1);
+    EXPECT_TRUE(messages.Messages[0].contains("\"min=\""));
+    EXPECT_TRUE(messages.Messages[0].contains("\"abc\""));
+}
+
+TEST_F(FrmMainTest, tabsKeepTheValuesOfEachDay) {
+    Start("max=10,inter=10");
+    Slider(0)->Slider()->setFocus();
+    QTest::keyClick(Slider(0)->Slider(), Qt::Key_Up);
+    EXPECT_EQ(Slider(0)->Value(), 6);
+    ClickTab(1);
+    EXPECT_EQ(Slider(0)->Value(), 5);
+    TypeInto(Slider(1)->NTB(), "2.5");
+    ClickTab(0); // the click takes the value still being typed
+    EXPECT_EQ(Slider(0)->Value(), 6);
+    ClickTab(1);
+    EXPECT_EQ(Slider(1)->Value(), 2.5);
+    EXPECT_EQ(window->Schedule()(1, 1), 6);
+}
+
+TEST_F(FrmMainTest, rangeBoxesRefuseAMinimumAboveTheMaximum) {
+    Start("");
+    ChangeBox("MinNTB", "5");
+    EXPECT_EQ(Box("MinNTB")->Value(), 0);
+    ChangeBox("MaxNTB", "-1");
+    EXPECT_EQ(Box("MaxNTB")->Value(), 1);
+    EXPECT_EQ(messages.Messages, QStringList({"Minimum Value cannot exceed Maximum Value!",
+                                              "Maximum Value must be higher than the Minimum Value!"}));
+    ChangeBox("MinNTB", "0.5"); // sliders keep their positions: 0.5 -> 0.75
+    EXPECT_EQ(Slider(0)->Value(), 0.75);
+    ClickTab(2);
+    EXPECT_EQ(Slider(0)->Value(), 0.75);
+}
+
+TEST_F(FrmMainTest, browseChoosesAndReadsAFileAndCancelKeepsTheName) {
+    WriteFile(Path("b.sl7"), HeaderFile(0, 100, 100, {10, 20, 30}));
+    Start("file=" + Path("none.sl7"));
+    messages.FileAnswers.push_back(std::nullopt);
+    QTest::mouseClick(Button("BrowseButton"), Qt::LeftButton);
+    EXPECT_EQ(FileNameBox()->text().toStdString(), Path("none.sl7"));
+    ASSERT_EQ(messages.FileDialogs.size(), 1u);
+    EXPECT_EQ(messages.FileDialogs[0].Filter, "Duduz7 Files |*.sl7;*.SL7");
+    EXPECT_EQ(messages.FileDialogs[0].InitialPath.toStdString(), Path("none.sl7"));
+
+    messages.FileAnswers.push_back(QString::fromStdString(Path("b.sl7")));
+    QTest::mouseClick(Button("BrowseButton"), Qt::LeftButton);
+    EXPECT_EQ(FileNameBox()->text().toStdString(), Path("b.sl7"));
+    EXPECT_EQ(Box("MaxNTB")->Value(), 100);
+    EXPECT_DOUBLE_EQ(Slider(0)->Value(), 10.01);
+    EXPECT_TRUE(Button("OKButton")->isEnabled());
+}
+
+TEST_F(FrmMainTest, theFileNameBoxReadsANewNameOnlyAndEnablesOk) {
+    WriteFile(Path("b.sl7"), HeaderFile(0, 100, 100, {10, 20, 30}));
+    Start("max=100,inter=100");
+    QLineEdit* name = FileNameBox();
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClicks(name, QString::fromStdString(Path("b.sl7")));
+    EXPECT_FALSE(Button("OKButton")->isEnabled());
+    TabAway(name);
+    EXPECT_TRUE(Button("OKButton")->isEnabled());
+    EXPECT_DOUBLE_EQ(Slider(3)->Value(), 10.04);
+
+    Slider(3)->SetValue(77);
+    QTest::mouseClick(name, Qt::LeftButton);
+    TabAway(name); // the same name: the change stays
+    EXPECT_EQ(Slider(3)->Value(), 77);
+
+    QTest::mouseClick(name, Qt::LeftButton);
+    name->clear();
+    TabAway(name);
+    EXPECT_FALSE(Button("OKButton")->isEnabled());
+    EXPECT_EQ(Slider(3)->Value(), 77);
+}
+
+TEST_F(FrmMainTest, wideRangesKeepTheirValuesWithoutMessages) {
+    WriteFile(Path("w.sl7"), HeaderFile(-500, 5000, 1000, {400, -300, 4000}));
+    Start("file=" + Path("w.sl7"));
+    EXPECT_DOUBLE_EQ(Slider(0)->Value(), 400.01);
+    QTest::mouseClick(Button("OKButton"), Qt::LeftButton);
+    EXPECT_TRUE(messages.Messages.isEmpty());
+    const auto content = ReadScheduleFile(Path("w.sl7"));
+    ASSERT_EQ(content.Values.size(), 72u);
+    EXPECT_DOUBLE_EQ(content.Values[24], -299.99);
+    EXPECT_DOUBLE_EQ(content.Values[71], 4000.24);
+}
+
+TEST_F(FrmMainTest, startValuesStayWithinARangeAboveZero) {
+    Start("min=20,max=30");
+    ExpectAll(AllDays(), 20);
+    EXPECT_TRUE(messages.Messages.isEmpty());
+}
