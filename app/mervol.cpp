@@ -5,6 +5,7 @@
 #include "qtconv.h"
 #include "readdft.h"
 #include "recentfiles.h"
+#include "setupdlg.h"
 #include "shellglobals.h"
 
 #include <QAction>
@@ -133,6 +134,17 @@ void TDORVANELFORM::SubWindowActivated(QMdiSubWindow* sub) {
         return;
     w->FormActivate();
     CurrentForm = w;
+    UpdateMenu();
+}
+
+void TDORVANELFORM::Setup1Click() {
+    if (!SetupDlg) {
+        SetupDlg = new TSetupDlg(this);
+        SetupDlg->SetDocumentWindows([this] { return DocumentWindows(); });
+    }
+    if (SetupDlg->exec() == 1)
+        for (TDocumentWindow* w : DocumentWindows())
+            w->update();
     UpdateMenu();
 }
 

@@ -46,6 +46,15 @@ public:
     QList<TDocumentWindow*> DocumentWindows() const;
     QMdiArea* MdiArea() const { return mdi_; }
 
+    // The deck's files in the Windows menu (see mervol_files.cpp).
+    void GetLSTFile(const QString& deck, bool show);
+    void GetLOGFile(const QString& deck, bool show);
+    void GetOUTFile(const QString& deck, bool show);
+    void GetPLTFile(const QString& deck, bool show);
+
+    /// The settings dialog, created once at start-up.
+    class TSetupDlg* SetupDlg = nullptr;
+
     // Main-window data shared with the document commands.
     QString CurrentDeckName;
     QString PlotFileName;

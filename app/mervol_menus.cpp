@@ -50,6 +50,8 @@ void TDORVANELFORM::CreateFileMenu() {
     Setup1 = Item(File1, "Setup1", QStringLiteral("Se&tup"));
     N10 = Separator(File1, "N10");
     Exit1 = Item(File1, "Exit1", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(Open1, &QAction::triggered, this, &TDORVANELFORM::Open1Click);
+    connect(Setup1, &QAction::triggered, this, &TDORVANELFORM::Setup1Click);
     connect(Exit1, &QAction::triggered, this, &TDORVANELFORM::Exit1Click);
 }
 

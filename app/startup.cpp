@@ -4,6 +4,7 @@
 #include "mervol.h"
 #include "paths.h"
 #include "qtconv.h"
+#include "setupdlg.h"
 #include "shellglobals.h"
 
 #include <QApplication>
@@ -34,6 +35,9 @@ std::unique_ptr<TDORVANELFORM> StartUp(const QString& exePath, const QStringList
     if (!main->Created())
         return nullptr;
     main->showMaximized();
+    // The dialogs that live for the whole run.
+    main->SetupDlg = new TSetupDlg(main.get());
+    main->SetupDlg->SetDocumentWindows([w = main.get()] { return w->DocumentWindows(); });
 
     main->ShowAboutBox();
 
