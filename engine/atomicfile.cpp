@@ -1,0 +1,106 @@
+#include "atomicfile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+namespace zephor {
+
+namespace {
+
+std::string RandomSuffix() {
+    static std::mt19937 generator{std::random_device{}()};
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kChars) - 2);
+    std::string s(6, 'X');
+    for (char& c : s)
+        c = kChars[pick(generator)];
+    return s;
+}
+
+} // namespace
+
+AtomicFile::~AtomicFile() { Discard(); }
+
+bool AtomicFile::Open(const std::string& path, std::string* error) {
+    Discard();
+    path_ = path;
+    failed_ = false;
+    errno_ = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp_ = path + ".tmp-" + RandomSuffix();
+        // "x": never open a file that exists, so a left-over or foreign file is not overwritten.
+        file_ = std::fopen(temp_.c_str(), "wbx");
+        if (file_)
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    *error = "cannot create " + path + ": " + std::strerror(errno);
+    temp_.clear();
+    return false;
+}
+
+void AtomicFile::Write(std::string_view bytes) {
+    if (!file_ || failed_ || bytes.empty())
+        return;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+        failed_ = true;
+        errno_ = errno;
+    }
+}
+
+bool AtomicFile::Commit(std::string* error) {
+    if (!file_) {
+        *error = "cannot write " + path_ + ": the file is not open";
+        return false;
+    }
+    if (!failed_ && std::fflush(file_) != 0) {
+        failed_ = true;
+        errno_ = errno;
+    }
+    const int closed = std::fclose(file_);
+    file_ = nullptr;
+    if (!failed_ && closed != 0) {
+        failed_ = true;
+        errno_ = errno;
+    }
+    if (failed_) {
+        *error = "cannot write " + path_ + ": " + std::strerror(errno_);
+        Discard();
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp_, path_, ec);
+    if (ec) {
+        *error = "cannot replace " + path_ + ": " + ec.message();
+        Discard();
+        return false;
+    }
+    temp_.clear();
+    return true;
+}
+
+void AtomicFile::Discard() {
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (!temp_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(temp_, ec);
+        temp_.clear();
+    }
+}
+
+bool AtomicFile::Save(const std::string& path, std::string_view content, std::string* error) {
+    AtomicFile file;
+    if (!file.Open(path, error))
+        return false;
+    file.Write(content);
+    return file.Commit(error);
+}
+
+} // namespace zephor

@@ -1,0 +1,263 @@
+#include "enginerun.h"
+
+#include "columnfile.h"
+#include "compiler.h"
+#include "deckreader.h"
+#include "enginepaths.h"
+#include "listingwriter.h"
+#include "runreport.h"
+#include "simulator.h"
+#include "textutil.h"
+#include "unitfiles.h"
+
+#include <charconv>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace zephor {
+
+namespace {
+
+constexpr const char* kEol = "\r\n";
+constexpr const char* kTitle = "ZEPHOR demo simulation engine 1.0";
+
+std::string Timestamp() {
+    const std::time_t now = std::time(nullptr);
+    char text[32] = "?";
+    if (const std::tm* local = std::localtime(&now))
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
+    return text;
+}
+
+std::string Seconds(double seconds) {
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 3);
+    return ec == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+// Hands every row to the open column files.
+class FileSink : public StepSink {
+public:
+    explicit FileSink(std::vector<std::unique_ptr<ColumnFile>>& files) : files_(files) {}
+    bool Row(const double* values) override {
+        bool ok = true;
+        for (auto& f : files_)
+            ok = f->Row(values) && ok;
+        return ok;
+    }
+
+private:
+    std::vector<std::unique_ptr<ColumnFile>>& files_;
+};
+
+std::string Plural(std::size_t n, const char* word) {
+    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+} // namespace
+
+EngineRun::EngineRun(std::string deckPath, bool tableRun, std::vector<std::string> unknownSwitches)
+    : deckArg_(std::move(deckPath)), tableRun_(tableRun), unknownSwitches_(std::move(unknownSwitches)) {}
+
+int EngineRun::Main(int argc, const char* const* argv) {
+    std::vector<std::string> decks;
+    std::vector<std::string> unknown;
+    bool tableRun = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        // A switch is "/" and one letter; anything longer starting with "/" is an absolute path.
+        if (arg.size() == 2 && arg[0] == '/' && IsNameStart(arg[1])) {
+            if (arg[1] == 'N' || arg[1] == 'n')
+                tableRun = true;
+            else
+                unknown.push_back(arg);
+            continue;
+        }
+        // Quotes left around a path by a caller that passed them through are not part of it.
+        if (arg.size() >= 2 && arg.front() == '"' && arg.back() == '"')
+            arg = arg.substr(1, arg.size() - 2);
+        if (!arg.empty())
+            decks.push_back(arg);
+    }
+    if (decks.size() != 1) {
+        std::cerr << (decks.empty() ? "ZEPHOR: no deck named.\n" : "ZEPHOR: more than one deck named.\n")
+                  << "Usage: ZEPHOR.exe \"deck path\" [/N]\n";
+        return kExitUsage;
+    }
+    return EngineRun(decks.front(), tableRun, unknown).Run();
+}
+
+int EngineRun::Run() {
+    const auto started = std::chrono::steady_clock::now();
+    const std::string startStamp = Timestamp();
+    Diagnostics diag;
+    for (const std::string& s : unknownSwitches_)
+        diag.Warning(0, "unknown switch " + s + " ignored");
+
+    std::string deck = deckArg_;
+    std::error_code ec;
+    if (const fs::path absolute = fs::absolute(deck, ec); !ec)
+        deck = absolute.lexically_normal().string();
+    if (const std::string found = FindFileIgnoringCase(deck); !found.empty())
+        deck = found;
+
+    const std::string listing = ListingPathFor(deck);
+    const std::string log = LogPathFor(deck);
+    const std::string plot = PlotPathFor(deck);
+    // The derived names of a deck called "X.LST", "X.log" or "X.PLT" are the deck itself.
+    const bool writeListing = !SameFile(listing, deck);
+    const bool writeLog = !SameFile(log, deck);
+    const bool plotIsDeck = SameFile(plot, deck);
+
+    RunReport report;
+    report.deckPath = deck;
+    report.diagnostics = &diag;
+    bool deckUnreadable = false;
+    bool writeFailed = false;
+
+    std::string bytes;
+    std::string readError;
+    DeckText text;
+    DeckModel model;
+    Program program;
+    UnitFiles files;
+    if (!ReadFileLimited(deck, kMaxDeckBytes, &bytes, &readError)) {
+        diag.Error(0, "the deck " + deck + " " + readError);
+        deckUnreadable = true;
+    } else {
+        text = DeckText(std::move(bytes));
+        report.deck = &text;
+        model = DeckReader(text, diag).Read();
+        program = Compiler(model, diag).Compile();
+        report.program = &program;
+        for (const auto& [path, what] : {std::pair{listing, "listing"}, {log, "log"}, {plot, "plot file"}})
+            if (SameFile(path, deck))
+                diag.Error(0, std::string("the ") + what + " " + path +
+                                  " would overwrite the deck; give the deck another extension");
+        files.Bind(model, program, deck, {listing, log, plot}, diag);
+        for (const UnitFiles::Input& in : files.Inputs())
+            report.inputs.push_back({"Input file", in.path,
+                                     "unit " + std::to_string(in.unit) + ", " + Plural(in.table->Rows(), "row")});
+    }
+
+    if (!diag.HasErrors() && !plotIsDeck) {
+        // The plot file holds TIME and every equation; each PRINT file TIME and its names.
+        std::vector<std::unique_ptr<ColumnFile>> columnFiles;
+        std::vector<std::string> kinds;
+        std::vector<std::string> notes;
+        std::vector<std::string> names{"TIME"};
+        std::vector<int> slots{Program::kTimeSlot};
+        for (const CodePiece& eq : program.equations) {
+            names.push_back(program.symbols[eq.slot].name);
+            slots.push_back(eq.slot);
+        }
+        std::string error;
+        auto plotFile = std::make_unique<ColumnFile>();
+        if (plotFile->Open(plot, names, slots, &error)) {
+            columnFiles.push_back(std::move(plotFile));
+            kinds.emplace_back("Plot file");
+            notes.emplace_back("");
+        } else {
+            diag.Error(0, error);
+            writeFailed = true;
+        }
+        for (const UnitFiles::Output& out : files.Outputs()) {
+            std::vector<std::string> printNames{"TIME"};
+            std::vector<int> printSlots{Program::kTimeSlot};
+            printNames.insert(printNames.end(), out.print->names.begin(), out.print->names.end());
+            printSlots.insert(printSlots.end(), out.print->slots.begin(), out.print->slots.end());
+            auto file = std::make_unique<ColumnFile>();
+            if (file->Open(out.path, printNames, printSlots, &error)) {
+                columnFiles.push_back(std::move(file));
+                kinds.emplace_back("PRINT file");
+                notes.push_back("unit " + std::to_string(out.unit) + ", ");
+            } else {
+                diag.Error(out.line, error);
+                writeFailed = true;
+            }
+        }
+        if (!writeFailed) {
+            FileSink sink(columnFiles);
+            Simulator::Outcome outcome = Simulator::Run(program, sink);
+            report.simulated = true;
+            report.stepsDone = outcome.stepsDone;
+            report.lastValues = std::move(outcome.lastValues);
+            if (outcome.failed)
+                diag.Error(outcome.line, outcome.message + "; the run stopped after " +
+                                             Plural(outcome.stepsDone, "step"));
+            // Rows written before a failure stay: they show the run up to the step that failed.
+            for (std::size_t i = 0; i < columnFiles.size(); ++i) {
+                ColumnFile& f = *columnFiles[i];
+                if (f.Commit(&error)) {
+                    report.outputs.push_back({kinds[i], f.Path(),
+                                              notes[i] + Plural(f.Columns(), "column") + ", " +
+                                                  Plural(f.Rows(), "row")});
+                } else {
+                    diag.Error(0, error);
+                    writeFailed = true;
+                }
+            }
+        }
+    }
+
+    std::string error;
+    bool listingWritten = false;
+    if (writeListing) {
+        listingWritten = AtomicFile::Save(listing, ListingWriter::Build(report), &error);
+        if (!listingWritten) {
+            diag.Error(0, error);
+            writeFailed = true;
+        }
+    }
+
+    const int exitCode = deckUnreadable ? kExitDeckUnreadable
+                         : writeFailed  ? kExitWriteFailed
+                         : diag.HasErrors() ? kExitDeckErrors
+                                            : kExitOk;
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    std::string logText;
+    logText += std::string(kTitle) + kEol;
+    logText += "Start    " + startStamp + kEol;
+    logText += "Deck     " + deck + kEol;
+    if (tableRun_)
+        logText += std::string("Switch   /N (table run)") + kEol;
+    for (const Diagnostic& d : diag.Items())
+        logText += Diagnostics::Format(d) + kEol;
+    if (diag.Dropped() > 0)
+        logText += "(" + Plural(diag.Dropped(), "further message") + " not shown)" + kEol;
+    for (const FileNote& f : report.inputs)
+        logText += "Read     " + f.path + " (" + f.detail + ")" + kEol;
+    for (const FileNote& f : report.outputs)
+        logText += "Wrote    " + f.path + " (" + f.detail + ")" + kEol;
+    if (listingWritten)
+        logText += "Wrote    " + listing + kEol;
+    logText += "End      " + Timestamp() + ": " + Plural(report.stepsDone, "step") + ", " +
+               Plural(diag.ErrorCount(), "error") + ", " + Plural(diag.WarningCount(), "warning") +
+               ", exit code " + std::to_string(exitCode) + kEol;
+    logText += "Elapsed  " + Seconds(elapsed) + " s" + kEol;
+
+    int result = exitCode;
+    if (writeLog && !AtomicFile::Save(log, logText, &error)) {
+        std::cerr << "ZEPHOR: " << error << "\n";
+        if (result == kExitOk || result == kExitDeckErrors)
+            result = kExitWriteFailed;
+    }
+    if (!tableRun_) {
+        std::cout << "ZEPHOR: " << deck << ": " << Plural(report.stepsDone, "step") << ", "
+                  << Plural(diag.ErrorCount(), "error") << ", " << Plural(diag.WarningCount(), "warning") << "\n";
+        for (const Diagnostic& d : diag.Items())
+            if (d.severity == Severity::Error)
+                std::cout << "  " << Diagnostics::Format(d) << "\n";
+    }
+    return result;
+}
+
+} // namespace zephor
