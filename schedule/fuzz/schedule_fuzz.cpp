@@ -1,0 +1,58 @@
+// Fuzzes the schedule file reader: any bytes read without a crash, at most 72 values, and whatever was read
+// writes out and reads back unchanged. The command line and the number text see the same bytes.
+#include "commandline.h"
+#include "numbertext.h"
+#include "schedulefile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+using namespace corvaline;
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+void CheckRoundTrip(const ScheduleFileContent& content) {
+    if (!content.Minimum || !content.Maximum || !content.Intervals)
+        return;
+    ScheduleValues values;
+    values.Fill(0.5);
+    std::copy(content.Values.begin(), content.Values.end(), values.InOrder().begin());
+    std::istringstream again(ScheduleFileText(*content.Minimum, *content.Maximum, *content.Intervals, values));
+    const ScheduleFileContent back = ReadScheduleFile(again);
+    Check(back.HasHeader && back.Minimum == content.Minimum && back.Maximum == content.Maximum &&
+          back.Intervals == content.Intervals && back.Values.size() == 72);
+    Check(std::equal(back.Values.begin(), back.Values.end(), values.InOrder().begin()));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::istringstream in(bytes);
+    const ScheduleFileContent content = ReadScheduleFile(in);
+    Check(content.Values.size() <= 72);
+    for (double v : content.Values)
+        Check(std::isfinite(v));
+    CheckRoundTrip(content);
+
+    (void)ParseCommandLine(bytes);
+    const double lenient = LenientNumber(bytes);
+    Check(std::isfinite(lenient));
+    // A display pattern shows the number within half of its last decimal.
+    const int digits = size > 0 ? data[0] % 6 : 3;
+    if (std::fabs(lenient) < 1e12) {
+        const double shown = LenientNumber(PatternText(lenient, digits));
+        Check(std::fabs(shown - lenient) <= 0.5 * std::pow(10.0, -digits) + 1e-9);
+    }
+    Check(ParseNumber(ShortestText(lenient)) == lenient);
+    return 0;
+}
