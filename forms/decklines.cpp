@@ -1,0 +1,182 @@
+#include "decklines.h"
+
+#include "lib1.h"
+#include "paths.h"
+
+namespace bramoli {
+
+namespace {
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+} // namespace
+
+std::string RecognizedPart(const std::string& line) { return ShortStr(line); }
+
+bool IsCommentLine(const std::string& line) { return !line.empty() && line[0] == '*'; }
+
+bool IsFormCommandLine(const std::string& line) { return line.size() > 1 && line[0] == '*' && line[1] == '|'; }
+
+bool IsDisabledLine(const std::string& line) { return StartsWith(line, DisabledPrefix); }
+
+bool IsCommentedOutLine(const std::string& line) { return StartsWith(line, "*\\"); }
+
+bool IsMarkerLine(const std::string& line) { return UpperCase(RecognizedPart(line)) == "*QUIVAR"; }
+
+bool IsBlockHeader(const std::string& line) {
+    const std::string u = UpperCase(RecognizedPart(line));
+    return StartsWith(u, "CONSTANTS") || StartsWith(u, "EQUATIONS");
+}
+
+bool IsAssignmentLine(const std::string& line) { return StartsWith(UpperCase(RecognizedPart(line)), "ASSIGN"); }
+
+bool IsStatementLine(const std::string& line) { return RecognizedPart(line).find('=') != std::string::npos; }
+
+DeckLineKind ClassifyDeckLine(const std::string& line) {
+    if (IsDisabledLine(line))
+        return DeckLineKind::Disabled;
+    if (IsFormCommandLine(line))
+        return DeckLineKind::FormCommand;
+    if (IsCommentedOutLine(line))
+        return DeckLineKind::CommentedOut;
+    if (IsMarkerLine(line))
+        return DeckLineKind::Marker;
+    if (IsCommentLine(line))
+        return DeckLineKind::Comment;
+    if (IsBlockHeader(line))
+        return DeckLineKind::BlockHeader;
+    if (IsAssignmentLine(line))
+        return DeckLineKind::Assignment;
+    if (IsStatementLine(line))
+        return DeckLineKind::Statement;
+    return DeckLineKind::Other;
+}
+
+std::string StripDisabledPrefix(const std::string& line, bool* disabled) {
+    const bool d = IsDisabledLine(line);
+    if (disabled)
+        *disabled = d;
+    return d ? line.substr(3) : line;
+}
+
+std::vector<std::string> BlankWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+        if (i >= text.size())
+            break;
+        const std::size_t start = i;
+        while (i < text.size() && text[i] != ' ')
+            ++i;
+        words.push_back(text.substr(start, i - start));
+    }
+    return words;
+}
+
+int BlockHeaderCount(const std::string& line) {
+    const auto words = BlankWords(RecognizedPart(line));
+    if (words.size() < 2)
+        return 0;
+    Real v = 0;
+    if (!TryParseReal(words[1], v) || v != static_cast<Real>(static_cast<long long>(v)) || v < -1e9L ||
+        v > 1e9L)
+        return 0;
+    return static_cast<int>(v);
+}
+
+std::optional<DeckStatement> ParseStatement(const std::string& line) {
+    const std::string l = RecognizedPart(line);
+    const auto eq = l.find('=');
+    if (eq == std::string::npos)
+        return std::nullopt;
+    return DeckStatement{l.substr(0, eq), TrimmedBoth(l.substr(eq + 1))};
+}
+
+std::optional<DeckAssignment> ParseAssignment(const std::string& line) {
+    const std::string l = RecognizedPart(line);
+    if (!IsAssignmentLine(l))
+        return std::nullopt;
+    DeckAssignment a;
+    std::size_t i = l.find(' ');
+    if (i == std::string::npos)
+        i = l.size();
+    a.Keyword = l.substr(0, i);
+    while (i < l.size() && l[i] == ' ')
+        ++i;
+    const std::size_t start = i;
+    if (i < l.size() && l[i] == '"') {
+        const auto close = l.find('"', i + 1);
+        i = close == std::string::npos ? l.size() : close + 1;
+    } else {
+        while (i < l.size() && l[i] != ' ')
+            ++i;
+    }
+    a.FileName = l.substr(start, i - start);
+    while (i < l.size() && l[i] == ' ')
+        ++i;
+    std::size_t j = i;
+    if (j < l.size() && (l[j] == '-' || l[j] == '+'))
+        ++j;
+    const std::size_t digits = j;
+    while (j < l.size() && j - digits < 9 && l[j] >= '0' && l[j] <= '9')
+        ++j;
+    if (j > digits) {
+        a.LogicalUnit = std::stoi(l.substr(i, j - i));
+        a.HasLogicalUnit = true;
+    }
+    return a;
+}
+
+std::string SubstituteDeckPath(const std::string& fileName, const std::string& deckPath) {
+    const auto pos = fileName.find("***.");
+    if (pos == std::string::npos)
+        return fileName;
+    return fileName.substr(0, pos) + UpToLastDot(Unquote(deckPath)) + fileName.substr(pos + 3);
+}
+
+std::optional<std::string> AssignedOutputFile(const std::string& line, const std::string& deckPath) {
+    if (!StartsWith(UpperCase(RecognizedPart(line)), "ASSIGN "))
+        return std::nullopt;
+    const auto a = ParseAssignment(line);
+    if (!a)
+        return std::nullopt;
+    std::string name = TrimmedBoth(SubstituteDeckPath(a->FileName, deckPath));
+    if (name.empty())
+        return std::nullopt;
+    return name;
+}
+
+void TAssignedOutputFiles::AddLine(const std::string& line, const std::string& deckPath) {
+    if (auto f = AssignedOutputFile(line, deckPath))
+        Files.push_back(std::move(*f));
+}
+
+bool MarkerInFirstLines(const std::vector<std::string>& lines) {
+    for (std::size_t i = 0; i < lines.size() && i < 5; ++i)
+        if (UpperCase(RecognizedPart(lines[i])).find("*QUIVAR") != std::string::npos)
+            return true;
+    return false;
+}
+
+bool HasMarkerLine(const std::vector<std::string>& lines) {
+    for (const auto& l : lines)
+        if (IsMarkerLine(l))
+            return true;
+    return false;
+}
+
+std::string MarkerWrongExtensionMessage(const std::string& name) {
+    return "File " + name + " contains a *QUIVAR comment line indicating that it is a QUIVAR file. " +
+           "Please change the filename extension to .QVD.";
+}
+
+std::string MissingMarkerMessage(const std::string& name) {
+    return "File " + name +
+           " is missing the *QUIVAR comment line which should be within the first 5 lines of the file.  "
+           "Please add this line " +
+           "or change the filename extension to .DCK if this is not intended to be a BRAMOLI file.";
+}
+
+} // namespace bramoli

@@ -1,0 +1,117 @@
+#include "formdocument.h"
+
+#include <cmath>
+
+namespace bramoli {
+
+TFormDocument::TFormDocument() { Clear(); }
+
+void TFormDocument::Clear() {
+    State = TFormState{};
+    Elements.clear();
+    Pages.clear();
+    Pages.push_back(TFormPage{"Main", {}});
+    HasTabWindows = false;
+    Changed = false;
+}
+
+int TFormDocument::FindPage(const std::string& name) const {
+    const std::string u = UpperCase(name);
+    for (std::size_t p = 0; p < Pages.size(); ++p)
+        if (UpperCase(Pages[p].Name) == u)
+            return static_cast<int>(p);
+    return -1;
+}
+
+int TFormDocument::FindGroup(const std::string& name, int page) const {
+    const std::string u = UpperCase(name);
+    for (int p : {page, 0}) {
+        if (p < 0 || static_cast<std::size_t>(p) >= Pages.size())
+            continue;
+        for (int e : Pages[static_cast<std::size_t>(p)].Elements) {
+            const TFormElement& el = Elements[static_cast<std::size_t>(e)];
+            if (el.IsGroupLike() && el.Frame && UpperCase(el.Frame->Name) == u)
+                return e;
+        }
+    }
+    return -1;
+}
+
+int TFormDocument::FindGroupAnywhere(const std::string& name) const {
+    const std::string u = UpperCase(name);
+    for (std::size_t e = 0; e < Elements.size(); ++e)
+        if (Elements[e].IsGroupLike() && Elements[e].Frame && UpperCase(Elements[e].Frame->Name) == u)
+            return static_cast<int>(e);
+    return -1;
+}
+
+bool TFormDocument::DCKChanged() const {
+    if (Changed)
+        return true;
+    for (const TFormElement& e : Elements) {
+        if (e.Field && e.Field->InUse && e.Field->Modified)
+            return true;
+        if (e.List && e.List->Visible && e.List->SelectedIndex != e.List->SavedIndex)
+            return true;
+        if (e.FileField && e.FileField->Browsed)
+            return true;
+    }
+    return false;
+}
+
+void TFormDocument::ClearModify() {
+    for (TFormElement& e : Elements) {
+        if (e.Field)
+            e.Field->Modified = false;
+        if (e.List && e.List->Visible)
+            e.List->SavedIndex = e.List->SelectedIndex;
+        if (e.FileField)
+            e.FileField->Browsed = false;
+    }
+    Changed = false;
+}
+
+std::string TFormDocument::DisplayText(const TFieldData& field, Real v, int unitSystem) {
+    const Real shown = unitSystem == SecondaryUnits ? (v + field.Offset) * field.Factor : v;
+    return FormatReal(field.Format, shown);
+}
+
+bool TFormDocument::FieldValue(const TFieldData& field, int unitSystem, Real& v) {
+    if (field.ValueKnown && field.Text == DisplayText(field, field.Value, unitSystem)) {
+        v = field.Value;
+        return true;
+    }
+    Real x = 0;
+    if (ValRealText(field.Text, x) != 0 || !std::isfinite(x))
+        return false;
+    if (unitSystem == SecondaryUnits)
+        x = x / field.Factor - field.Offset;
+    if (!std::isfinite(x))
+        return false;
+    v = x;
+    return true;
+}
+
+int TFormDocument::ConvertUnits(int from, int to) {
+    if (from == to)
+        return 0;
+    int unreadable = 0;
+    for (TFormElement& e : Elements) {
+        if (e.Kind != ElementKind::ValueInput || !e.Field)
+            continue;
+        TFieldData& f = *e.Field;
+        f.Modified = false;
+        Real v = 0;
+        if (!FieldValue(f, from, v)) {
+            ++unreadable;
+            continue;
+        }
+        f.Value = v;
+        f.ValueKnown = true;
+        f.Text = DisplayText(f, v, to);
+    }
+    UnitSystem = to;
+    return unreadable;
+}
+
+} // namespace bramoli
