@@ -20,10 +20,8 @@ SliderNumber::SliderNumber(MessageSeam& messages, QWidget* parent)
       ntb_(new NumberTextBox(messages, this)) {
     slider_->setObjectName(QStringLiteral("Slider"));
     ntb_->setObjectName(QStringLiteral("NTB"));
-    // Position 0 at the top, and the Up key and the wheel move the thumb up as well.
-    slider_->setInvertedAppearance(true);
-    slider_->setInvertedControls(true);
-    slider_->setTickPosition(QSlider::NoTicks);
+    // The QSlider counts from the bottom (so its groove fills up to the value); positions count from the
+    // top: position p is the QSlider value NumIntervals - p.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
@@ -40,20 +38,20 @@ SliderNumber::SliderNumber(MessageSeam& messages, QWidget* parent)
 
 void SliderNumber::SetMaxValue(double value) {
     maxValue_ = value;
-    TakeValueFromPosition(slider_->value());
+    TakeValueFromPosition(Position());
     emit PropertyChanged(QStringLiteral("MaxValue"));
 }
 
 void SliderNumber::SetMinValue(double value) {
     minValue_ = value;
-    TakeValueFromPosition(slider_->value());
+    TakeValueFromPosition(Position());
     emit PropertyChanged(QStringLiteral("MinValue"));
 }
 
 void SliderNumber::SetNumIntervals(std::int16_t n) {
     const std::int16_t newN = std::max<std::int16_t>(n, 0);
     // The new position is used as computed; the slider is moved only once its range fits it.
-    const int position = RelativePosition(slider_->value(), numIntervals_, newN);
+    const int position = RelativePosition(Position(), numIntervals_, newN);
     numIntervals_ = newN;
     ntb_->SetValue(ValueFromPosition(position, numIntervals_, minValue_, maxValue_));
     SetSliderRange();
@@ -76,6 +74,8 @@ void SliderNumber::SetValue(double value) {
     emit PropertyChanged(QStringLiteral("Value"));
 }
 
+int SliderNumber::Position() const { return numIntervals_ - slider_->value(); }
+
 void SliderNumber::ReadProperties(const PropertyBag& bag) {
     const std::int32_t n = bag.ReadInt("NumIntervals", 1000);
     numIntervals_ = static_cast<std::int16_t>(std::clamp<std::int32_t>(n, 0, std::numeric_limits<std::int16_t>::max()));
@@ -93,10 +93,10 @@ void SliderNumber::WriteProperties(PropertyBag& bag) const {
 }
 
 // The user moved the slider (a click, a key, the wheel, or dragging).
-void SliderNumber::SliderChange(int position) {
+void SliderNumber::SliderChange(int sliderValue) {
     if (movingSlider_)
         return;
-    TakeValueFromPosition(position);
+    TakeValueFromPosition(numIntervals_ - sliderValue);
     if (slider_->isSliderDown()) {
         const QString tip = QString::fromStdString(SignificantText(value_, 15));
         slider_->setToolTip(tip);
@@ -119,7 +119,7 @@ void SliderNumber::TakeValueFromPosition(int position) {
 // Moves the slider without taking the value from its new position.
 void SliderNumber::MoveSliderTo(int position) {
     movingSlider_ = true;
-    slider_->setValue(position);
+    slider_->setValue(numIntervals_ - position);
     movingSlider_ = false;
 }
 

@@ -1,5 +1,5 @@
-// A vertical slider with a number box under it that shows the slider's value. The top position shows
-// MaxValue, the bottom position (NumIntervals) MinValue.
+// A vertical slider with a number box under it that shows the slider's value. Positions run from 0 at the
+// top, which shows MaxValue, to NumIntervals at the bottom, which shows MinValue.
 #pragma once
 
 #include <QWidget>
@@ -43,6 +43,8 @@ public:
     void ReadProperties(const PropertyBag& bag);
     void WriteProperties(PropertyBag& bag) const;
 
+    /// The slider's position, 0 at the top.
+    int Position() const;
     QSlider* Slider() const { return slider_; }
     NumberTextBox* NTB() const { return ntb_; }
 
@@ -51,7 +53,7 @@ signals:
     void PropertyChanged(const QString& name);
 
 private:
-    void SliderChange(int position);
+    void SliderChange(int sliderValue);
     void NTBLostFocus();
     void TakeValueFromPosition(int position);
     void MoveSliderTo(int position);

@@ -250,7 +250,7 @@ TEST_F(FrmMainTest, okWritesAFileThatReadsBackToTheSameValues) {
 TEST_F(FrmMainTest, returnWritesTheFileWithAllSlidersAtForty) {
     Start("file=" + Path("x.sl7") + ",min=0,max=80,inter=80");
     ExpectAll({ShownValues()}, 40);
-    EXPECT_EQ(Slider(7)->Slider()->value(), 40);
+    EXPECT_EQ(Slider(7)->Position(), 40);
     QTest::keyClick(window.get(), Qt::Key_Return);
     EXPECT_EQ(window->result(), QDialog::Accepted);
     std::string expected = "KALMOS16 1.00a\r\n0\r\n80\r\n80\r\n";

@@ -52,7 +52,7 @@ TEST_F(SliderNumberTest, propertiesInOrderWithTheirDefaults) {
     EXPECT_EQ(slider->Value(), 0.5);
     EXPECT_EQ(Bar()->minimum(), 0);
     EXPECT_EQ(Bar()->maximum(), 1000);
-    EXPECT_EQ(Bar()->value(), 500);
+    EXPECT_EQ(slider->Position(), 500);
     EXPECT_EQ(slider->NTB()->NumberOfDigits(), 3);
     EXPECT_EQ(slider->NTB()->MinimumValue(), -100);
     EXPECT_EQ(slider->NTB()->MaximumValue(), 100);
@@ -67,14 +67,14 @@ TEST_F(SliderNumberTest, fourIntervalsPositionZeroAtTheTopShowsTheMaximum) {
         const char* text;
     } cases[] = {{0, 1, "1.000"}, {4, 0, "0.000"}, {1, 0.75, "0.750"}};
     for (const auto& c : cases) {
-        Bar()->setValue(c.position); // as a click on the slider does
+        Bar()->setValue(Bar()->maximum() - c.position); // as a click on the slider does
         EXPECT_EQ(slider->Value(), c.value) << c.position;
         EXPECT_EQ(BoxText(), c.text);
     }
     // Up moves the thumb up, towards the maximum.
     Bar()->setFocus();
     QTest::keyClick(Bar(), Qt::Key_Up);
-    EXPECT_EQ(Bar()->value(), 0);
+    EXPECT_EQ(slider->Position(), 0);
     EXPECT_EQ(slider->Value(), 1);
     QTest::keyClick(Bar(), Qt::Key_Down);
     QTest::keyClick(Bar(), Qt::Key_Down);
@@ -85,10 +85,10 @@ TEST_F(SliderNumberTest, fourIntervalsPositionZeroAtTheTopShowsTheMaximum) {
 TEST_F(SliderNumberTest, valuesOutsideTheRangeAreClampedWithAMessage) {
     slider->SetValue(2);
     EXPECT_EQ(slider->Value(), 1);
-    EXPECT_EQ(Bar()->value(), 0);
+    EXPECT_EQ(slider->Position(), 0);
     slider->SetValue(-1);
     EXPECT_EQ(slider->Value(), 0);
-    EXPECT_EQ(Bar()->value(), 1000);
+    EXPECT_EQ(slider->Position(), 1000);
     EXPECT_EQ(messages.Messages, QStringList({"Value must be lower than the Maximum Value!",
                                               "Value must be higher than the Minimum Value!"}));
 }
@@ -99,7 +99,7 @@ TEST_F(SliderNumberTest, theInnerBoxClampsToItsOwnRange) {
     EXPECT_EQ(BoxText(), "100.000");
     slider->SetValue(300);
     EXPECT_EQ(slider->Value(), 100);
-    EXPECT_EQ(Bar()->value(), 800);
+    EXPECT_EQ(slider->Position(), 800);
     EXPECT_EQ(messages.Messages, QStringList({"Entered Value is Greater Than the Maximum Value!",
                                               "Entered Value is Greater Than the Maximum Value!"}));
 }
@@ -109,24 +109,24 @@ TEST_F(SliderNumberTest, rangeChangesKeepThePosition) {
     EXPECT_EQ(slider->Value(), 1);
     slider->SetMinValue(1);
     EXPECT_EQ(slider->Value(), 1.5);
-    EXPECT_EQ(Bar()->value(), 500);
+    EXPECT_EQ(slider->Position(), 500);
 }
 
 TEST_F(SliderNumberTest, numIntervalsKeepsTheRelativePosition) {
     slider->SetValue(0.3);
-    EXPECT_EQ(Bar()->value(), 700);
+    EXPECT_EQ(slider->Position(), 700);
     slider->SetNumIntervals(4); // 2.8 rounds to position 3
     EXPECT_EQ(Bar()->maximum(), 4);
-    EXPECT_EQ(Bar()->value(), 3);
+    EXPECT_EQ(slider->Position(), 3);
     EXPECT_EQ(slider->Value(), 0.25);
     slider->SetNumIntervals(1000);
-    EXPECT_EQ(Bar()->value(), 750);
+    EXPECT_EQ(slider->Position(), 750);
     EXPECT_EQ(slider->Value(), 0.25);
 }
 
 TEST_F(SliderNumberTest, draggingShowsTheValueAsTip) {
     Bar()->setSliderDown(true);
-    Bar()->setSliderPosition(250);
+    Bar()->setSliderPosition(750); // position 250 from the top
     EXPECT_EQ(slider->Value(), 0.75);
     EXPECT_EQ(Bar()->toolTip(), "0.75");
     Bar()->setSliderDown(false);
@@ -137,7 +137,7 @@ TEST_F(SliderNumberTest, editingTheBoxMovesTheSlider) {
     TypeInto(slider->NTB(), "0.25");
     TabAway(slider->NTB()->Text1());
     EXPECT_EQ(slider->Value(), 0.25);
-    EXPECT_EQ(Bar()->value(), 750);
+    EXPECT_EQ(slider->Position(), 750);
     EXPECT_EQ(BoxText(), "0.25"); // not reformatted
 }
 
@@ -145,7 +145,7 @@ TEST_F(SliderNumberTest, zeroRangeAndZeroIntervalsStayFinite) {
     slider->SetMaxValue(0); // range 0..0
     EXPECT_EQ(slider->Value(), 0);
     slider->SetValue(0);
-    EXPECT_EQ(Bar()->value(), 0);
+    EXPECT_EQ(slider->Position(), 0);
     slider->SetNumIntervals(10);
     EXPECT_EQ(slider->Value(), 0);
     slider->SetMaxValue(1);
