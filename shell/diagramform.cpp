@@ -1,0 +1,175 @@
+#include "diagramform.h"
+
+#include "paths.h"
+#include "platform.h"
+#include "printjob.h"
+#include "qtconv.h"
+#include "shellglobals.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QSaveFile>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace bramoli {
+
+namespace {
+
+quint32 LE(const QByteArray& b, int at, int size) {
+    quint32 v = 0;
+    for (int i = size - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+/// Whether an uncompressed bitmap file ends before its pixel rows do (Qt would show the rows that are there).
+bool BitmapTruncated(const QByteArray& b) {
+    if (b.size() < 26 || b[0] != 'B' || b[1] != 'M')
+        return false; // not for this check; the reader rejects it
+    const quint32 headerSize = LE(b, 14, 4);
+    qint64 width = 0, height = 0, bits = 0, compression = 0;
+    if (headerSize == 12) {
+        width = LE(b, 18, 2);
+        height = LE(b, 20, 2);
+        bits = LE(b, 24, 2);
+    } else if (headerSize >= 40 && b.size() >= 34) {
+        width = static_cast<qint32>(LE(b, 18, 4));
+        height = static_cast<qint32>(LE(b, 22, 4));
+        bits = LE(b, 28, 2);
+        compression = LE(b, 30, 4);
+    } else {
+        return false;
+    }
+    if (compression != 0 && compression != 3) // run-length data has no fixed size
+        return false;
+    const qint64 stride = (std::abs(width) * bits + 31) / 32 * 4;
+    return b.size() < static_cast<qint64>(LE(b, 10, 4)) + stride * std::abs(height);
+}
+
+} // namespace
+
+TDiagramForm::TDiagramForm(QWidget* parent) : TDocumentWindow(kindDiagram, parent) {
+    // The kind is set at creation too, so a window that was never activated still counts as a diagram.
+    setWindowTitle(QStringLiteral("Diagram"));
+    ScrollBox = new QScrollArea(this);
+    // A one-pixel frame: a client area of picture size + 2 shows the whole picture without scroll bars.
+    ScrollBox->setFrameStyle(QFrame::Box | QFrame::Plain);
+    ScrollBox->setLineWidth(1);
+    ScrollBox->setWidgetResizable(false);
+    // Small pictures get small windows: no minimum from the scroll bars.
+    ScrollBox->setMinimumSize(1, 1);
+    Image = new QLabel;
+    Image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image->setWordWrap(true);
+    ScrollBox->setWidget(Image);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ScrollBox);
+
+    DiagramForm = this;
+}
+
+void TDiagramForm::FormActivate() { SetKind(kindDiagram); }
+
+QString TDiagramForm::Message() const { return picture_.isNull() ? Image->text() : QString(); }
+
+bool TDiagramForm::LoadPicture(const QString& path) {
+    SetFileName(path);
+    setWindowTitle(path);
+    picture_ = QImage();
+    bytes_.clear();
+    Image->clear();
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Image->setText(QStringLiteral("The diagram ") + path + QStringLiteral(" cannot be read: ") +
+                       file.errorString());
+    } else {
+        bytes_ = file.readAll();
+        if (ExtensionKey(ToStd(path)) == ".WMF") {
+            Image->setText(QStringLiteral("The diagram ") + path +
+                           QStringLiteral(" is a Windows metafile (.WMF), which this program cannot draw on this "
+                                          "system. Save the diagram as a bitmap (.BMP) beside the deck to see "
+                                          "it here."));
+        } else if (BitmapTruncated(bytes_) || !picture_.loadFromData(bytes_, "BMP")) {
+            picture_ = QImage();
+            Image->setText(QStringLiteral("The diagram ") + path +
+                           QStringLiteral(" is not a readable bitmap (.BMP) picture."));
+        }
+    }
+    if (picture_.isNull()) {
+        Image->setMargin(8);
+        Image->setFixedWidth(360);
+        Image->adjustSize();
+        return false;
+    }
+    Image->setMargin(0);
+    Image->setMinimumWidth(0);
+    Image->setMaximumWidth(QWIDGETSIZE_MAX);
+    Image->setPixmap(QPixmap::fromImage(picture_));
+    Image->adjustSize();
+    return true;
+}
+
+void TDiagramForm::FitToScreen() {
+    if (picture_.isNull())
+        return;
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    const QRect area = screen->geometry();
+    QSize client = size();
+    if (origin.x() - area.left() + picture_.width() < area.width())
+        client.setWidth(picture_.width() + 2);
+    if (origin.y() - area.top() + picture_.height() < area.height())
+        client.setHeight(picture_.height() + 2);
+    const QSize delta = client - size();
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->resize(frame->size() + delta);
+    else
+        resize(client);
+}
+
+bool TDiagramForm::SavePicture(const QString& path) {
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok)
+        ok = file.write(bytes_) == bytes_.size();
+    if (ok)
+        ok = file.commit();
+    if (!ok) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        ShowMsg(path + QStringLiteral(" could not be saved: ") + reason, 0, true);
+    }
+    return ok;
+}
+
+void TDiagramForm::PrintOn(TPrintJob& job) {
+    if (!job.Canvas())
+        return;
+    if (picture_.isNull()) {
+        job.TextOut(job.PrintLeft, job.PrintY, Message());
+        job.NewLine(job.PrintLineHeight);
+        return;
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double ppi = screen ? screen->logicalDotsPerInchX() : 96.0;
+    const double s = job.PrintUnit / ppi;
+    const int w = static_cast<int>(std::lround(picture_.width() * s));
+    const int h = static_cast<int>(std::lround(picture_.height() * s));
+    job.Canvas()->drawImage(QRect(job.PrintLeft, job.PrintY, w, h), picture_);
+    job.NewLine(h);
+}
+
+} // namespace bramoli

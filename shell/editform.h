@@ -1,0 +1,112 @@
+// The text editor window: decks (kind 1000) and other text files (kind 7000) in a plain-text editor, with
+// find and replace, comment toggling and its context menu. Lines the user leaves alone are saved byte for
+// byte in the encoding the file came with; every line is written with CR LF.
+#pragma once
+
+#include "documentwindow.h"
+#include "printable.h"
+#include "textfile.h"
+
+#include <QStringList>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+class QTextDocument;
+
+namespace bramoli {
+
+class TFindDialog;
+class TReplaceDialog;
+
+class TEditForm : public TDocumentWindow, public TPrintable {
+    Q_OBJECT
+public:
+    /// A new, empty deck "NoName<n>.DCK" (n counts the editor windows created since the start), kind 1000.
+    /// Becomes EditForm.
+    explicit TEditForm(QWidget* parent = nullptr);
+    ~TEditForm() override;
+
+    /// Loads the file: kind 1000 for ".DCK", else 7000; caption and file name := path; the text unmodified.
+    /// When the file cannot be read, says so and changes nothing (false).
+    bool Open(const QString& path);
+    /// Writes every line with CR LF to the file name (surrounding double quotes removed), replacing the file
+    /// only when the new content is complete. A failure is reported with the name and the reason, and the
+    /// text stays modified (false).
+    bool Save();
+    /// The close question: for a modified text, "<name> has been changed.  Save it?" with Yes, No and
+    /// Cancel. True when the window may close (unmodified, No, or Yes and saved); false for Cancel or a
+    /// failed save. Asked by closing the window and by the main window's Open (without closing).
+    bool FormCloseQuery();
+    /// The close question asked without closing (the main window's Open).
+    bool QuerySave() override { return FormCloseQuery(); }
+
+    bool Modified() const;
+    void SetModified(bool modified);
+    /// The encoding the text is saved in (the one the file came with; UTF-8 for a new deck).
+    TextEncoding Encoding() const { return encoding_; }
+    /// The text's lines (a final empty line is the end of the last line, not a line of its own).
+    QStringList Lines() const;
+
+    /// Search handlers of the dialogs' buttons (also Search Again).
+    void Find(TFindDialog* sender);
+    void Replace(TReplaceDialog* sender);
+    /// Puts "*\" in front of the selected lines, or removes it when the first of them has it.
+    void Comment1Click();
+    /// Enables the context menu's items for the editor's state.
+    void PopupMenu1Popup();
+    /// Applies the editor font of the settings when the editor's font differs from it.
+    void FormPaint();
+
+    void PrintOn(TPrintJob& job) override;
+
+    void EditUndo() override;
+    void EditCut() override;
+    void EditCopy() override;
+    void EditPaste() override;
+    void ShowFind() override;
+    void ShowReplace() override;
+    void RepeatFind() override;
+    void RepeatReplace() override;
+
+    /// The main window's Save as, used by the close question for a window without a file name; returns
+    /// whether the text was saved. Without it, the question asks for a deck name itself.
+    static inline std::function<bool(TEditForm&)> SaveAsHandler;
+
+    TFindDialog* FindDialog;
+    TReplaceDialog* ReplaceDialog;
+    QMenu* PopupMenu1;
+    QAction *Comment1, *Undo1, *Cut1, *Copy1, *Paste1, *SelectAll1;
+    QPlainTextEdit* Editor;
+
+signals:
+    /// The main window's menus should be brought up to date (after a replace).
+    void MenuUpdateNeeded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool SaveWithDialog();
+
+    TextEncoding encoding_ = TextEncoding::Utf8;
+};
+
+// Helpers the text windows share.
+
+/// The lines of a plain-text document, without the empty block that ends a text ending in a line break.
+QStringList DocumentLines(const QTextDocument& document);
+/// Sets the control's font to the editor font of the settings when its size or name (letter case ignored)
+/// differs; true when it changed.
+bool ApplyEditorFont(QPlainTextEdit& control);
+/// Prints the document's lines in "MS LineDraw", one per print line.
+void PrintDocumentLines(TPrintJob& job, const QTextDocument& document);
+/// Loads a decoded text file into the control in one piece; the encoding the bytes were in is returned.
+/// False with a reason when the file cannot be read.
+bool LoadTextFile(const QString& path, QPlainTextEdit& control, TextEncoding& encoding, QString& error);
+
+} // namespace bramoli

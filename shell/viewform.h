@@ -1,0 +1,44 @@
+// The view window: a read-only text of a listing or plot file (kind 3000), a log (3500) or an output file
+// (6000). Large files load in one piece into a plain-text control.
+#pragma once
+
+#include "documentwindow.h"
+#include "printable.h"
+
+class QPlainTextEdit;
+
+namespace bramoli {
+
+class TFindDialog;
+
+class TViewForm : public TDocumentWindow, public TPrintable {
+    Q_OBJECT
+public:
+    /// An empty view of kind 3000 in black "Courier New" 9 on white. Becomes ViewForm.
+    explicit TViewForm(QWidget* parent = nullptr);
+
+    /// Shows the file: file name and caption := path, the text loaded. When the file cannot be read, says so
+    /// and changes nothing (false). The caller sets the kind (3500 for a log, 6000 for an output file).
+    bool Open(const QString& path);
+
+    /// Search handler of the find dialog (also Search Again): from the end of the selection, or from the top
+    /// when nothing is selected.
+    void Find(TFindDialog* sender);
+    /// Applies the editor font of the settings when the viewer's font differs from it.
+    void FormPaint();
+
+    void PrintOn(TPrintJob& job) override;
+
+    void EditCopy() override;
+    void ShowFind() override;
+    void RepeatFind() override;
+
+    TFindDialog* FindDialog;
+    QPlainTextEdit* Viewer;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace bramoli
