@@ -92,3 +92,26 @@ public:
 };
 
 } // namespace formtest
+
+#include "formreader.h"
+
+namespace formtest {
+
+/// Reads a document of the given lines (written with CR LF under name in the current directory).
+struct ReadDoc {
+    explicit ReadDoc(const std::vector<std::string>& lines, const std::string& name = "T.DCK", int unitSystem = 1) {
+        WriteBytes(name, CrLf(lines));
+        bramoli::ReadOptions o;
+        o.Pictures = &Pictures;
+        o.UnitSystem = unitSystem;
+        Result = bramoli::ReadFormDocument(name, Doc, o);
+    }
+    /// The text of the first message, "" when there was none.
+    std::string Message() const { return Result.Messages.empty() ? std::string() : Result.Messages[0].Text; }
+    const bramoli::TFormElement& El(std::size_t i) const { return Doc.Elements.at(i); }
+    FixedPictures Pictures;
+    bramoli::TFormDocument Doc;
+    bramoli::ReadResult Result;
+};
+
+} // namespace formtest
