@@ -1,0 +1,166 @@
+#include "appfixture.h"
+#include "editform.h"
+#include "viewform.h"
+
+#include <QFile>
+
+using namespace bramoli;
+using namespace bramoli::test;
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& content) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(content);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList Captions(const QList<TDocumentWindow*>& windows, int kind) {
+    QStringList out;
+    for (TDocumentWindow* w : windows)
+        if (w->Kind() == kind)
+            out << w->windowTitle();
+    return out;
+}
+
+} // namespace
+
+class Documents : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        deckDir = dir.filePath("my.dir");
+        QDir().mkpath(deckDir);
+        deck = deckDir + "/RUN.DCK";
+        WriteFile(deck, "* a deck\r\nASSIGN ***.RES 10\r\nASSIGN \"my data.txt\" 11\r\nEND\r\n");
+        WriteFile(deckDir + "/RUN.LST", "listing\r\n");
+        WriteFile(deckDir + "/run.log", "log\r\n");
+        WriteFile(deckDir + "/RUN.O01", "1\r\n");
+        WriteFile(deckDir + "/RUN.O02", "2\r\n");
+        WriteFile(deckDir + "/RUN.PLT", "TIME X\r\n");
+        QDir::setCurrent(deckDir);
+    }
+    QString deckDir, deck;
+};
+
+TEST_F(Documents, openingADeckOffersItsFilesInTheWindowsMenu) {
+    TDORVANELFORM& w = Open();
+    QDir::setCurrent(deckDir);
+    w.ReadaFile(deck);
+    EXPECT_EQ(w.CurrentDeckName, deck);
+    EXPECT_EQ(w.Input1->text(), "Input " + deck);
+    EXPECT_TRUE(w.Input1->isEnabled());
+    EXPECT_EQ(w.Listing1->text(), "Listing " + deckDir + "/RUN.LST");
+    EXPECT_TRUE(w.Listing1->isEnabled());
+    // The log is found under a name differing in letter case.
+    EXPECT_EQ(w.Log1->text(), "Log " + deckDir + "/run.log");
+    EXPECT_EQ(w.PlotFileName, deckDir + "/RUN.PLT");
+    EXPECT_FALSE(w.Diagram1->isEnabled());
+    EXPECT_FALSE(w.Table1->isEnabled());
+    QStringList outputs;
+    for (QAction* a : w.Output1->actions())
+        outputs << a->text();
+    EXPECT_EQ(outputs, (QStringList{"RUN.O01", "RUN.O02", deckDir + "/RUN.RES", "my data.txt"}));
+    EXPECT_TRUE(w.Output1->menuAction()->isEnabled());
+    EXPECT_EQ(Captions(w.DocumentWindows(), kindDeckEditor), QStringList{deck});
+    EXPECT_TRUE(Captions(w.DocumentWindows(), kindListingView).isEmpty());
+
+    w.Listing1->trigger();
+    EXPECT_EQ(Captions(w.DocumentWindows(), kindListingView), QStringList{deckDir + "/RUN.LST"});
+    w.Log1->trigger();
+    EXPECT_EQ(Captions(w.DocumentWindows(), kindLogView), QStringList{deckDir + "/run.log"});
+}
+
+TEST_F(Documents, derivedNamesTakeTheFirstDotOfTheFileNameNotOfTheDirectory) {
+    WriteFile(deckDir + "/RUN.A.DCK", "END\r\n");
+    WriteFile(deckDir + "/RUN.A.LST", "listing\r\n");
+    TDORVANELFORM& w = Open();
+    QDir::setCurrent(deckDir);
+    w.ReadaFile(deckDir + "/RUN.A.DCK");
+    EXPECT_EQ(w.Listing1->text(), "Listing " + deckDir + "/RUN.A.LST"); // last "."
+    EXPECT_EQ(w.PlotFileName, deckDir + "/RUN.PLT");                   // first "." of the file name
+}
+
+TEST_F(Documents, aRenewalReopensTheOutputViewThatWasOpen) {
+    TDORVANELFORM& w = Open();
+    QDir::setCurrent(deckDir);
+    w.ReadaFile(deck);
+    w.OpenOutFile("RUN.O02");
+    EXPECT_EQ(Captions(w.DocumentWindows(), kindOutputView), QStringList{"RUN.O02"});
+    // A run wrote a third file; the renewal offers all and shows the open one again.
+    WriteFile(deckDir + "/RUN.O03", "3\r\n");
+    w.GetOUTFile(deck, false);
+    EXPECT_EQ(w.ClosedWindowCaptions, QStringList{"RUN.O02"});
+    EXPECT_EQ(Captions(w.DocumentWindows(), kindOutputView), QStringList{"RUN.O02"});
+    EXPECT_EQ(w.Output1->actions().size(), 5);
+    w.OpenOutFile("gone.O03");
+    EXPECT_EQ(platform.Messages().last(), "gone.O03 no longer exists");
+}
+
+TEST_F(Documents, saveWritesEveryEditorAndAnUnnamedDeckUnderItsNoName) {
+    TDORVANELFORM& w = Open();
+    QDir::setCurrent(deckDir);
+    WriteFile(deckDir + "/a.txt", "a\n");
+    w.ReadaFile(deckDir + "/a.txt");
+    w.New1->trigger();
+    auto* fresh = qobject_cast<TEditForm*>(CurrentForm ? CurrentForm.data() : w.DocumentWindows().last());
+    ASSERT_TRUE(fresh);
+    const QString noName = fresh->windowTitle();
+    EXPECT_TRUE(noName.startsWith("NoName") && noName.endsWith(".DCK")) << noName.toStdString();
+    auto* first = qobject_cast<TEditForm*>(w.DocumentWindows().first());
+    ASSERT_TRUE(first);
+    first->SetModified(true);
+    w.Save1->trigger();
+    EXPECT_EQ(ReadFile(deckDir + "/a.txt"), QByteArray("a\r\n"));
+    EXPECT_TRUE(QFile::exists(deckDir + "/" + noName));
+    EXPECT_TRUE(platform.Of("save").isEmpty());
+}
+
+TEST_F(Documents, saveAsPresetsTheFilterAndChangesTheKind) {
+    TDORVANELFORM& w = Open();
+    WriteFile(deckDir + "/notes.txt", "x\r\n");
+    w.ReadaFile(deckDir + "/notes.txt");
+    TDocumentWindow* doc = w.DocumentWindows().last();
+    CurrentForm = doc;
+    ASSERT_EQ(doc->Kind(), kindTextEditor);
+    platform.AnswerFile("save", deckDir + "/NEW.DCK");
+    w.Saveas1Click();
+    ASSERT_EQ(platform.FileRequests.size(), 1);
+    EXPECT_EQ(platform.FileRequests[0].FileName, deckDir + "/notes.txt");
+    EXPECT_EQ(platform.FileRequests[0].FilterIndex, 10);
+    EXPECT_EQ(platform.FileRequests[0].DefaultExt, "TXT");
+    EXPECT_EQ(doc->Kind(), kindDeckEditor);
+    EXPECT_EQ(doc->windowTitle(), deckDir + "/NEW.DCK");
+    EXPECT_EQ(w.CurrentDeckName, deckDir + "/NEW.DCK");
+    EXPECT_EQ(w.Input1->text(), "Input " + deckDir + "/NEW.DCK");
+    EXPECT_EQ(ReadFile(deckDir + "/NEW.DCK"), QByteArray("x\r\n"));
+
+    // A name without extension selects filter 9 and no default extension; the kind stays when cancelled.
+    WriteFile(deckDir + "/README", "r\r\n");
+    w.ReadaFile(deckDir + "/README");
+    CurrentForm = w.DocumentWindows().last();
+    platform.Cancel("save");
+    w.Saveas1Click();
+    EXPECT_EQ(platform.FileRequests.last().FilterIndex, 9);
+    EXPECT_EQ(platform.FileRequests.last().DefaultExt, "");
+}
+
+TEST_F(Documents, openingAnotherDeckClosesTheWindowsOfTheFirst) {
+    TDORVANELFORM& w = Open();
+    QDir::setCurrent(deckDir);
+    w.ReadaFile(deck);
+    w.Listing1->trigger();
+    WriteFile(deckDir + "/OTHER.DCK", "END\r\n");
+    w.ReadaFile(deckDir + "/OTHER.DCK");
+    EXPECT_EQ(Captions(w.DocumentWindows(), kindDeckEditor), QStringList{deckDir + "/OTHER.DCK"});
+    EXPECT_TRUE(Captions(w.DocumentWindows(), kindListingView).isEmpty());
+    EXPECT_FALSE(w.Listing1->isEnabled());
+    EXPECT_EQ(w.Listing1->text(), "Listing");
+    EXPECT_FALSE(w.Output1->menuAction()->isEnabled());
+    EXPECT_EQ(w.RecentFiles, (QStringList{deck, deckDir + "/OTHER.DCK"}));
+}
