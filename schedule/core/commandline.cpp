@@ -40,9 +40,9 @@ std::variant<ScheduleArguments, ArgumentError> ParseCommandLine(std::string_view
         double& value;
         bool& given;
     };
-    for (const NumberKey& k : {NumberKey{"min=", args.Minimum, args.HasMinimum},
-                               NumberKey{"max=", args.Maximum, args.HasMaximum},
-                               NumberKey{"inter=", args.Intervals, args.HasIntervals}}) {
+    for (const NumberKey& k :
+         {NumberKey{"min=", args.Minimum, args.HasMinimum}, NumberKey{"max=", args.Maximum, args.HasMaximum},
+          NumberKey{"inter=", args.Intervals, args.HasIntervals}}) {
         const auto value = ValueOf(text, lower, k.key);
         if (!value)
             continue;

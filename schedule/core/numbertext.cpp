@@ -12,8 +12,12 @@ namespace {
 // Enough for any double in fixed notation (the smallest subnormal has 767 significant decimals).
 using Buffer = std::array<char, 1100>;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string DropNegativeZero(std::string s) {
     if (s == "-0")
@@ -75,7 +79,8 @@ std::size_t ScanNumber(std::string_view text, std::size_t pos, long long& magnit
 
 // Converts the scanned number text[begin, end); a result out of range becomes the largest double of its
 // sign (overflow) or zero (underflow).
-double Convert(std::string_view text, std::size_t begin, std::size_t end, long long magnitude, bool& overflow) {
+double Convert(std::string_view text, std::size_t begin, std::size_t end, long long magnitude,
+               bool& overflow) {
     overflow = false;
     bool negative = false;
     if (text[begin] == '+') {
@@ -116,7 +121,8 @@ std::string GeneralText(double value) {
 
 std::string SignificantText(double value, int digits) {
     Buffer buf;
-    const auto result = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::general, digits);
+    const auto result =
+        std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::general, digits);
     return DropNegativeZero(std::string(buf.data(), result.ptr));
 }
 

@@ -18,7 +18,8 @@ std::int32_t PropertyBag::ReadInt(const std::string& name, std::int32_t defaultV
     if (it == values_.end())
         return defaultValue;
     if (const double* d = std::get_if<double>(&it->second))
-        return RoundToInt(*d, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+        return RoundToInt(*d, std::numeric_limits<std::int32_t>::min(),
+                          std::numeric_limits<std::int32_t>::max());
     return std::visit([](auto v) { return static_cast<std::int32_t>(v); }, it->second);
 }
 

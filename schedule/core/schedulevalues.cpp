@@ -10,10 +10,14 @@ namespace corvaline {
 
 namespace {
 
-double KeepWithin(double v, double a, double b) { return std::clamp(v, std::min(a, b), std::max(a, b)); }
+double KeepWithin(double v, double a, double b) {
+    return std::clamp(v, std::min(a, b), std::max(a, b));
+}
 
 // Values far outside the range could overflow; such a value stays as it was rather than become infinite.
-double FiniteOr(double result, double v) { return std::isfinite(result) ? result : v; }
+double FiniteOr(double result, double v) {
+    return std::isfinite(result) ? result : v;
+}
 
 void ForHiddenDays(ScheduleValues& values, int shownDay, const std::function<double(double)>& change) {
     for (int day = 1; day <= DayTypes; ++day) {

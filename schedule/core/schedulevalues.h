@@ -22,7 +22,9 @@ public:
     std::array<double, DayTypes * Hours>& InOrder() { return values_; }
 
 private:
-    static std::size_t Index(int day, int hour) { return static_cast<std::size_t>((day - 1) * Hours + hour - 1); }
+    static std::size_t Index(int day, int hour) {
+        return static_cast<std::size_t>((day - 1) * Hours + hour - 1);
+    }
     std::array<double, DayTypes * Hours> values_{};
 };
 

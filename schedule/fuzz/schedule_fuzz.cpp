@@ -26,7 +26,8 @@ void CheckRoundTrip(const ScheduleFileContent& content) {
     ScheduleValues values;
     values.Fill(0.5);
     std::copy(content.Values.begin(), content.Values.end(), values.InOrder().begin());
-    std::istringstream again(ScheduleFileText(*content.Minimum, *content.Maximum, *content.Intervals, values));
+    std::istringstream again(
+        ScheduleFileText(*content.Minimum, *content.Maximum, *content.Intervals, values));
     const ScheduleFileContent back = ReadScheduleFile(again);
     Check(back.HasHeader && back.Minimum == content.Minimum && back.Maximum == content.Maximum &&
           back.Intervals == content.Intervals && back.Values.size() == 72);

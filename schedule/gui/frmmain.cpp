@@ -144,7 +144,8 @@ QWidget* frmMain::BuildRangeBoxes() {
     auto* panel = new QWidget(this);
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    const auto addBox = [&](QLabel*& label, NumberTextBox*& box, const QString& caption, const QString& name) {
+    const auto addBox = [&](QLabel*& label, NumberTextBox*& box, const QString& caption,
+                            const QString& name) {
         label = new QLabel(caption, panel);
         box = new NumberTextBox(messages_, panel);
         box->setObjectName(name);
@@ -266,7 +267,8 @@ void frmMain::FileNameBoxLostFocus() {
 }
 
 void frmMain::BrowseButtonClick() {
-    const auto chosen = messages_.ChooseFile(QStringLiteral("Duduz7 Files |*.sl7;*.SL7"), FileNameBox->text());
+    const auto chosen =
+        messages_.ChooseFile(QStringLiteral("Duduz7 Files |*.sl7;*.SL7"), FileNameBox->text());
     if (!chosen)
         return;
     FileNameBox->setText(*chosen);
@@ -282,13 +284,14 @@ void frmMain::OKButtonClick() {
     if (!OKButton->isEnabled())
         return;
     SaveSliders();
-    const std::string text = ScheduleFileText(MinNTB->Value(), MaxNTB->Value(), IntNTB->Value(), ScheduleValues_);
+    const std::string text =
+        ScheduleFileText(MinNTB->Value(), MaxNTB->Value(), IntNTB->Value(), ScheduleValues_);
     const QString name = FileNameBox->text();
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
         !file.commit()) {
-        messages_.ShowMessage(QStringLiteral("The schedule could not be written to \"%1\": %2")
-                                  .arg(name, file.errorString()));
+        messages_.ShowMessage(
+            QStringLiteral("The schedule could not be written to \"%1\": %2").arg(name, file.errorString()));
         return;
     }
     accept();
@@ -297,7 +300,8 @@ void frmMain::OKButtonClick() {
 // Reads the file named in FileNameBox; whatever can be read replaces the boxes and values.
 void frmMain::ReadScheduleFile() {
     readFileName_ = FileNameBox->text();
-    const ScheduleFileContent content = corvaline::ReadScheduleFile(QFile::encodeName(readFileName_).toStdString());
+    const ScheduleFileContent content =
+        corvaline::ReadScheduleFile(QFile::encodeName(readFileName_).toStdString());
     if (content.Minimum)
         MinNTB->SetValue(*content.Minimum);
     if (content.Maximum)
@@ -324,9 +328,13 @@ void frmMain::SaveSliders() {
         ScheduleValues_(CurrentDay_, i + 1) = SliderNumbers[static_cast<std::size_t>(i)]->Value();
 }
 
-void frmMain::UpdateOKButton() { OKButton->setEnabled(!FileNameBox->text().isEmpty()); }
+void frmMain::UpdateOKButton() {
+    OKButton->setEnabled(!FileNameBox->text().isEmpty());
+}
 
 // The number of intervals in the box, rounded half to even.
-int frmMain::Intervals() const { return RoundToInt(IntNTB->Value(), 0, std::numeric_limits<std::int16_t>::max()); }
+int frmMain::Intervals() const {
+    return RoundToInt(IntNTB->Value(), 0, std::numeric_limits<std::int16_t>::max());
+}
 
 } // namespace corvaline

@@ -117,7 +117,8 @@ void NumberTextBox::Text1LostFocus() {
     if (typed < minimumValue_ || typed > maximumValue_) {
         bool SetToLimit = false;
         emit BadValue(SetToLimit);
-        const double replacement = !SetToLimit ? value_ : (typed < minimumValue_ ? minimumValue_ : maximumValue_);
+        const double replacement =
+            !SetToLimit ? value_ : (typed < minimumValue_ ? minimumValue_ : maximumValue_);
         text1_->setText(QString::fromStdString(GeneralText(replacement)));
     }
     value_ = LenientNumber(text1_->text().toStdString());
@@ -125,6 +126,8 @@ void NumberTextBox::Text1LostFocus() {
     emit LostFocus();
 }
 
-void NumberTextBox::Announce(const char* name) { emit PropertyChanged(QString::fromLatin1(name)); }
+void NumberTextBox::Announce(const char* name) {
+    emit PropertyChanged(QString::fromLatin1(name));
+}
 
 } // namespace corvaline

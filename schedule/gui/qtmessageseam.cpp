@@ -17,9 +17,9 @@ void QtMessageSeam::ShowMessage(const QString& text) {
 std::optional<QString> QtMessageSeam::ChooseFile(const QString& filter, const QString& initialPath) {
     // A save dialog, since the schedule file may not exist yet; choosing an existing one opens it for
     // editing, so there is nothing to confirm.
-    const QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), initialPath,
-                                                        QtFilter(filter), nullptr,
-                                                        QFileDialog::DontConfirmOverwrite);
+    const QString chosen =
+        QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), initialPath, QtFilter(filter),
+                                     nullptr, QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen;

@@ -74,11 +74,14 @@ void SliderNumber::SetValue(double value) {
     emit PropertyChanged(QStringLiteral("Value"));
 }
 
-int SliderNumber::Position() const { return numIntervals_ - slider_->value(); }
+int SliderNumber::Position() const {
+    return numIntervals_ - slider_->value();
+}
 
 void SliderNumber::ReadProperties(const PropertyBag& bag) {
     const std::int32_t n = bag.ReadInt("NumIntervals", 1000);
-    numIntervals_ = static_cast<std::int16_t>(std::clamp<std::int32_t>(n, 0, std::numeric_limits<std::int16_t>::max()));
+    numIntervals_ =
+        static_cast<std::int16_t>(std::clamp<std::int32_t>(n, 0, std::numeric_limits<std::int16_t>::max()));
     maxValue_ = bag.ReadDouble("MaxValue", 1);
     minValue_ = bag.ReadDouble("MinValue", 0);
     value_ = bag.ReadDouble("Value", 0.5);

@@ -9,7 +9,7 @@ ScheduleArguments Parsed(std::string_view text) {
     auto result = ParseCommandLine(text);
     EXPECT_TRUE(std::holds_alternative<ScheduleArguments>(result)) << text;
     return std::holds_alternative<ScheduleArguments>(result) ? std::get<ScheduleArguments>(result)
-                                                               : ScheduleArguments{};
+                                                             : ScheduleArguments{};
 }
 } // namespace
 

@@ -49,8 +49,8 @@ protected:
     }
     // A schedule file with the header; day d (1..3) holds base[d - 1] + hour / 100.
     static std::string HeaderFile(double min, double max, double intervals, const double (&base)[3]) {
-        std::string text = "KALMOS16 1.00a\r\n" + std::to_string(min) + "\r\n" + std::to_string(max) + "\r\n" +
-                           std::to_string(intervals) + "\r\n";
+        std::string text = "KALMOS16 1.00a\r\n" + std::to_string(min) + "\r\n" + std::to_string(max) +
+                           "\r\n" + std::to_string(intervals) + "\r\n";
         for (double b : base)
             for (int hour = 1; hour <= 24; ++hour)
                 text += std::to_string(b + hour / 100.0) + "\r\n";

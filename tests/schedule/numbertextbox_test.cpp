@@ -76,7 +76,8 @@ TEST_F(NumberTextBoxTest, numberOfDigitsChoosesTheDisplayPattern) {
     const struct {
         int digits;
         const char* text;
-    } cases[] = {{0, "3"}, {1, "2.7"}, {2, "2.68"}, {3, "2.675"}, {5, "2.67500"}, {6, "2.675"}, {-3, "2.675"}};
+    } cases[] = {{0, "3"},       {1, "2.7"},   {2, "2.68"},  {3, "2.675"},
+                 {5, "2.67500"}, {6, "2.675"}, {-3, "2.675"}};
     for (const auto& c : cases) {
         box->SetNumberOfDigits(c.digits);
         EXPECT_EQ(Text(), c.text) << c.digits;

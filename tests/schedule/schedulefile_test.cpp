@@ -47,7 +47,8 @@ TEST(ReadScheduleFile, olderLayoutStartsWithTheMaximum) {
 }
 
 TEST(ReadScheduleFile, itemsSplitAtCommasAndLineBreaksWithBlanksIgnored) {
-    const auto content = Read("  KALMOS16 1.00a \n0, 10 ,\t4\r\n\r\n1,2\n\n3 \n" + Numbers(69, 4, ",") + "\n");
+    const auto content =
+        Read("  KALMOS16 1.00a \n0, 10 ,\t4\r\n\r\n1,2\n\n3 \n" + Numbers(69, 4, ",") + "\n");
     EXPECT_EQ(content.Maximum, 10);
     EXPECT_EQ(content.Intervals, 4);
     ASSERT_EQ(content.Values.size(), 72u);
@@ -62,13 +63,13 @@ TEST(ReadScheduleFile, anErrorEndsTheReadingKeepingWhatCameBefore) {
         std::size_t values;
     } cases[] = {
         {"", false, 0},
-        {"KALMOS16 1.00a\n0\n", false, 0},          // early end after the minimum
+        {"KALMOS16 1.00a\n0\n", false, 0},            // early end after the minimum
         {"KALMOS16 1.00a\n0\nten\n4\n1\n", false, 0}, // bad maximum
         {"KALMOS16 1.00a\n0\n10\n4\n1\n2\nx\n4\n", true, 2},
-        {"25\n1\n2", true, 2},                       // last line without its end
-        {"kalmos16 1.00a\n0\n1\n", false, 0},       // not the header, and no number
+        {"25\n1\n2", true, 2},                // last line without its end
+        {"kalmos16 1.00a\n0\n1\n", false, 0}, // not the header, and no number
         {"25\n" + std::string(300, '1') + "\n1\n", true, 0},
-        {"25\n" + Numbers(80, 0, "\n"), true, 72},  // items after the 72 values are not read
+        {"25\n" + Numbers(80, 0, "\n"), true, 72}, // items after the 72 values are not read
     };
     for (const auto& c : cases) {
         const auto content = Read(c.text);

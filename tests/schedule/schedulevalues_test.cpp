@@ -17,7 +17,7 @@ TEST(ScheduleRescale, valuesKeepTheirRelativePlace) {
 }
 
 TEST(ScheduleRescale, emptyRangeOrNoStepsNeverDivideByZero) {
-    EXPECT_EQ(RescaledToMinimum(5, 5, 0, 5), 5);   // old range 5..5
+    EXPECT_EQ(RescaledToMinimum(5, 5, 0, 5), 5); // old range 5..5
     EXPECT_EQ(RescaledToMinimum(5, 5, 6, 5), 5);
     EXPECT_EQ(RescaledToMaximum(5, 5, 5, 9), 5);
     EXPECT_EQ(RescaledToMaximum(7, 5, 5, 6), 6);

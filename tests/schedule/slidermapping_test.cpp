@@ -7,7 +7,7 @@
 using namespace corvaline;
 
 TEST(RoundHalfEven, halvesGoToTheEvenNeighbour) {
-    const double cases[][2] = {{0.5, 0},  {1.5, 2},   {2.5, 2},   {3.5, 4},   {-0.5, 0},
+    const double cases[][2] = {{0.5, 0},   {1.5, 2},   {2.5, 2},    {3.5, 4},    {-0.5, 0},
                                {-1.5, -2}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {7, 7}};
     for (const auto& c : cases)
         EXPECT_EQ(RoundHalfEven(c[0]), c[1]) << c[0];
@@ -42,8 +42,8 @@ TEST(SliderMapping, zeroRangeAndZeroIntervalsDoNotDivide) {
 }
 
 TEST(SliderMapping, relativePositionKeepsItsPlace) {
-    EXPECT_EQ(RelativePosition(700, 1000, 4), 3);   // 2.8
-    EXPECT_EQ(RelativePosition(625, 1000, 4), 2);   // 2.5 to even
+    EXPECT_EQ(RelativePosition(700, 1000, 4), 3); // 2.8
+    EXPECT_EQ(RelativePosition(625, 1000, 4), 2); // 2.5 to even
     EXPECT_EQ(RelativePosition(1, 4, 1000), 250);
     EXPECT_EQ(RelativePosition(4, 4, 1000), 1000);
 }

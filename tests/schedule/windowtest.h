@@ -26,6 +26,8 @@ inline void TypeInto(NumberTextBox* box, const QString& text) {
 }
 
 /// Tab out of the widget that has the focus.
-inline void TabAway(QWidget* from) { QTest::keyClick(from, Qt::Key_Tab); }
+inline void TabAway(QWidget* from) {
+    QTest::keyClick(from, Qt::Key_Tab);
+}
 
 } // namespace corvaline::test
