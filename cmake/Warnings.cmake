@@ -1,6 +1,7 @@
 # Warnings are on for every target of the project and kept at zero.
 function(bramoli_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter
+    $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
 endfunction()
 
 # A GoogleTest executable run offscreen; every test in it is registered with ctest.
