@@ -106,9 +106,16 @@ bool LoadTextFile(const QString& path, QPlainTextEdit& control, TextEncoding& en
     }
     const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     encoding = DetectEncoding(view);
-    const std::string text = DecodeText(NormalizeLineEnds(view), encoding);
+    QString text;
+    if (encoding == TextEncoding::Utf8) {
+        text = QString::fromUtf8(bytes);
+    } else {
+        const std::string utf8 = DecodeText(view, encoding);
+        text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    }
     bytes.clear();
-    control.setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    // The text control breaks lines at LF, CR LF and a lone CR itself, in one pass.
+    control.setPlainText(text);
     return true;
 }
 

@@ -165,27 +165,6 @@ std::string EncodeText(std::string_view utf8, TextEncoding encoding, int* unmapp
     return out;
 }
 
-std::string NormalizeLineEnds(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() + 1);
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const std::size_t next = bytes.find('\r', i);
-        if (next == std::string_view::npos) {
-            out.append(bytes.substr(i));
-            break;
-        }
-        out.append(bytes.substr(i, next - i));
-        out += '\n';
-        i = next + 1;
-        if (i < bytes.size() && bytes[i] == '\n')
-            ++i;
-    }
-    if (!out.empty() && out.back() != '\n')
-        out += '\n';
-    return out;
-}
-
 std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
     std::size_t size = 0;
     for (const auto& line : lines)

@@ -1,5 +1,6 @@
 // Text files as byte strings: the encoding used for display (UTF-8 when the bytes are valid UTF-8, else
-// Windows-1252) and the line ends. Plain C++; reading and atomic writing of whole files are in textio.h.
+// Windows-1252) and lines written with CR LF. Plain C++; reading, splitting into lines and atomic writing
+// of whole files are in textio.h.
 // Decoding and encoding are exact inverses, so a line nobody changed is written back byte for byte.
 #pragma once
 
@@ -24,11 +25,6 @@ std::string DecodeText(std::string_view bytes, TextEncoding encoding);
 /// The UTF-8 text in the encoding. Characters Windows-1252 cannot hold are written as "?" and counted in
 /// *unmappable when given. Invalid UTF-8 input bytes are taken as Windows-1252 bytes.
 std::string EncodeText(std::string_view utf8, TextEncoding encoding, int* unmappable = nullptr);
-
-/// The text with every line end turned into LF and every line, the last one included, ended by LF.
-/// Line ends are LF, CR LF or a lone CR (as SplitLines of textio.h takes them); an empty text stays empty.
-/// Built in one pass, for large files.
-std::string NormalizeLineEnds(std::string_view bytes);
 
 /// Every line followed by CR LF.
 std::string JoinLinesCrLf(const std::vector<std::string>& lines);

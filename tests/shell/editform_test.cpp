@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -135,6 +137,8 @@ TEST_F(EditFormTest, unchangedLinesAreSavedByteForByteWithCrLf) {
         {"U8.TXT", "caf\xC3\xA9\n\xE2\x82\xAC\r\n", "caf\xC3\xA9\r\n\xE2\x82\xAC\r\n", TextEncoding::Utf8},
         {"EMPTYLINES.TXT", "\n\na\r\n\r\n", "\r\n\r\na\r\n\r\n", TextEncoding::Utf8},
         {"LONECR.TXT", "a\rb", "a\r\nb\r\n", TextEncoding::Utf8},
+        {"CRBEFORECRLF.TXT", "a\r\r\nb\r", "a\r\n\r\nb\r\n", TextEncoding::Utf8},
+        {"ONEEMPTYLINE.TXT", "\n", "\r\n", TextEncoding::Utf8},
         {"NBSP.TXT", "a\xA0" "b\r\n", "a\xA0" "b\r\n", TextEncoding::Windows1252},
         {"EMPTY.TXT", "", "", TextEncoding::Utf8},
     };
@@ -223,6 +227,25 @@ TEST_F(EditFormTest, closeQuestionYesNoCancel) {
         EXPECT_EQ(form.isNull(), c.Closed);
         delete form.data();
     }
+}
+
+TEST_F(EditFormTest, cancellingTheCloseQuestionKeepsTheMdiChildOpen) {
+    ScopedScriptedPlatform platform;
+    QMdiArea area;
+    QPointer<TEditForm> form = new TEditForm;
+    QPointer<QMdiSubWindow> frame = area.addSubWindow(form);
+    area.show();
+    frame->show();
+    form->Editor->insertPlainText("x");
+    platform.Answer("message", mrCancel);
+    EXPECT_FALSE(frame->close());
+    EXPECT_TRUE(frame->isVisible());
+    platform.Answer("message", mrNo);
+    EXPECT_TRUE(frame->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(platform.Messages().size(), 2);
 }
 
 TEST_F(EditFormTest, closeQuestionYesWithAFailedSaveKeepsTheWindowOpen) {

@@ -4,12 +4,16 @@
 #include "printable.h"
 #include "printdlg.h"
 #include "printjob.h"
+#include "printprogress.h"
 #include "scriptedplatform.h"
 #include "shellglobals.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDate>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QLocale>
 #include <QMimeData>
@@ -54,6 +58,11 @@ public:
     }
     int PrintHeight(const TPrintJob& job) const override { return static_cast<int>(job.PageHeight() * fraction); }
     void PrintOn(TPrintJob& job) override {
+        // What the user sees while the job runs.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<TPrintProgress*>(w); progress && progress->isVisible())
+                ProgressShown = progress->windowTitle() + "|" + progress->ProgressL->text();
+        WaitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         Page = job.PageNumber();
         Y = job.PrintY;
         job.Canvas()->drawRect(job.PrintLeft, job.PrintY, 100, PrintHeight(job));
@@ -62,6 +71,8 @@ public:
     double fraction;
     int Page = 0;
     int Y = 0;
+    QString ProgressShown;
+    bool WaitCursor = false;
 };
 
 class PrintingTest : public ::testing::Test {
@@ -199,6 +210,25 @@ TEST_F(PrintingTest, aTwoPageTextPrintsThroughTheDialogWithItsHeaders) {
         const QString line = "Line " + QString::number(i).rightJustified(3, '0');
         EXPECT_EQ(first.count(line) + second.count(line), 1) << line.toStdString();
     }
+}
+
+TEST_F(PrintingTest, theProgressWindowAndTheWaitCursorShowWhileTheJobRuns) {
+    ScopedScriptedPlatform platform;
+    RecordingPlot plot(0.3);
+    auto text = TextWindow(2);
+    TPrintDlg dialog;
+    dialog.SetWindows({text.get(), &plot}, &plot);
+    dialog.FormActivate();
+    platform.Answer("print", true);
+    QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+    EXPECT_EQ(plot.ProgressShown, "Please wait|Printing in progress... ");
+    EXPECT_TRUE(plot.WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TPrintProgress*>(w) && w->isVisible());
+    // Only the window in "Print:" was printed: one page.
+    EXPECT_EQ(PageCount(pdf), 2); // the plot breaks the page after itself
+    EXPECT_FALSE(PageText(pdf, 1).contains("Line 001"));
 }
 
 TEST_F(PrintingTest, cancellingThePrinterDialogPrintsNothing) {

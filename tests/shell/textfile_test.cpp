@@ -78,22 +78,6 @@ TEST(Utf8, encodingKeepsTheBytes) {
     EXPECT_EQ(lost, 0);
 }
 
-struct LineEndCase {
-    std::string Bytes;
-    std::string Normalized;
-};
-
-class NormalizeLineEndsTest : public ::testing::TestWithParam<LineEndCase> {};
-
-TEST_P(NormalizeLineEndsTest, endsEveryLineWithLf) { EXPECT_EQ(NormalizeLineEnds(GetParam().Bytes), GetParam().Normalized); }
-
-INSTANTIATE_TEST_SUITE_P(Cases, NormalizeLineEndsTest,
-                         ::testing::Values(LineEndCase{"", ""}, LineEndCase{"a", "a\n"},
-                                           LineEndCase{"a\r\nb\r\n", "a\nb\n"}, LineEndCase{"a\nb", "a\nb\n"},
-                                           LineEndCase{"a\rb\r", "a\nb\n"}, LineEndCase{"\r\n", "\n"},
-                                           LineEndCase{"a\r\r\nb", "a\n\nb\n"},
-                                           LineEndCase{"a\n\n\r\n", "a\n\n\n"}));
-
 TEST(JoinLinesCrLf, endsEveryLineWithCrLf) {
     EXPECT_EQ(JoinLinesCrLf({}), "");
     EXPECT_EQ(JoinLinesCrLf({"a", "", "b"}), "a\r\n\r\nb\r\n");
