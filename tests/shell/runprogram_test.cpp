@@ -1,0 +1,159 @@
+// RunProgramOK against small programs: waiting with the event loop running, the stop request, start
+// failures with their messages, documents opened through the desktop, and nested waits.
+#include "runprogram.h"
+#include "scriptedplatform.h"
+#include "shellglobals.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace bramoli;
+
+namespace {
+
+const QString TestProg = QStringLiteral(BRAMOLI_TESTPROG);
+
+QStringList ReadLines(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<missing>")};
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+class RunProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        StopRequested = false;
+    }
+    void TearDown() override { StopRequested = false; }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+    ScopedScriptedPlatform platform;
+};
+
+} // namespace
+
+TEST_F(RunProgram, programThatExitsAtOnce) {
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(RunProgramOK(TestProg));
+    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_TRUE(platform.Log.isEmpty());
+}
+
+TEST_F(RunProgram, argumentsSplitAndPassedWithoutShell) {
+    const QString out = Path(QStringLiteral("my out.txt"));
+    const QString command = TestProg + QStringLiteral(" record \"") + out +
+                            QStringLiteral("\" plain \"two words\" \"\" $HOME;echo *|x");
+    EXPECT_TRUE(RunProgramOK(command));
+    EXPECT_EQ(ReadLines(out), (QStringList{"plain", "two words", "", "$HOME;echo", "*|x"}));
+    EXPECT_TRUE(platform.Messages().isEmpty());
+}
+
+TEST_F(RunProgram, waitsWhileTheEventLoopRuns) {
+    const QString marker = Path(QStringLiteral("marker"));
+    bool timerRan = false;
+    bool markerWhenTimerRan = true;
+    QTimer::singleShot(50, [&] {
+        timerRan = true;
+        markerWhenTimerRan = QFileInfo::exists(marker);
+    });
+    EXPECT_TRUE(RunProgramOK(TestProg + QStringLiteral(" sleep 400 ") + marker));
+    EXPECT_TRUE(QFileInfo::exists(marker)); // the program had ended
+    EXPECT_TRUE(timerRan);                  // events were handled meanwhile
+    EXPECT_FALSE(markerWhenTimerRan);
+}
+
+TEST_F(RunProgram, stopRequestEndsTheWaitAndLeavesTheProgramRunning) {
+    const QString marker = Path(QStringLiteral("marker"));
+    QTimer::singleShot(100, [] { StopRequested = true; });
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(RunProgramOK(TestProg + QStringLiteral(" sleep 1500 ") + marker));
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_FALSE(QFileInfo::exists(marker));
+    // The program goes on to its end.
+    StopRequested = false;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marker); }, 5000));
+}
+
+TEST_F(RunProgram, startFailuresReportedWithTheirCodes) {
+    QFile plain(Path(QStringLiteral("notexec")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("x");
+    plain.close();
+    struct Case {
+        QString command;
+        QString message;
+    };
+    const QString missing = Path(QStringLiteral("missing-prog")) + QStringLiteral(" \"a b\"");
+    const QString noDir = Path(QStringLiteral("no-dir/prog"));
+    const QString notExec = Path(QStringLiteral("notexec")) + QStringLiteral(" arg");
+    const QString dirAsProgram = dir.path() + QStringLiteral(" arg");
+    const Case cases[] = {
+        {missing, QStringLiteral("File ") + missing + QStringLiteral(" was not found.")},
+        {QStringLiteral("no-such-program-on-the-path x"),
+         QStringLiteral("File no-such-program-on-the-path x was not found.")},
+        {QString(), QStringLiteral("File  was not found.")},
+        {noDir, QStringLiteral("Error 3 encountered while trying to call ") + noDir},
+        {notExec, QStringLiteral("Error 13 encountered while trying to call ") + notExec},
+        {dirAsProgram, QStringLiteral("Error 13 encountered while trying to call ") + dirAsProgram},
+    };
+    for (const Case& c : cases) {
+        platform.Log.clear();
+        EXPECT_FALSE(RunProgramOK(c.command)) << c.command.toStdString();
+        ASSERT_EQ(platform.Messages(), QStringList{c.message});
+        EXPECT_EQ(platform.Of("message").first().Details, QStringList{"0"});
+        EXPECT_EQ(platform.Of("beep").size(), 1);
+    }
+}
+
+TEST_F(RunProgram, documentOpensThroughTheDesktop) {
+    const QString pdf = Path(QStringLiteral("my manual.pdf"));
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4\n");
+    f.close();
+    for (const QString& command : {pdf, QStringLiteral("\"") + pdf + QStringLiteral("\"")}) {
+        platform.Log.clear();
+        EXPECT_TRUE(RunProgramOK(command));
+        ASSERT_EQ(platform.Of("url").size(), 1);
+        EXPECT_EQ(platform.Of("url").first().Text, QUrl::fromLocalFile(pdf).toString());
+        EXPECT_TRUE(platform.Messages().isEmpty());
+    }
+    // A document the desktop cannot open is not run as a program.
+    platform.Log.clear();
+    platform.Answer("url", false);
+    EXPECT_FALSE(RunProgramOK(pdf));
+    EXPECT_EQ(platform.Messages(), QStringList{QStringLiteral("Error 13 encountered while trying to call ") + pdf});
+    // A program is never handed to the desktop.
+    platform.Log.clear();
+    EXPECT_TRUE(RunProgramOK(TestProg));
+    EXPECT_TRUE(platform.Of("url").isEmpty());
+}
+
+TEST_F(RunProgram, secondRunInsideTheFirstWait) {
+    const QString first = Path(QStringLiteral("first"));
+    const QString second = Path(QStringLiteral("second"));
+    QStringList order;
+    QTimer::singleShot(50, [&] {
+        EXPECT_TRUE(RunProgramOK(TestProg + QStringLiteral(" sleep 50 ") + second));
+        order << (QFileInfo::exists(first) ? "second after first" : "second before first");
+    });
+    EXPECT_TRUE(RunProgramOK(TestProg + QStringLiteral(" sleep 500 ") + first));
+    order << "first returned";
+    EXPECT_EQ(order, (QStringList{"second before first", "first returned"}));
+    EXPECT_TRUE(QFileInfo::exists(second));
+}
