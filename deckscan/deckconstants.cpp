@@ -2,7 +2,7 @@
 
 #include "decklines.h"
 #include "lib1.h"
-#include "textfile.h"
+#include "linefile.h"
 
 #include <climits>
 #include <unordered_map>
@@ -163,7 +163,7 @@ private:
 std::optional<TDeckConstantList> ScanDeckConstantsOf(const std::string& path, int unitSystem) {
     std::vector<std::string> lines;
     int error = 0;
-    if (!ReadTextLines(path, lines, error))
+    if (!ReadFileLines(path, lines, error))
         return std::nullopt;
     return Scanner(std::move(lines), unitSystem).Run();
 }

@@ -7,7 +7,7 @@
 #include "paths.h"
 #include "picturecommands.h"
 #include "settingcommands.h"
-#include "textfile.h"
+#include "linefile.h"
 
 #include <cmath>
 #include <optional>
@@ -68,7 +68,7 @@ ReadResult FormReader::Run() {
     Encoded = IsEncodedDocumentName(FileName);
 
     int error = 0;
-    if (!ReadTextLines(Unquote(FileName), Lines, error)) {
+    if (!ReadFileLines(Unquote(FileName), Lines, error)) {
         Emit(CannotOpenFileMessage(error, FileName));
         Result.OpenFailed = true;
         Result.InputError = 0;

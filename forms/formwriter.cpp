@@ -4,7 +4,7 @@
 #include "elementcommands.h"
 #include "lookupfile.h"
 #include "paths.h"
-#include "textfile.h"
+#include "linefile.h"
 
 #include <filesystem>
 
@@ -54,7 +54,7 @@ WriteResult DeckWriter::Run() {
         return Result;
     std::vector<std::string> lines;
     int error = 0;
-    if (!ReadTextLines(source, lines, error)) {
+    if (!ReadFileLines(source, lines, error)) {
         Emit(ErrorNumberMessage(error));
         return Result;
     }
@@ -67,7 +67,7 @@ WriteResult DeckWriter::Run() {
     if (IsEncodedTargetName(Target))
         for (auto& l : out)
             l = EncodeLine(l, Opt.Encoding);
-    if (!WriteFileAtomic(Unquote(Target), JoinLinesCrLf(out), error)) {
+    if (!ReplaceFileAtomic(Unquote(Target), JoinFileLines(out), error)) {
         Emit(ErrorNumberMessage(error));
         return Result;
     }
@@ -90,12 +90,12 @@ bool DeckWriter::PrepareSource(std::string& source) {
         return true;
     int error = 0;
     std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::symlink_status(backup, ec)) && !DeleteFileChecked(backup, error)) {
+    if (std::filesystem::exists(std::filesystem::symlink_status(backup, ec)) && !DeleteFileNumbered(backup, error)) {
         Emit(StoppingError("Error #" + std::to_string(error) + ".  Could not erase " + backup +
                            ".  Please save with a different filename."));
         return false;
     }
-    if (!CopyFileOver(document, backup, error)) {
+    if (!CopyFileAtomic(document, backup, error)) {
         Emit(StoppingError("Unable to rename " + Doc.FileName + " to " + backup));
         return false;
     }

@@ -1,4 +1,4 @@
-#include "textfile.h"
+#include "linefile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,7 +9,7 @@
 
 namespace bramoli {
 
-int IoErrorNumber(int err) {
+int FileErrorNumber(int err) {
     switch (err) {
     case ENOENT: return 2;
     case ENOTDIR: return 3;
@@ -19,7 +19,7 @@ int IoErrorNumber(int err) {
     }
 }
 
-std::vector<std::string> SplitLines(std::string_view content) {
+std::vector<std::string> SplitFileLines(std::string_view content) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < content.size()) {
@@ -38,19 +38,30 @@ std::vector<std::string> SplitLines(std::string_view content) {
     return lines;
 }
 
-// JoinLinesCrLf is defined once, in the shell core library this library links.
+std::string JoinFileLines(const std::vector<std::string>& lines) {
+    std::string out;
+    std::size_t total = 0;
+    for (const auto& l : lines)
+        total += l.size() + 2;
+    out.reserve(total);
+    for (const auto& l : lines) {
+        out += l;
+        out += "\r\n";
+    }
+    return out;
+}
 
-bool ReadWholeFile(const std::string& path, std::string& content, int& error) {
+bool ReadFileBytes(const std::string& path, std::string& content, int& error) {
     content.clear();
     error = 0;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        error = IoErrorNumber(errno);
+        error = FileErrorNumber(errno);
         return false;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? IoErrorNumber(EACCES) : IoErrorNumber(EINVAL);
+        error = S_ISDIR(st.st_mode) ? FileErrorNumber(EACCES) : FileErrorNumber(EINVAL);
         ::close(fd);
         return false;
     }
@@ -60,24 +71,30 @@ bool ReadWholeFile(const std::string& path, std::string& content, int& error) {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            error = IoErrorNumber(errno);
+            error = FileErrorNumber(errno);
             ::close(fd);
             return false;
         }
         if (n == 0)
             break;
+        if (content.size() + static_cast<std::size_t>(n) > LineFileMax) {
+            error = FileErrorNumber(EFBIG);
+            content.clear();
+            ::close(fd);
+            return false;
+        }
         content.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
     return true;
 }
 
-bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, int& error) {
+bool ReadFileLines(const std::string& path, std::vector<std::string>& lines, int& error) {
     std::string content;
     lines.clear();
-    if (!ReadWholeFile(path, content, error))
+    if (!ReadFileBytes(path, content, error))
         return false;
-    lines = SplitLines(content);
+    lines = SplitFileLines(content);
     return true;
 }
 
@@ -99,12 +116,12 @@ bool WriteAll(int fd, const std::string& content) {
 
 } // namespace
 
-bool WriteFileAtomic(const std::string& path, const std::string& content, int& error) {
+bool ReplaceFileAtomic(const std::string& path, const std::string& content, int& error) {
     error = 0;
     std::string tmpl = path + ".tmp-XXXXXX";
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
-        error = IoErrorNumber(errno);
+        error = FileErrorNumber(errno);
         return false;
     }
     struct stat st {};
@@ -124,22 +141,22 @@ bool WriteFileAtomic(const std::string& path, const std::string& content, int& e
     }
     if (!ok) {
         ::unlink(tmpl.c_str());
-        error = IoErrorNumber(saved != 0 ? saved : EIO);
+        error = FileErrorNumber(saved != 0 ? saved : EIO);
     }
     return ok;
 }
 
-bool CopyFileOver(const std::string& from, const std::string& to, int& error) {
+bool CopyFileAtomic(const std::string& from, const std::string& to, int& error) {
     std::string content;
-    if (!ReadWholeFile(from, content, error))
+    if (!ReadFileBytes(from, content, error))
         return false;
-    return WriteFileAtomic(to, content, error);
+    return ReplaceFileAtomic(to, content, error);
 }
 
-bool DeleteFileChecked(const std::string& path, int& error) {
+bool DeleteFileNumbered(const std::string& path, int& error) {
     error = 0;
     if (::unlink(path.c_str()) != 0) {
-        error = IoErrorNumber(errno);
+        error = FileErrorNumber(errno);
         return false;
     }
     return true;

@@ -2,7 +2,7 @@
 
 #include "lib1.h"
 #include "paths.h"
-#include "textfile.h"
+#include "linefile.h"
 
 #include <cmath>
 
@@ -39,7 +39,7 @@ int TLookupTable::FindRow(int col, const std::string& text) const {
 bool ReadLookupFile(const std::string& name, TLookupTable& table, int& error) {
     table.Rows.clear();
     std::vector<std::string> lines;
-    if (!ReadTextLines(ResolveCase(Unquote(TrimmedBoth(name))), lines, error))
+    if (!ReadFileLines(ResolveCase(Unquote(TrimmedBoth(name))), lines, error))
         return false;
     if (lines.empty())
         return true;

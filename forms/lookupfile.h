@@ -22,7 +22,7 @@ public:
 
 /// Reads a lookup file (double quotes around the name removed, the letter case of the file name
 /// looked up when needed). Rows beyond the end of the file are not there; an unreadable count gives
-/// no rows. False with an IoErrorNumber when the file cannot be read.
+/// no rows. False with an FileErrorNumber when the file cannot be read.
 bool ReadLookupFile(const std::string& name, TLookupTable& table, int& error);
 
 } // namespace bramoli

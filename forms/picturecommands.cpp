@@ -2,7 +2,7 @@
 
 #include "lib1.h"
 #include "paths.h"
-#include "textfile.h"
+#include "linefile.h"
 
 #include <climits>
 
@@ -218,7 +218,7 @@ std::optional<FormMessage> ReadImageMap(const std::string& mapFile, const std::s
     areas.clear();
     std::vector<std::string> lines;
     int error = 0;
-    if (!ReadTextLines(ResolveCase(Unquote(mapFile)), lines, error))
+    if (!ReadFileLines(ResolveCase(Unquote(mapFile)), lines, error))
         return UseMapNotFoundMessage(mapFile);
     static const char* const Keys[] = {"HREF=", "HINT=", "COORDS="};
     for (const std::string& raw : lines) {

@@ -2,7 +2,7 @@
 
 #include "formwriter.h"
 #include "groupstates.h"
-#include "textfile.h"
+#include "linefile.h"
 
 #include <sys/stat.h>
 
@@ -24,7 +24,7 @@ struct Fixture {
         result = ReadFormDocument(name, doc, o);
         ASSERT_EQ(result.InputError, 0) << (result.Messages.empty() ? "" : result.Messages[0].Text);
     }
-    std::vector<std::string> OriginalLines() const { return SplitLines(original); }
+    std::vector<std::string> OriginalLines() const { return SplitFileLines(original); }
     TFormElement& El(std::size_t i) { return doc.Elements.at(i); }
     TempDir dir;
     FixedPictures pictures;
@@ -86,7 +86,7 @@ TEST(FormWriter, fixture_changedValuesHiddenGroupsAndMovedRadioMark) {
     want[34 - 1] = "*|Weekday schedule|SCHED";
     want = Disabled(want, 36, 39);
     want[37 - 1] = "*|#ASSIGN \"new sched.dat\" 12";
-    EXPECT_EQ(ReadBytes(f.dir.File("PLANT.QVD")), JoinLinesCrLf(want));
+    EXPECT_EQ(ReadBytes(f.dir.File("PLANT.QVD")), JoinFileLines(want));
     EXPECT_EQ(ReadBytes(f.dir.File("PLANT.BAK")), f.original);
     EXPECT_FALSE(f.doc.DCKChanged());
 
@@ -101,7 +101,7 @@ TEST(FormWriter, fixture_changedValuesHiddenGroupsAndMovedRadioMark) {
     EXPECT_EQ(f.El(5).List->SelectedIndex, 1);
     CheckBoxClicked(f.doc, 7, 0, true, 0);
     ASSERT_TRUE(WriteDeck(f.doc, f.dir.File("PLANT.QVD")).DeckWritten);
-    const auto lines = SplitLines(ReadBytes(f.dir.File("PLANT.QVD")));
+    const auto lines = SplitFileLines(ReadBytes(f.dir.File("PLANT.QVD")));
     for (std::size_t i = 23; i <= 27; ++i)
         EXPECT_EQ(lines[i - 1], f.OriginalLines()[i - 1]);
 }
@@ -110,7 +110,7 @@ TEST(FormWriter, fixture_encodedRoundTrip) {
     Fixture f;
     ASSERT_TRUE(WriteDeck(f.doc, f.dir.File("PLANT.QVX")).DeckWritten);
     const std::string encoded = ReadBytes(f.dir.File("PLANT.QVX"));
-    const auto encodedLines = SplitLines(encoded);
+    const auto encodedLines = SplitFileLines(encoded);
     const auto plainLines = f.OriginalLines();
     ASSERT_EQ(encodedLines.size(), plainLines.size());
     const TFormEncoding enc = DefaultFormEncoding();
@@ -163,7 +163,7 @@ TEST(FormWriter, valueInSecondaryUnits) {
     r.Doc.Elements[0].Field->Text = "68";
     r.Doc.Elements[0].Field->Modified = true;
     ASSERT_TRUE(WriteDeck(r.Doc, "T.DCK").DeckWritten);
-    EXPECT_EQ(SplitLines(ReadBytes("T.DCK"))[0], "T= 1.9999977777778E+01");
+    EXPECT_EQ(SplitFileLines(ReadBytes("T.DCK"))[0], "T= 1.9999977777778E+01");
 }
 
 TEST(FormWriter, unreadableValues_beepAndKeepData) {
@@ -195,7 +195,7 @@ TEST(FormWriter, dropdownValues_noMatchAndMissingLookupFile) {
     EXPECT_TRUE(w.DeckWritten);
     ASSERT_EQ(w.Messages.size(), 1u);
     EXPECT_EQ(w.Messages[0].Text, "File m.dat was not found");
-    EXPECT_EQ(SplitLines(ReadBytes("T.DCK"))[0], "M= 0"); // the value it had
+    EXPECT_EQ(SplitFileLines(ReadBytes("T.DCK"))[0], "M= 0"); // the value it had
 }
 
 TEST(FormWriter, radioBlockInsideHiddenGroup_keepsTheRestOfTheGroupOff) {

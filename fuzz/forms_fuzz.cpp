@@ -1,0 +1,115 @@
+// libFuzzer: arbitrary bytes as a form document. The first byte chooses a plain (.QVD) or an
+// encoded (.QVX) document and the unit system; the rest is the file. The document is read, its
+// check boxes and radio buttons clicked, its fields changed, written back onto itself and to an
+// encoded copy, and its constants scanned. Nothing may crash, hang or leak, and the writer must
+// keep the number of lines.
+#include "deckconstants.h"
+#include "formencoding.h"
+#include "formreader.h"
+#include "formwriter.h"
+#include "groupstates.h"
+#include "linefile.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+using namespace bramoli;
+
+namespace {
+
+class FuzzPictures : public TPictureInfo {
+public:
+    bool PictureExists(const std::string& f) const override { return !f.empty() && f[0] != 'x'; }
+    PictureSize BitmapSize(const std::string& f) const override {
+        return {static_cast<int>(f.size()) * 10, static_cast<int>(f.size()) * 5};
+    }
+    PictureSize TextPictureSize(const std::string& t) const override { return {static_cast<int>(t.size()) * 7 + 14, 21}; }
+};
+
+// A working directory of its own with a lookup file and an image map the documents can name.
+void SetUp() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const char* base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
+    std::string tmpl = std::string(base) + "/bramoli-forms-fuzz-XXXXXX";
+    if (!mkdtemp(tmpl.data()))
+        std::abort();
+    std::filesystem::current_path(tmpl);
+    int error = 0;
+    ReplaceFileAtomic("m.dat", "3\r\nOne,1,a\r\nTwo\t2,b\r\nThree , 3 , c\r\n", error);
+    ReplaceFileAtomic("a.map", "HREF=\"#T\" COORDS=\"1,2,3,4\" HINT=\"h\"\r\nhref=\"x.exe\" coords=\"5 6 7 8\"\r\n", error);
+    // The files the form fixture of the tests names (corpus seeds are made from it).
+    ReplaceFileAtomic("months.dat", "3\r\nJanuary,1,31\r\nFebruary,2,28\r\nJuly,7,31\r\n", error);
+    ReplaceFileAtomic("stations.dat", "2\r\nMadrid\tweather.dat\r\nOslo , oslo.dat\r\n", error);
+    ReplaceFileAtomic("loop.map", "<area HREF=\"#Results\" COORDS=\"10,20,110,80\" HINT=\"r\">\r\n", error);
+}
+
+std::size_t LineCount(const std::string& file) {
+    std::vector<std::string> lines;
+    int error = 0;
+    ReadFileLines(file, lines, error);
+    return lines.size();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    SetUp();
+    if (size < 1 || size > 1 << 16)
+        return 0;
+    const bool encoded = data[0] & 1;
+    const int unitSystem = (data[0] & 2) ? 2 : 1;
+    const std::string content(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::string name = encoded ? "doc.qvx" : "doc.qvd";
+    int error = 0;
+    if (!ReplaceFileAtomic(name, content, error))
+        std::abort();
+    const std::size_t lines = LineCount(name);
+
+    FuzzPictures pictures;
+    TFormDocument doc;
+    ReadOptions ro;
+    ro.Pictures = &pictures;
+    ro.UnitSystem = unitSystem;
+    const ReadResult r = ReadFormDocument(name, doc, ro);
+
+    if (r.InputError == 0 && !r.OpenFailed) {
+        for (std::size_t e = 0; e < doc.Elements.size(); ++e) {
+            TFormElement& el = doc.Elements[e];
+            if (el.Frame && !el.Frame->Buttons.empty()) {
+                if (el.Kind == ElementKind::CheckBoxBlock)
+                    CheckBoxClicked(doc, static_cast<int>(e), 0, !el.Frame->Buttons[0].Checked, el.Page);
+                else
+                    RadioButtonClicked(doc, static_cast<int>(e), 0, el.Page);
+            }
+            if (el.Field && el.Field->Numeric && (e % 2) == 0) {
+                el.Field->Text = "1.5";
+                el.Field->Modified = true;
+            }
+            if (el.List && !el.List->Items.empty())
+                el.List->SelectedIndex = static_cast<int>(el.List->Items.size()) - 1;
+        }
+        doc.ConvertUnits(unitSystem, 3 - unitSystem);
+        CheckAssigns(doc);
+        const WriteResult w = WriteDeck(doc, name);
+        if (w.DeckWritten && LineCount(name) != lines)
+            std::abort();
+        const WriteResult w2 = WriteDeck(doc, "copy.qvx");
+        if (w2.DeckWritten && LineCount("copy.qvx") != lines)
+            std::abort();
+    }
+
+    for (const std::string& l : SplitFileLines(content)) {
+        const TFormEncoding enc = DefaultFormEncoding();
+        const std::string e = EncodeLine(l, enc);
+        if (e.find_first_of("\r\n") != std::string::npos || DecodeLine(e, enc) != l)
+            std::abort();
+    }
+    ScanDeckConstantsOf(name, unitSystem);
+    return 0;
+}
