@@ -16,7 +16,7 @@ std::string FindManual(const std::string& programDir, const std::string& fileNam
 }
 
 std::string CompileCommandLine(const std::string& compileCommand, const std::string& fileName) {
-    return compileCommand + " " + QuoteIfNeeded(fileName);
+    return compileCommand + " " + (fileName.empty() ? fileName : QuoteIfNeeded(fileName));
 }
 
 std::string EnginePath(const std::string& engineDir) {

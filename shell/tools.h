@@ -20,7 +20,7 @@ inline constexpr const char* EngineFileName = "ZEPHOR.exe";
 std::string FindManual(const std::string& programDir, const std::string& fileName);
 
 /// The compile command for a module source: the command, a blank and the file name (in double quotes
-/// when it holds a blank, so that it stays one argument).
+/// when it holds a blank, so that it stays one argument; nothing after the blank when it is empty).
 std::string CompileCommandLine(const std::string& compileCommand, const std::string& fileName);
 
 /// The engine's path in an engine directory that may end with "/" or "\".

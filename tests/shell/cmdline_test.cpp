@@ -69,6 +69,7 @@ TEST(CompileCommandLine, commandBlankFileName) {
     EXPECT_EQ(CompileCommandLine("MAKE", "C:\\SRC\\TYPE99.FOR"), "MAKE C:\\SRC\\TYPE99.FOR");
     EXPECT_EQ(CompileCommandLine("gfortran -c", "/src/my types/TYPE99.FOR"),
               "gfortran -c \"/src/my types/TYPE99.FOR\"");
+    EXPECT_EQ(CompileCommandLine("MAKE", ""), "MAKE ");
 }
 
 TEST(FindManual, documentationFolderFirstThenProgramFolder) {
