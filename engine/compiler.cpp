@@ -353,8 +353,8 @@ void Compiler::CompileSimulation() {
     }
     const double intervals = (*stop - *start) / *step;
     if (!(intervals + 1 <= static_cast<double>(kMaxSteps))) {
-        diag_.Error(sim->line, "too many steps (" + ShortReal(std::floor(intervals) + 1) + "); a run has at most " +
-                                   std::to_string(kMaxSteps));
+        const std::string count = std::isfinite(intervals) ? " (" + ShortReal(std::floor(intervals) + 1) + ")" : "";
+        diag_.Error(sim->line, "too many steps" + count + "; a run has at most " + std::to_string(kMaxSteps));
         return;
     }
     program_.start = *start;

@@ -49,6 +49,8 @@ bool DataTable::Parse(std::string_view text, int columns, std::string* error, st
         if (line.empty() || line.front() == '*' || line.front() == '#' || line.front() == '!')
             continue;
         const auto tokens = Tokens(line);
+        if (tokens.empty())
+            continue; // only separators
         const std::string where = "line " + std::to_string(lineNo) + ": ";
         if (rows_ == 0 && !ParseReal(tokens.front())) {
             // Names and units lines before the first row.

@@ -191,6 +191,17 @@ int EngineRun::Run() {
             if (outcome.failed)
                 diag.Error(outcome.line, outcome.message + "; the run stopped after " +
                                              Plural(outcome.stepsDone, "step"));
+            for (const DataLookups::Lookup& l : program.lookups.Items()) {
+                const std::string what = "DATA of unit " + std::to_string(l.unit) + " was asked ";
+                std::string path;
+                for (const UnitFiles::Input& in : files.Inputs())
+                    if (in.unit == l.unit)
+                        path = in.path;
+                if (l.before)
+                    diag.Warning(l.line, what + "before the first row of " + path + "; its first row was used");
+                if (l.after)
+                    diag.Warning(l.line, what + "beyond the last row of " + path + "; its last row was used");
+            }
             // Rows written before a failure stay: they show the run up to the step that failed.
             for (std::size_t i = 0; i < columnFiles.size(); ++i) {
                 ColumnFile& f = *columnFiles[i];

@@ -4,6 +4,19 @@
 
 namespace zephor {
 
+namespace {
+
+std::string UnexpectedCharacter(char c) {
+    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127) {
+        static const char kHex[] = "0123456789ABCDEF";
+        const auto u = static_cast<unsigned char>(c);
+        return std::string("unexpected character (byte 0x") + kHex[u >> 4] + kHex[u & 15] + ")";
+    }
+    return std::string("unexpected character '") + c + "'";
+}
+
+} // namespace
+
 ExpressionParser::Result ExpressionParser::Parse(std::string_view text) {
     ExpressionParser p(text);
     Result result;
@@ -14,10 +27,13 @@ ExpressionParser::Result ExpressionParser::Parse(std::string_view text) {
     }
     auto root = p.ParseSum();
     if (p.error_.empty() && !p.AtEnd()) {
-        if (p.Peek() == ')')
+        const char c = p.Peek();
+        if (c == ')')
             p.Fail("')' without '('");
-        else
+        else if (IsNameChar(c) || c == '.' || c == '(')
             p.Fail("operator expected before " + p.Here());
+        else
+            p.Fail(UnexpectedCharacter(c));
     }
     if (!p.error_.empty()) {
         result.error = p.error_;
@@ -175,7 +191,7 @@ std::unique_ptr<ExprNode> ExpressionParser::ParsePrimary() {
     if (c == ')' || c == '*' || c == '/' || c == '^' || c == ',')
         Fail("value expected before " + Here());
     else
-        Fail("unexpected character " + Here());
+        Fail(UnexpectedCharacter(c));
     return nullptr;
 }
 
