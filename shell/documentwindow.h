@@ -36,6 +36,10 @@ public:
     /// Called when the window becomes the active document window, before it becomes CurrentForm.
     virtual void FormActivate() {}
 
+    /// Asks the question the window asks when it is closed (save changes?) and acts on the answer,
+    /// without closing. False when the user cancelled.
+    virtual bool QuerySave() { return true; }
+
     /// Converts the values shown from one unit system to the other (form windows).
     virtual void ConvertUnits(int oldSystem, int newSystem) {}
 
