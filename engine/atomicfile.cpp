@@ -29,6 +29,14 @@ bool AtomicFile::Open(const std::string& path, std::string* error) {
     path_ = path;
     failed_ = false;
     errno_ = 0;
+    // Only a regular file is ever replaced: a deck must not be able to swap a device, a pipe or a
+    // directory for a file of numbers (which a run with enough rights would do by renaming).
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        *error = "cannot write " + path + ": it exists and is not a regular file";
+        return false;
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp_ = path + ".tmp-" + RandomSuffix();
         // "x": never open a file that exists, so a left-over or foreign file is not overwritten.

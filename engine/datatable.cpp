@@ -36,6 +36,8 @@ bool DataTable::Parse(std::string_view text, int columns, std::string* error, st
         *error = "the file is larger than " + std::to_string(kMaxBytes >> 20) + " MB";
         return false;
     }
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3); // a UTF-8 byte order mark
     bool headerSeen = false;
     std::size_t lineNo = 0;
     std::size_t start = 0;

@@ -41,8 +41,13 @@ bool DeckReader::IsKeyword(const std::string& word) {
 }
 
 DeckModel DeckReader::Read() {
-    for (std::size_t i = 0; i < text_.LineCount(); ++i)
-        ReadLine(static_cast<int>(i + 1), text_.Line(i));
+    for (std::size_t i = 0; i < text_.LineCount(); ++i) {
+        std::string_view line = text_.Line(i);
+        // Editors on Windows may put a UTF-8 byte order mark in front of the first line.
+        if (i == 0 && line.substr(0, 3) == "\xEF\xBB\xBF")
+            line.remove_prefix(3);
+        ReadLine(static_cast<int>(i + 1), line);
+    }
     if (block_.open)
         CloseBlock(0);
     if (model_.endLine == 0)

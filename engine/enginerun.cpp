@@ -41,6 +41,10 @@ std::string Seconds(double seconds) {
     return ec == std::errc() ? std::string(text, end) : std::string("?");
 }
 
+std::string Plural(std::size_t n, const char* word) {
+    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
 // Hands every row to the open column files.
 class FileSink : public StepSink {
 public:
@@ -56,8 +60,102 @@ private:
     std::vector<std::unique_ptr<ColumnFile>>& files_;
 };
 
-std::string Plural(std::size_t n, const char* word) {
-    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+// Runs the program, writing the plot file (TIME and every equation) and each PRINT file (TIME and its
+// names); false when a file could not be written.
+bool SimulateToFiles(Program& program, const UnitFiles& files, const std::string& plot, Diagnostics& diag,
+                     RunReport& report) {
+    struct Label {
+        std::string kind; // "Plot file", "PRINT file"
+        std::string note; // "unit 6, "
+    };
+    std::vector<Label> labels; // one per open file
+    std::vector<std::unique_ptr<ColumnFile>> columnFiles;
+    bool writeFailed = false;
+    std::string error;
+    auto open = [&](const std::string& path, const std::vector<std::string>& names, const std::vector<int>& slots,
+                    std::string kind, std::string note, int line) {
+        auto file = std::make_unique<ColumnFile>();
+        if (!file->Open(path, names, slots, &error)) {
+            diag.Error(line, error);
+            writeFailed = true;
+            return;
+        }
+        labels.push_back({std::move(kind), std::move(note)});
+        columnFiles.push_back(std::move(file));
+    };
+
+    std::vector<std::string> names{"TIME"};
+    std::vector<int> slots{Program::kTimeSlot};
+    for (const CodePiece& eq : program.equations) {
+        names.push_back(program.symbols[eq.slot].name);
+        slots.push_back(eq.slot);
+    }
+    open(plot, names, slots, "Plot file", "", 0);
+    for (const UnitFiles::Output& out : files.Outputs()) {
+        std::vector<std::string> printNames{"TIME"};
+        std::vector<int> printSlots{Program::kTimeSlot};
+        printNames.insert(printNames.end(), out.print->names.begin(), out.print->names.end());
+        printSlots.insert(printSlots.end(), out.print->slots.begin(), out.print->slots.end());
+        open(out.path, printNames, printSlots, "PRINT file", "unit " + std::to_string(out.unit) + ", ", out.line);
+    }
+    if (writeFailed)
+        return false; // the files opened so far are discarded with their temporary names
+
+    FileSink sink(columnFiles);
+    Simulator::Outcome outcome = Simulator::Run(program, sink);
+    report.simulated = true;
+    report.stepsDone = outcome.stepsDone;
+    report.lastValues = std::move(outcome.lastValues);
+    if (outcome.failed)
+        diag.Error(outcome.line, outcome.message + "; the run stopped after " + Plural(outcome.stepsDone, "step"));
+    for (const DataLookups::Lookup& l : program.lookups.Items()) {
+        const std::string what = "DATA of unit " + std::to_string(l.unit) + " was asked ";
+        std::string path;
+        for (const UnitFiles::Input& in : files.Inputs())
+            if (in.unit == l.unit)
+                path = in.path;
+        if (l.before)
+            diag.Warning(l.line, what + "before the first row of " + path + "; its first row was used");
+        if (l.after)
+            diag.Warning(l.line, what + "beyond the last row of " + path + "; its last row was used");
+    }
+    // Rows written before a failure stay: they show the run up to the step that failed.
+    for (std::size_t i = 0; i < columnFiles.size(); ++i) {
+        ColumnFile& f = *columnFiles[i];
+        if (f.Commit(&error)) {
+            report.outputs.push_back({labels[i].kind, f.Path(),
+                                      labels[i].note + Plural(f.Columns(), "column") + ", " + Plural(f.Rows(), "row")});
+        } else {
+            diag.Error(0, error);
+            writeFailed = true;
+        }
+    }
+    return !writeFailed;
+}
+
+std::string LogText(const std::string& startStamp, const std::string& deck, bool tableRun, const Diagnostics& diag,
+                    const RunReport& report, const std::string& listing, int exitCode, double elapsed) {
+    std::string text;
+    text += std::string(kTitle) + kEol;
+    text += "Start    " + startStamp + kEol;
+    text += "Deck     " + deck + kEol;
+    if (tableRun)
+        text += std::string("Switch   /N (table run)") + kEol;
+    for (const Diagnostic& d : diag.Items())
+        text += Diagnostics::Format(d) + kEol;
+    if (diag.Dropped() > 0)
+        text += "(" + Plural(diag.Dropped(), "further message") + " not shown)" + kEol;
+    for (const FileNote& f : report.inputs)
+        text += "Read     " + f.path + " (" + f.detail + ")" + kEol;
+    for (const FileNote& f : report.outputs)
+        text += "Wrote    " + f.path + " (" + f.detail + ")" + kEol;
+    if (!listing.empty())
+        text += "Wrote    " + listing + kEol;
+    text += "End      " + Timestamp() + ": " + Plural(report.stepsDone, "step") + ", " +
+            Plural(diag.ErrorCount(), "error") + ", " + Plural(diag.WarningCount(), "warning") + ", exit code " +
+            std::to_string(exitCode) + kEol;
+    text += "Elapsed  " + Seconds(elapsed) + " s" + kEol;
+    return text;
 }
 
 } // namespace
@@ -146,76 +244,8 @@ int EngineRun::Run() {
                                      "unit " + std::to_string(in.unit) + ", " + Plural(in.table->Rows(), "row")});
     }
 
-    if (!diag.HasErrors() && !plotIsDeck) {
-        // The plot file holds TIME and every equation; each PRINT file TIME and its names.
-        std::vector<std::unique_ptr<ColumnFile>> columnFiles;
-        std::vector<std::string> kinds;
-        std::vector<std::string> notes;
-        std::vector<std::string> names{"TIME"};
-        std::vector<int> slots{Program::kTimeSlot};
-        for (const CodePiece& eq : program.equations) {
-            names.push_back(program.symbols[eq.slot].name);
-            slots.push_back(eq.slot);
-        }
-        std::string error;
-        auto plotFile = std::make_unique<ColumnFile>();
-        if (plotFile->Open(plot, names, slots, &error)) {
-            columnFiles.push_back(std::move(plotFile));
-            kinds.emplace_back("Plot file");
-            notes.emplace_back("");
-        } else {
-            diag.Error(0, error);
-            writeFailed = true;
-        }
-        for (const UnitFiles::Output& out : files.Outputs()) {
-            std::vector<std::string> printNames{"TIME"};
-            std::vector<int> printSlots{Program::kTimeSlot};
-            printNames.insert(printNames.end(), out.print->names.begin(), out.print->names.end());
-            printSlots.insert(printSlots.end(), out.print->slots.begin(), out.print->slots.end());
-            auto file = std::make_unique<ColumnFile>();
-            if (file->Open(out.path, printNames, printSlots, &error)) {
-                columnFiles.push_back(std::move(file));
-                kinds.emplace_back("PRINT file");
-                notes.push_back("unit " + std::to_string(out.unit) + ", ");
-            } else {
-                diag.Error(out.line, error);
-                writeFailed = true;
-            }
-        }
-        if (!writeFailed) {
-            FileSink sink(columnFiles);
-            Simulator::Outcome outcome = Simulator::Run(program, sink);
-            report.simulated = true;
-            report.stepsDone = outcome.stepsDone;
-            report.lastValues = std::move(outcome.lastValues);
-            if (outcome.failed)
-                diag.Error(outcome.line, outcome.message + "; the run stopped after " +
-                                             Plural(outcome.stepsDone, "step"));
-            for (const DataLookups::Lookup& l : program.lookups.Items()) {
-                const std::string what = "DATA of unit " + std::to_string(l.unit) + " was asked ";
-                std::string path;
-                for (const UnitFiles::Input& in : files.Inputs())
-                    if (in.unit == l.unit)
-                        path = in.path;
-                if (l.before)
-                    diag.Warning(l.line, what + "before the first row of " + path + "; its first row was used");
-                if (l.after)
-                    diag.Warning(l.line, what + "beyond the last row of " + path + "; its last row was used");
-            }
-            // Rows written before a failure stay: they show the run up to the step that failed.
-            for (std::size_t i = 0; i < columnFiles.size(); ++i) {
-                ColumnFile& f = *columnFiles[i];
-                if (f.Commit(&error)) {
-                    report.outputs.push_back({kinds[i], f.Path(),
-                                              notes[i] + Plural(f.Columns(), "column") + ", " +
-                                                  Plural(f.Rows(), "row")});
-                } else {
-                    diag.Error(0, error);
-                    writeFailed = true;
-                }
-            }
-        }
-    }
+    if (!diag.HasErrors() && !plotIsDeck)
+        writeFailed = !SimulateToFiles(program, files, plot, diag, report);
 
     std::string error;
     bool listingWritten = false;
@@ -234,27 +264,8 @@ int EngineRun::Run() {
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-    std::string logText;
-    logText += std::string(kTitle) + kEol;
-    logText += "Start    " + startStamp + kEol;
-    logText += "Deck     " + deck + kEol;
-    if (tableRun_)
-        logText += std::string("Switch   /N (table run)") + kEol;
-    for (const Diagnostic& d : diag.Items())
-        logText += Diagnostics::Format(d) + kEol;
-    if (diag.Dropped() > 0)
-        logText += "(" + Plural(diag.Dropped(), "further message") + " not shown)" + kEol;
-    for (const FileNote& f : report.inputs)
-        logText += "Read     " + f.path + " (" + f.detail + ")" + kEol;
-    for (const FileNote& f : report.outputs)
-        logText += "Wrote    " + f.path + " (" + f.detail + ")" + kEol;
-    if (listingWritten)
-        logText += "Wrote    " + listing + kEol;
-    logText += "End      " + Timestamp() + ": " + Plural(report.stepsDone, "step") + ", " +
-               Plural(diag.ErrorCount(), "error") + ", " + Plural(diag.WarningCount(), "warning") +
-               ", exit code " + std::to_string(exitCode) + kEol;
-    logText += "Elapsed  " + Seconds(elapsed) + " s" + kEol;
-
+    const std::string logText = LogText(startStamp, deck, tableRun_, diag, report,
+                                        listingWritten ? listing : std::string(), exitCode, elapsed);
     int result = exitCode;
     if (writeLog && !AtomicFile::Save(log, logText, &error)) {
         std::cerr << "ZEPHOR: " << error << "\n";

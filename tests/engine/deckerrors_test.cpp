@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace zephor::test {
 namespace {
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 struct ErrorCase {
     const char* name;
@@ -226,6 +230,14 @@ TEST(DeckErrorsRun, unwritableFilesGiveExitCode4) {
     EXPECT_NE(listing.find("Error in line 3: cannot create " + dir.Path("nodir/out.dat")), std::string::npos)
         << listing;
     EXPECT_FALSE(dir.Exists("T.PLT"));
+
+    // Only regular files are replaced: a directory (or a device) named by ASSIGN stays what it is.
+    dir.MakeDir("results");
+    dir.Write("U.DCK", "EQUATIONS 1\r\nX = 1\r\nASSIGN results 6\r\nPRINT 6 X\r\nEND\r\n");
+    EXPECT_EQ(dir.Run("U.DCK"), kExitWriteFailed);
+    EXPECT_TRUE(Contains(dir.ReadText("U.LST"), "Error in line 3: cannot write " + dir.Path("results") +
+                                                    ": it exists and is not a regular file"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path("results")));
 }
 
 } // namespace

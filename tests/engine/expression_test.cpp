@@ -187,6 +187,13 @@ TEST(Decks, anyLetterCaseAndLineEndsReadTheSame) {
     EXPECT_EQ(first, (std::vector<double>{0, 2, 4}));
 }
 
+TEST(Decks, byteOrderMarkBeforeTheFirstLineIsSkipped) {
+    auto run = RunInMemory("\xEF\xBB\xBF" "CONSTANTS 1\r\nA = 3\r\nEQUATIONS 1\r\nB = A\r\nSIMULATION 0 0 1\r\nEND\r\n");
+    ASSERT_FALSE(run->diag.HasErrors()) << run->Errors();
+    EXPECT_EQ(run->diag.WarningCount(), 0u) << run->Errors();
+    EXPECT_EQ(run->Value(0, "B"), 3.0);
+}
+
 TEST(Decks, withoutSimulationComputeOneStepAtTimeZeroWithWarnings) {
     auto run = RunInMemory("EQUATIONS 1\nX = TIME + 1\n");
     ASSERT_FALSE(run->diag.HasErrors()) << run->Errors();
