@@ -48,7 +48,8 @@ int IntegerWord(const std::string& w) {
 
 class Scanner {
 public:
-    Scanner(std::vector<std::string> lines, int unitSystem) : Lines(std::move(lines)), UnitSystem(unitSystem) {}
+    Scanner(std::vector<std::string> lines, int unitSystem)
+        : Lines(std::move(lines)), UnitSystem(unitSystem) {}
 
     std::optional<TDeckConstantList> Run() {
         std::string l = Eof() ? std::string() : Read();

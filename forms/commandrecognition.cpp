@@ -7,8 +7,12 @@ namespace bramoli {
 
 namespace {
 
-bool Has(const std::string& u, const char* s) { return u.find(s) != std::string::npos; }
-bool Starts(const std::string& u, const char* s) { return u.rfind(s, 0) == 0; }
+bool Has(const std::string& u, const char* s) {
+    return u.find(s) != std::string::npos;
+}
+bool Starts(const std::string& u, const char* s) {
+    return u.rfind(s, 0) == 0;
+}
 
 } // namespace
 
@@ -75,8 +79,10 @@ bool IsSettingCommand(FormCommand c) {
     case FormCommand::Color:
     case FormCommand::Background:
     case FormCommand::Before:
-    case FormCommand::After: return true;
-    default: return false;
+    case FormCommand::After:
+        return true;
+    default:
+        return false;
     }
 }
 

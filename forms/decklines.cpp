@@ -7,30 +7,48 @@ namespace bramoli {
 
 namespace {
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
 
 } // namespace
 
-std::string RecognizedPart(const std::string& line) { return ShortStr(line); }
+std::string RecognizedPart(const std::string& line) {
+    return ShortStr(line);
+}
 
-bool IsCommentLine(const std::string& line) { return !line.empty() && line[0] == '*'; }
+bool IsCommentLine(const std::string& line) {
+    return !line.empty() && line[0] == '*';
+}
 
-bool IsFormCommandLine(const std::string& line) { return line.size() > 1 && line[0] == '*' && line[1] == '|'; }
+bool IsFormCommandLine(const std::string& line) {
+    return line.size() > 1 && line[0] == '*' && line[1] == '|';
+}
 
-bool IsDisabledLine(const std::string& line) { return StartsWith(line, DisabledPrefix); }
+bool IsDisabledLine(const std::string& line) {
+    return StartsWith(line, DisabledPrefix);
+}
 
-bool IsCommentedOutLine(const std::string& line) { return StartsWith(line, "*\\"); }
+bool IsCommentedOutLine(const std::string& line) {
+    return StartsWith(line, "*\\");
+}
 
-bool IsMarkerLine(const std::string& line) { return UpperCase(RecognizedPart(line)) == "*QUIVAR"; }
+bool IsMarkerLine(const std::string& line) {
+    return UpperCase(RecognizedPart(line)) == "*QUIVAR";
+}
 
 bool IsBlockHeader(const std::string& line) {
     const std::string u = UpperCase(RecognizedPart(line));
     return StartsWith(u, "CONSTANTS") || StartsWith(u, "EQUATIONS");
 }
 
-bool IsAssignmentLine(const std::string& line) { return StartsWith(UpperCase(RecognizedPart(line)), "ASSIGN"); }
+bool IsAssignmentLine(const std::string& line) {
+    return StartsWith(UpperCase(RecognizedPart(line)), "ASSIGN");
+}
 
-bool IsStatementLine(const std::string& line) { return RecognizedPart(line).find('=') != std::string::npos; }
+bool IsStatementLine(const std::string& line) {
+    return RecognizedPart(line).find('=') != std::string::npos;
+}
 
 DeckLineKind ClassifyDeckLine(const std::string& line) {
     if (IsDisabledLine(line))

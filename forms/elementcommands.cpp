@@ -9,9 +9,13 @@ namespace bramoli {
 
 namespace {
 
-std::string After(const std::string& s, std::size_t n) { return s.size() > n ? s.substr(n) : std::string(); }
+std::string After(const std::string& s, std::size_t n) {
+    return s.size() > n ? s.substr(n) : std::string();
+}
 
-bool ReadNumber(const std::string& text, Real& v) { return ValRealText(text, v) == 0 && std::isfinite(v); }
+bool ReadNumber(const std::string& text, Real& v) {
+    return ValRealText(text, v) == 0 && std::isfinite(v);
+}
 
 bool ReadInteger(const std::string& text, int& v) {
     Real r = 0;

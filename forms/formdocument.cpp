@@ -4,7 +4,9 @@
 
 namespace bramoli {
 
-TFormDocument::TFormDocument() { Clear(); }
+TFormDocument::TFormDocument() {
+    Clear();
+}
 
 void TFormDocument::Clear() {
     State = TFormState{};

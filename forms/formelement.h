@@ -152,7 +152,8 @@ struct TFormElement {
     std::optional<ButtonSpec> Button;
 
     bool IsGroupLike() const {
-        return Kind == ElementKind::Group || Kind == ElementKind::CheckBoxBlock || Kind == ElementKind::RadioBlock;
+        return Kind == ElementKind::Group || Kind == ElementKind::CheckBoxBlock ||
+               Kind == ElementKind::RadioBlock;
     }
 };
 

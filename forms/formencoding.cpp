@@ -5,9 +5,13 @@
 
 namespace bramoli {
 
-TFormEncoding MakeFormEncoding(uint64_t key, int offset) { return TFormEncoding{std::to_string(key), offset}; }
+TFormEncoding MakeFormEncoding(uint64_t key, int offset) {
+    return TFormEncoding{std::to_string(key), offset};
+}
 
-TFormEncoding DefaultFormEncoding() { return MakeFormEncoding(DefaultEncodingKey, DefaultEncodingOffset); }
+TFormEncoding DefaultFormEncoding() {
+    return MakeFormEncoding(DefaultEncodingKey, DefaultEncodingOffset);
+}
 
 namespace {
 
@@ -18,7 +22,9 @@ int KeyCode(const TFormEncoding& enc, std::size_t j) {
     return c > 127 ? 127 : c;
 }
 
-unsigned char Mod256(int v) { return static_cast<unsigned char>(((v % 256) + 256) % 256); }
+unsigned char Mod256(int v) {
+    return static_cast<unsigned char>(((v % 256) + 256) % 256);
+}
 
 } // namespace
 
@@ -26,13 +32,22 @@ std::string EncodeLine(const std::string& line, const TFormEncoding& enc) {
     std::string out;
     out.reserve(line.size());
     for (std::size_t j = 0; j < line.size(); ++j) {
-        const unsigned char b =
-            Mod256(static_cast<unsigned char>(line[j]) + KeyCode(enc, j) - enc.Offset);
+        const unsigned char b = Mod256(static_cast<unsigned char>(line[j]) + KeyCode(enc, j) - enc.Offset);
         switch (b) {
-        case '\n': out += static_cast<char>(EncodingEscape); out += 'n'; break;
-        case '\r': out += static_cast<char>(EncodingEscape); out += 'r'; break;
-        case EncodingEscape: out += static_cast<char>(EncodingEscape); out += 'e'; break;
-        default: out += static_cast<char>(b);
+        case '\n':
+            out += static_cast<char>(EncodingEscape);
+            out += 'n';
+            break;
+        case '\r':
+            out += static_cast<char>(EncodingEscape);
+            out += 'r';
+            break;
+        case EncodingEscape:
+            out += static_cast<char>(EncodingEscape);
+            out += 'e';
+            break;
+        default:
+            out += static_cast<char>(b);
         }
     }
     return out;
@@ -60,6 +75,8 @@ bool IsEncodedDocumentName(const std::string& fileName) {
     return UpperCase(fileName).find(".QVX") != std::string::npos;
 }
 
-bool IsEncodedTargetName(const std::string& fileName) { return ExtensionKey(Unquote(fileName)) == ".QVX"; }
+bool IsEncodedTargetName(const std::string& fileName) {
+    return ExtensionKey(Unquote(fileName)) == ".QVX";
+}
 
 } // namespace bramoli

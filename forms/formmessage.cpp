@@ -10,7 +10,9 @@ FormMessage StoppingError(std::string text) {
     return m;
 }
 
-FormMessage InputErrorMessage(const std::string& line) { return StoppingError("***Input Error***   " + line); }
+FormMessage InputErrorMessage(const std::string& line) {
+    return StoppingError("***Input Error***   " + line);
+}
 
 FormMessage UnrecognizedColorMessage(const std::string& line, bool stops) {
     FormMessage m = StoppingError("***Unrecognized color***   " + line);
@@ -28,7 +30,9 @@ FormMessage DescribingErrorMessage(const std::string& deckLine, const std::strin
     return StoppingError("****Input Error****\r" + deckLine + "\r" + commandLine);
 }
 
-FormMessage LookupNotFoundMessage(const std::string& name) { return StoppingError(name + " was not found"); }
+FormMessage LookupNotFoundMessage(const std::string& name) {
+    return StoppingError(name + " was not found");
+}
 
 FormMessage NestedGroupMessage(int lineNumber) {
     return StoppingError("Line " + std::to_string(lineNumber) + ".  Groups cannot be nested.");
@@ -85,7 +89,9 @@ FormMessage UseMapNotFoundMessage(const std::string& name) {
     return StoppingError("UseMap file " + name + " was not found");
 }
 
-FormMessage MissingQuoteMessage(const std::string& line) { return StoppingError("Missing \":  " + line); }
+FormMessage MissingQuoteMessage(const std::string& line) {
+    return StoppingError("Missing \":  " + line);
+}
 
 FormMessage MissingHintQuoteMessage(int lineNumber, const std::string& line) {
     return StoppingError("Missing \" in line " + std::to_string(lineNumber) + ":  " + line);

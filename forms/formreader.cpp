@@ -3,11 +3,11 @@
 #include "commandrecognition.h"
 #include "decklines.h"
 #include "elementcommands.h"
+#include "linefile.h"
 #include "lookupfile.h"
 #include "paths.h"
 #include "picturecommands.h"
 #include "settingcommands.h"
-#include "linefile.h"
 
 #include <cmath>
 #include <optional>
@@ -19,7 +19,7 @@ namespace {
 class FormReader {
 public:
     FormReader(const std::string& fileName, TFormDocument& doc, const ReadOptions& opt)
-        : FileName(fileName), Doc(doc), Opt(opt) {}
+        : FileName(fileName), Doc(doc), Opt(opt), Pictures(opt.Pictures ? *opt.Pictures : FilePictures) {}
 
     ReadResult Run();
 
@@ -45,6 +45,8 @@ private:
     const std::string FileName;
     TFormDocument& Doc;
     const ReadOptions& Opt;
+    const TFilePictureInfo FilePictures;
+    const TPictureInfo& Pictures;
     ReadResult Result;
     TAssignedOutputFiles Assigned;
 
@@ -75,7 +77,8 @@ ReadResult FormReader::Run() {
         return Result;
     }
     if (ExtensionKey(Unquote(FileName)) == ".QVD") {
-        std::vector<std::string> head(Lines.begin(), Lines.begin() + static_cast<long>(std::min<std::size_t>(5, Lines.size())));
+        std::vector<std::string> head(
+            Lines.begin(), Lines.begin() + static_cast<long>(std::min<std::size_t>(5, Lines.size())));
         if (Encoded)
             for (auto& l : head)
                 l = DecodeLine(l, Opt.Encoding);
@@ -159,20 +162,47 @@ int FormReader::NewElement(ElementKind kind, int lineNumber, const std::string& 
 void FormReader::Interpret(const std::string& line, bool inactive) {
     const FormCommand cmd = RecognizeFormCommand(line);
     switch (cmd) {
-    case FormCommand::CheckBoxBlock: ReadBlock(line, false, inactive); return;
-    case FormCommand::RadioBlock: ReadBlock(line, true, inactive); return;
-    case FormCommand::GroupOpen: OpenGroup(line, inactive); return;
-    case FormCommand::GroupClose: CloseGroup(); return;
-    case FormCommand::TabWindowOpen: OpenTabWindow(line); return;
-    case FormCommand::TabWindowClose: CloseTabWindow(); return;
-    case FormCommand::AppLink: AddPicture(line, true); return;
-    case FormCommand::Picture: AddPicture(line, false); return;
-    case FormCommand::Image: AddImage(line); return;
-    case FormCommand::TextLine: AddTextLine(line); return;
-    case FormCommand::FileInput: AddFileInput(line); return;
-    case FormCommand::Dropdown: AddDropdown(line); return;
-    case FormCommand::ValueInput: AddValueInput(line); return;
-    default: break;
+    case FormCommand::CheckBoxBlock:
+        ReadBlock(line, false, inactive);
+        return;
+    case FormCommand::RadioBlock:
+        ReadBlock(line, true, inactive);
+        return;
+    case FormCommand::GroupOpen:
+        OpenGroup(line, inactive);
+        return;
+    case FormCommand::GroupClose:
+        CloseGroup();
+        return;
+    case FormCommand::TabWindowOpen:
+        OpenTabWindow(line);
+        return;
+    case FormCommand::TabWindowClose:
+        CloseTabWindow();
+        return;
+    case FormCommand::AppLink:
+        AddPicture(line, true);
+        return;
+    case FormCommand::Picture:
+        AddPicture(line, false);
+        return;
+    case FormCommand::Image:
+        AddImage(line);
+        return;
+    case FormCommand::TextLine:
+        AddTextLine(line);
+        return;
+    case FormCommand::FileInput:
+        AddFileInput(line);
+        return;
+    case FormCommand::Dropdown:
+        AddDropdown(line);
+        return;
+    case FormCommand::ValueInput:
+        AddValueInput(line);
+        return;
+    default:
+        break;
     }
     if (auto m = ApplySettingCommand(cmd, line, LineNumber, Doc.State))
         Emit(*m);
@@ -386,7 +416,7 @@ void FormReader::AddFileInput(const std::string& line) {
 
 void FormReader::AddPicture(const std::string& line, bool appLink) {
     PictureCommand p;
-    if (auto m = ParsePictureCommand(line, appLink, *Opt.Pictures, p)) {
+    if (auto m = ParsePictureCommand(line, appLink, Pictures, p)) {
         m->SelectLine = LineNumber;
         return Emit(*m);
     }
@@ -404,7 +434,7 @@ void FormReader::AddPicture(const std::string& line, bool appLink) {
 
 void FormReader::AddImage(const std::string& line) {
     ImageCommand c;
-    if (auto m = ParseImageCommand(line, LineNumber, *Opt.Pictures, c)) {
+    if (auto m = ParseImageCommand(line, LineNumber, Pictures, c)) {
         m->SelectLine = LineNumber;
         return Emit(*m);
     }

@@ -18,7 +18,7 @@ struct ReadOptions {
     /// The unit system the value fields show (1 primary, 2 secondary).
     int UnitSystem = PrimaryUnits;
     TFormEncoding Encoding = DefaultFormEncoding();
-    /// Picture existence and sizes; required.
+    /// Picture existence and sizes; none takes them from the file system (TFilePictureInfo).
     const TPictureInfo* Pictures = nullptr;
     /// Called with the line number of every line read ("Reading line " + n).
     std::function<void(int)> Progress;

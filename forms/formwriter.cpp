@@ -2,9 +2,9 @@
 
 #include "decklines.h"
 #include "elementcommands.h"
+#include "linefile.h"
 #include "lookupfile.h"
 #include "paths.h"
-#include "linefile.h"
 
 #include <filesystem>
 
@@ -12,9 +12,13 @@ namespace bramoli {
 
 namespace {
 
-bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+bool StartsWith(const std::string& s, const char* p) {
+    return s.rfind(p, 0) == 0;
+}
 
-FormMessage ErrorNumberMessage(int n) { return StoppingError(ErrorNumberText(n)); }
+FormMessage ErrorNumberMessage(int n) {
+    return StoppingError(ErrorNumberText(n));
+}
 
 bool SameFile(const std::string& a, const std::string& b) {
     if (a == b)
@@ -90,7 +94,8 @@ bool DeckWriter::PrepareSource(std::string& source) {
         return true;
     int error = 0;
     std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::symlink_status(backup, ec)) && !DeleteFileNumbered(backup, error)) {
+    if (std::filesystem::exists(std::filesystem::symlink_status(backup, ec)) &&
+        !DeleteFileNumbered(backup, error)) {
         Emit(StoppingError("Error #" + std::to_string(error) + ".  Could not erase " + backup +
                            ".  Please save with a different filename."));
         return false;
@@ -123,18 +128,20 @@ void DeckWriter::UpdateDropdownValues() {
                     ? list.Items[static_cast<std::size_t>(list.SelectedIndex)]
                     : std::string();
             const int row = table.FindRow(list.DisplayColumn, chosen);
-            list.Value = row >= 0 ? table.Column(static_cast<std::size_t>(row), list.ValueColumn).substr(0, ListValueMax)
-                                  : "0";
+            list.Value =
+                row >= 0
+                    ? table.Column(static_cast<std::size_t>(row), list.ValueColumn).substr(0, ListValueMax)
+                    : "0";
             list.SavedIndex = list.SelectedIndex;
             const int followRow = table.FindRow(list.ValueColumn, list.Value);
             for (int hi : page.Elements) {
                 TFormElement& h = Work.Elements[static_cast<std::size_t>(hi)];
                 if (!h.List || h.List->Visible || UpperCase(h.List->LookupFile) != UpperCase(list.LookupFile))
                     continue;
-                h.List->Value =
-                    followRow >= 0
-                        ? table.Column(static_cast<std::size_t>(followRow), h.List->ValueColumn).substr(0, ListValueMax)
-                        : "0";
+                h.List->Value = followRow >= 0
+                                    ? table.Column(static_cast<std::size_t>(followRow), h.List->ValueColumn)
+                                          .substr(0, ListValueMax)
+                                    : "0";
             }
         }
     }
@@ -176,7 +183,8 @@ bool DeckWriter::WriteElement(TFormElement& el, const std::string& line, std::st
     }
     case ElementKind::Dropdown: {
         const TListData& l = *el.List;
-        out = l.AssignMode ? el.Name + " " + l.Value + " " + std::to_string(l.LogicalUnit) : el.Name + "= " + l.Value;
+        out = l.AssignMode ? el.Name + " " + l.Value + " " + std::to_string(l.LogicalUnit)
+                           : el.Name + "= " + l.Value;
         return true;
     }
     case ElementKind::FileInput: {
@@ -184,16 +192,17 @@ bool DeckWriter::WriteElement(TFormElement& el, const std::string& line, std::st
         out = el.Name + " " + f.FileName + " " + std::to_string(f.LogicalUnit);
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
 std::vector<std::string> DeckWriter::CopyLines(const std::vector<std::string>& source) {
     std::vector<std::string> out;
     out.reserve(source.size());
-    bool active = true;    // G: the lines are in a shown group, or in none
-    int radioBlock = -1;   // R: the radio block whose items are being copied
-    std::size_t next = 0;  // the next element in creation order
+    bool active = true;   // G: the lines are in a shown group, or in none
+    int radioBlock = -1;  // R: the radio block whose items are being copied
+    std::size_t next = 0; // the next element in creation order
     const std::size_t count = Work.Elements.size();
     for (std::size_t i = 0; i < source.size(); ++i) {
         const int n = static_cast<int>(i) + 1;
@@ -217,7 +226,8 @@ std::vector<std::string> DeckWriter::CopyLines(const std::vector<std::string>& s
         if (!handled) {
             written = line;
             if (radioBlock >= 0) {
-                for (const TBlockItem& item : Work.Elements[static_cast<std::size_t>(radioBlock)].Frame->Buttons) {
+                for (const TBlockItem& item :
+                     Work.Elements[static_cast<std::size_t>(radioBlock)].Frame->Buttons) {
                     if (item.LineNumber != n)
                         continue;
                     const auto mark = written.find("//checked");
@@ -244,7 +254,9 @@ std::vector<std::string> DeckWriter::CopyLines(const std::vector<std::string>& s
 
 } // namespace
 
-std::string BackupFileName(const std::string& document) { return UpToFirstDot(Unquote(document)) + ".BAK"; }
+std::string BackupFileName(const std::string& document) {
+    return UpToFirstDot(Unquote(document)) + ".BAK";
+}
 
 WriteResult WriteDeck(TFormDocument& doc, const std::string& target, const WriteOptions& options) {
     DeckWriter writer(doc, target, options);
@@ -270,7 +282,8 @@ std::optional<AssignProblem> CheckAssigns(const TFormDocument& doc) {
         }
         if (!DerivedFileExists(name)) {
             p.What = AssignProblem::Kind::MissingFile;
-            p.Message = StoppingError("File " + name + " for " + e.Label + " was not found. Continue anyway?");
+            p.Message =
+                StoppingError("File " + name + " for " + e.Label + " was not found. Continue anyway?");
             p.Message.Kind = MessageKind::Warning;
             p.Message.Beep = false;
             return p;

@@ -1,5 +1,7 @@
 #include "groupstates.h"
 
+#include <unordered_map>
+
 namespace bramoli {
 
 namespace {
@@ -86,7 +88,8 @@ std::vector<GroupChange> ApplyRadioRule(TFormDocument& doc, int element, int ite
     return changes;
 }
 
-std::vector<GroupChange> CheckBoxClicked(TFormDocument& doc, int element, int item, bool checked, int shownPage) {
+std::vector<GroupChange> CheckBoxClicked(TFormDocument& doc, int element, int item, bool checked,
+                                         int shownPage) {
     TBlockItem* it = Item(doc, element, item);
     if (!it)
         return {};
@@ -116,12 +119,17 @@ std::vector<GroupChange> RadioButtonClicked(TFormDocument& doc, int element, int
 }
 
 std::optional<FormMessage> SetInitialStates(TFormDocument& doc, std::vector<GroupChange>& changes) {
+    // The first group or block of every name, over all pages.
+    std::unordered_map<std::string, int> defined;
+    for (std::size_t e = 0; e < doc.Elements.size(); ++e)
+        if (doc.Elements[e].IsGroupLike() && doc.Elements[e].Frame)
+            defined.emplace(UpperCase(doc.Elements[e].Frame->Name), static_cast<int>(e));
     for (const TFormElement& e : doc.Elements) {
         if (e.Kind != ElementKind::CheckBoxBlock && e.Kind != ElementKind::RadioBlock)
             continue;
         for (const TBlockItem& it : e.Frame->Buttons)
             for (const std::string& n : it.Names)
-                if (doc.FindGroupAnywhere(n) < 0)
+                if (!defined.count(UpperCase(n)))
                     return UndefinedGroupMessage(n);
     }
     for (std::size_t e = 0; e < doc.Elements.size(); ++e) {
@@ -133,7 +141,7 @@ std::optional<FormMessage> SetInitialStates(TFormDocument& doc, std::vector<Grou
             if (!it.Names.empty()) {
                 int g = doc.FindGroup(it.Names[0], page);
                 if (g < 0)
-                    g = doc.FindGroupAnywhere(it.Names[0]);
+                    g = defined.at(UpperCase(it.Names[0]));
                 const bool active = doc.Elements[static_cast<std::size_t>(g)].Frame->Active;
                 it.Checked = active == it.Plain[0];
             }

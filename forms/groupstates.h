@@ -36,7 +36,8 @@ std::vector<GroupChange> ApplyCheckBoxRule(TFormDocument& doc, int element, int 
 std::vector<GroupChange> ApplyRadioRule(TFormDocument& doc, int element, int item, int shownPage);
 
 /// A click on a check box: sets its state, applies its rule, sets the form's Changed flag.
-std::vector<GroupChange> CheckBoxClicked(TFormDocument& doc, int element, int item, bool checked, int shownPage);
+std::vector<GroupChange> CheckBoxClicked(TFormDocument& doc, int element, int item, bool checked,
+                                         int shownPage);
 
 /// A click on a radio button: selects it (the other items of its block are deselected), applies its
 /// rule, sets the form's Changed flag.

@@ -11,11 +11,15 @@ namespace bramoli {
 
 int FileErrorNumber(int err) {
     switch (err) {
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
+    case ENOENT:
+        return 2;
+    case ENOTDIR:
+        return 3;
     case EACCES:
-    case EPERM: return 5;
-    default: return err;
+    case EPERM:
+        return 5;
+    default:
+        return err;
     }
 }
 

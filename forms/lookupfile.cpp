@@ -1,8 +1,8 @@
 #include "lookupfile.h"
 
 #include "lib1.h"
-#include "paths.h"
 #include "linefile.h"
+#include "paths.h"
 
 #include <cmath>
 
@@ -46,7 +46,8 @@ bool ReadLookupFile(const std::string& name, TLookupTable& table, int& error) {
     Real n = 0;
     if (ValRealText(TrimmedBoth(lines[0]), n) != 0 || !(n > 0))
         return true;
-    const std::size_t count = n >= static_cast<Real>(lines.size()) ? lines.size() - 1 : static_cast<std::size_t>(n);
+    const std::size_t count =
+        n >= static_cast<Real>(lines.size()) ? lines.size() - 1 : static_cast<std::size_t>(n);
     for (std::size_t i = 1; i <= count; ++i)
         table.Rows.push_back(SplitLookupRow(ShortStr(lines[i])));
     return true;

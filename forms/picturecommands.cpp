@@ -1,8 +1,8 @@
 #include "picturecommands.h"
 
 #include "lib1.h"
-#include "paths.h"
 #include "linefile.h"
+#include "paths.h"
 
 #include <climits>
 
@@ -15,7 +15,9 @@ std::string LeftTrimmed(const std::string& s) {
     return p == std::string::npos ? std::string() : s.substr(p);
 }
 
-bool Contains(const std::string& s, const char* what) { return s.find(what) != std::string::npos; }
+bool Contains(const std::string& s, const char* what) {
+    return s.find(what) != std::string::npos;
+}
 
 // App-link options: an optional first alignment word, then the argument; an option rest without an
 // alignment word is part of the argument.
@@ -54,8 +56,9 @@ void TakeAppLinkOptions(PictureCommand& p) {
 enum class AttrStatus { Absent, Found, MissingQuote };
 
 // The value of KEY="value" in the line; keywords in either case, blanks allowed after "=".
-AttrStatus Attribute(const std::string& line, const std::string& upperLine, const char* key, std::string& value,
-                     std::size_t from = 0, std::size_t* endPos = nullptr, std::size_t* keyPos = nullptr) {
+AttrStatus Attribute(const std::string& line, const std::string& upperLine, const char* key,
+                     std::string& value, std::size_t from = 0, std::size_t* endPos = nullptr,
+                     std::size_t* keyPos = nullptr) {
     const std::string k = key;
     std::size_t p = upperLine.find(k, from);
     while (p != std::string::npos) {
@@ -120,8 +123,8 @@ bool ParseCoords(const std::string& text, ImageArea& a) {
 
 } // namespace
 
-std::optional<FormMessage> ParsePictureCommand(const std::string& line, bool appLink, const TPictureInfo& info,
-                                               PictureCommand& out) {
+std::optional<FormMessage> ParsePictureCommand(const std::string& line, bool appLink,
+                                               const TPictureInfo& info, PictureCommand& out) {
     out = PictureCommand{};
     out.AppLink = appLink;
     if (appLink) {
@@ -160,15 +163,18 @@ std::optional<FormMessage> ParsePictureCommand(const std::string& line, bool app
     return std::nullopt;
 }
 
-std::optional<FormMessage> ParseImageCommand(const std::string& line, int lineNumber, const TPictureInfo& info,
-                                             ImageCommand& out) {
+std::optional<FormMessage> ParseImageCommand(const std::string& line, int lineNumber,
+                                             const TPictureInfo& info, ImageCommand& out) {
     out = ImageCommand{};
     const std::string u = UpperCase(line);
     std::string value;
     switch (Attribute(line, u, "SRC=", value)) {
-    case AttrStatus::Absent: return MissingSrcMessage(line);
-    case AttrStatus::MissingQuote: return MissingQuoteMessage(line);
-    case AttrStatus::Found: break;
+    case AttrStatus::Absent:
+        return MissingSrcMessage(line);
+    case AttrStatus::MissingQuote:
+        return MissingQuoteMessage(line);
+    case AttrStatus::Found:
+        break;
     }
     const auto nt = UpperCase(value).find("/NT");
     if (nt != std::string::npos) {
@@ -183,19 +189,27 @@ std::optional<FormMessage> ParseImageCommand(const std::string& line, int lineNu
         return MissingQuoteMessage(line);
     out.Href = UpperCase(out.Href);
     switch (Attribute(line, u, "HINT=", out.Hint)) {
-    case AttrStatus::MissingQuote: return MissingHintQuoteMessage(lineNumber, line);
-    case AttrStatus::Found: out.HasHint = true; break;
-    case AttrStatus::Absent: break;
+    case AttrStatus::MissingQuote:
+        return MissingHintQuoteMessage(lineNumber, line);
+    case AttrStatus::Found:
+        out.HasHint = true;
+        break;
+    case AttrStatus::Absent:
+        break;
     }
     std::string align;
     switch (Attribute(line, u, "ALIGN=", align)) {
-    case AttrStatus::MissingQuote: return MissingQuoteMessage(line);
+    case AttrStatus::MissingQuote:
+        return MissingQuoteMessage(line);
     case AttrStatus::Found: {
         const std::string a = UpperCase(TrimmedBoth(align));
-        out.Alignment = a == "LEFT" ? TAlignment::Left : a == "RIGHT" ? TAlignment::Right : TAlignment::Center;
+        out.Alignment = a == "LEFT"    ? TAlignment::Left
+                        : a == "RIGHT" ? TAlignment::Right
+                                       : TAlignment::Center;
         break;
     }
-    case AttrStatus::Absent: break;
+    case AttrStatus::Absent:
+        break;
     }
 
     if (!info.PictureExists(out.FileName))
@@ -209,7 +223,8 @@ std::optional<FormMessage> ParseImageCommand(const std::string& line, int lineNu
             return m;
     }
     if (!out.Href.empty() && out.Areas.empty())
-        out.Areas.push_back({0, 0, out.Size.Width, out.Size.Height, out.Href, out.HasHint ? out.Hint : out.Href});
+        out.Areas.push_back(
+            {0, 0, out.Size.Width, out.Size.Height, out.Href, out.HasHint ? out.Hint : out.Href});
     return std::nullopt;
 }
 

@@ -36,8 +36,8 @@ struct PictureCommand {
     std::string Argument; ///< app-link pictures: the hint and what is passed to the application
     std::string Options;  ///< what remains of the options
 };
-std::optional<FormMessage> ParsePictureCommand(const std::string& line, bool appLink, const TPictureInfo& info,
-                                               PictureCommand& out);
+std::optional<FormMessage> ParsePictureCommand(const std::string& line, bool appLink,
+                                               const TPictureInfo& info, PictureCommand& out);
 
 /// "*|<IMG " attributes ">".
 struct ImageCommand {
@@ -51,8 +51,8 @@ struct ImageCommand {
     std::string MapFile;
     std::vector<ImageArea> Areas;
 };
-std::optional<FormMessage> ParseImageCommand(const std::string& line, int lineNumber, const TPictureInfo& info,
-                                             ImageCommand& out);
+std::optional<FormMessage> ParseImageCommand(const std::string& line, int lineNumber,
+                                             const TPictureInfo& info, ImageCommand& out);
 
 /// Reads an image-map file: HREF="..." begins an area (upper-cased target), HINT="..." and
 /// COORDS="l,t,r,b" set the hint and the rectangle of the area begun last. imgLine is the image

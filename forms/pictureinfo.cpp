@@ -29,6 +29,8 @@ PictureSize TFilePictureInfo::BitmapSize(const std::string& fileName) const {
     return {w, std::abs(hgt)};
 }
 
-PictureSize TFilePictureInfo::TextPictureSize(const std::string&) const { return {}; }
+PictureSize TFilePictureInfo::TextPictureSize(const std::string&) const {
+    return {};
+}
 
 } // namespace bramoli

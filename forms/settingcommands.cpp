@@ -10,10 +10,14 @@ namespace bramoli {
 namespace {
 
 // The character at 1-based position pos, or 0 beyond the end.
-char CharAt(const std::string& s, std::size_t pos) { return pos >= 1 && pos <= s.size() ? s[pos - 1] : '\0'; }
+char CharAt(const std::string& s, std::size_t pos) {
+    return pos >= 1 && pos <= s.size() ? s[pos - 1] : '\0';
+}
 
 // The text from 1-based position pos on.
-std::string From(const std::string& s, std::size_t pos) { return pos >= 1 && pos <= s.size() ? s.substr(pos - 1) : ""; }
+std::string From(const std::string& s, std::size_t pos) {
+    return pos >= 1 && pos <= s.size() ? s.substr(pos - 1) : "";
+}
 
 // Slot "1" to "3" as index 0 to 2.
 std::optional<int> Slot(char c) {
@@ -43,7 +47,9 @@ std::optional<int> DecimalInteger(const std::string& text) {
     return static_cast<int>(neg ? -v : v);
 }
 
-bool Contains(const std::string& s, const char* what) { return s.find(what) != std::string::npos; }
+bool Contains(const std::string& s, const char* what) {
+    return s.find(what) != std::string::npos;
+}
 
 std::optional<FormMessage> ApplyColorArgument(const std::string& arg, const std::string& line, int lineNumber,
                                               bool stopsWhenUnknown, TColor& target) {
@@ -149,7 +155,8 @@ std::optional<int> TabStopPixels(const std::string& argument) {
 std::optional<FormMessage> ApplySettingCommand(FormCommand cmd, const std::string& line, int lineNumber,
                                                TFormState& state) {
     switch (cmd) {
-    case FormCommand::Font: return ApplyFont(line, lineNumber, state);
+    case FormCommand::Font:
+        return ApplyFont(line, lineNumber, state);
     case FormCommand::Size: {
         const auto slot = Slot(CharAt(line, 8));
         const auto size = DecimalInteger(From(line, 10));
@@ -193,7 +200,8 @@ std::optional<FormMessage> ApplySettingCommand(FormCommand cmd, const std::strin
             a = TAlignment::Center;
         return std::nullopt;
     }
-    case FormCommand::Tab: return ApplyTab(line, state);
+    case FormCommand::Tab:
+        return ApplyTab(line, state);
     case FormCommand::Background: {
         TColor c = 0;
         auto msg = ApplyColorArgument(UpperCase(TrimmedBoth(From(line, 15))), line, lineNumber, false, c);
@@ -209,7 +217,8 @@ std::optional<FormMessage> ApplySettingCommand(FormCommand cmd, const std::strin
         (cmd == FormCommand::Before ? state.BeforeCommand : state.AfterCommand) = command;
         return std::nullopt;
     }
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 

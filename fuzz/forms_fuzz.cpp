@@ -26,7 +26,9 @@ public:
     PictureSize BitmapSize(const std::string& f) const override {
         return {static_cast<int>(f.size()) * 10, static_cast<int>(f.size()) * 5};
     }
-    PictureSize TextPictureSize(const std::string& t) const override { return {static_cast<int>(t.size()) * 7 + 14, 21}; }
+    PictureSize TextPictureSize(const std::string& t) const override {
+        return {static_cast<int>(t.size()) * 7 + 14, 21};
+    }
 };
 
 // A working directory of its own with a lookup file and an image map the documents can name.
@@ -42,7 +44,8 @@ void SetUp() {
     std::filesystem::current_path(tmpl);
     int error = 0;
     ReplaceFileAtomic("m.dat", "3\r\nOne,1,a\r\nTwo\t2,b\r\nThree , 3 , c\r\n", error);
-    ReplaceFileAtomic("a.map", "HREF=\"#T\" COORDS=\"1,2,3,4\" HINT=\"h\"\r\nhref=\"x.exe\" coords=\"5 6 7 8\"\r\n", error);
+    ReplaceFileAtomic(
+        "a.map", "HREF=\"#T\" COORDS=\"1,2,3,4\" HINT=\"h\"\r\nhref=\"x.exe\" coords=\"5 6 7 8\"\r\n", error);
     // The files the form fixture of the tests names (corpus seeds are made from it).
     ReplaceFileAtomic("months.dat", "3\r\nJanuary,1,31\r\nFebruary,2,28\r\nJuly,7,31\r\n", error);
     ReplaceFileAtomic("stations.dat", "2\r\nMadrid\tweather.dat\r\nOslo , oslo.dat\r\n", error);

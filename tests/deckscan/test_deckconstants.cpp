@@ -35,8 +35,8 @@ TDeckConstantList Scan(const std::vector<std::string>& lines, int unitSystem = 1
 } // namespace
 
 TEST(DeckConstants, describedAndUndescribedConstants) {
-    const std::vector<std::string> deck{"CONSTANTS 2", "AREA=2.5", "*|Collector area|m^2|ft^2|0|10.764|0|1000",
-                                        "FLOW = 100", "END"};
+    const std::vector<std::string> deck{"CONSTANTS 2", "AREA=2.5",
+                                        "*|Collector area|m^2|ft^2|0|10.764|0|1000", "FLOW = 100", "END"};
     auto c = Scan(deck);
     ASSERT_EQ(c.size(), 2u);
     EXPECT_EQ(c[0].Name, "AREA");
@@ -65,7 +65,8 @@ TEST(DeckConstants, repeatedNames) {
 }
 
 TEST(DeckConstants, commentsKeepTheDescriptionEmptyLinesBreakIt) {
-    auto c = Scan({"CONSTANTS 2", "A=1", "* a comment", "*|*heading", "*|Label A|kg|lb|0|2.2|0|1", "B=2", "END"});
+    auto c =
+        Scan({"CONSTANTS 2", "A=1", "* a comment", "*|*heading", "*|Label A|kg|lb|0|2.2|0|1", "B=2", "END"});
     ASSERT_EQ(c.size(), 2u);
     EXPECT_EQ(c[0].Label, "Label A");
     EXPECT_EQ(c[1].Name, "B");
@@ -79,11 +80,28 @@ TEST(DeckConstants, commentsKeepTheDescriptionEmptyLinesBreakIt) {
 }
 
 TEST(DeckConstants, blocksAndNotes) {
-    auto c = Scan({"constants 1", "X=1", "EQUATIONS 1", "Y=X*2", "*|*     ***** UNIT 3 TYPE 1 COLLECTOR *****",
-                   "CONSTANTS 1", "Z=3", "CONSTANTS 1", "W=4", "UNIT 5 TYPE 2 HOT WATER",
-                   "*|*     ***** UNIT 5 TYPE 2 HOT WATER *****", "CONSTANTS 1", "V=5", "UNIT 6 TYPE 3",
-                   "*|*     ***** UNIT 6 TYPE 3 BIG HOT TANK *****", "CONSTANTS 1", "U=6", "UNIT 4 TYPE 14",
-                   "*|*     ***** UNIT 4 TYPE 14 *****", "CONSTANTS 1", "T=7", "END"});
+    auto c = Scan({"constants 1",
+                   "X=1",
+                   "EQUATIONS 1",
+                   "Y=X*2",
+                   "*|*     ***** UNIT 3 TYPE 1 COLLECTOR *****",
+                   "CONSTANTS 1",
+                   "Z=3",
+                   "CONSTANTS 1",
+                   "W=4",
+                   "UNIT 5 TYPE 2 HOT WATER",
+                   "*|*     ***** UNIT 5 TYPE 2 HOT WATER *****",
+                   "CONSTANTS 1",
+                   "V=5",
+                   "UNIT 6 TYPE 3",
+                   "*|*     ***** UNIT 6 TYPE 3 BIG HOT TANK *****",
+                   "CONSTANTS 1",
+                   "U=6",
+                   "UNIT 4 TYPE 14",
+                   "*|*     ***** UNIT 4 TYPE 14 *****",
+                   "CONSTANTS 1",
+                   "T=7",
+                   "END"});
     ASSERT_EQ(c.size(), 6u);
     EXPECT_EQ(c[0].Name, "X");
     EXPECT_EQ(c[0].RangeText, ""); // before any marker and described constant
@@ -98,8 +116,8 @@ TEST(DeckConstants, blocksAndNotes) {
 TEST(DeckConstants, markerRightAfterADefinitionIsReadAsAComment) {
     // The block reader skips comment lines while it looks for the next statement, so a marker that
     // follows a block's last definition directly never sets the note.
-    auto c = Scan({"*|*     ***** UNIT 1 TYPE 1 A *****", "CONSTANTS 1", "X=1", "*|*     ***** UNIT 2 TYPE 1 B *****",
-                   "CONSTANTS 1", "Y=2", "END"});
+    auto c = Scan({"*|*     ***** UNIT 1 TYPE 1 A *****", "CONSTANTS 1", "X=1",
+                   "*|*     ***** UNIT 2 TYPE 1 B *****", "CONSTANTS 1", "Y=2", "END"});
     ASSERT_EQ(c.size(), 2u);
     EXPECT_EQ(c[1].RangeText, "UNIT 1 A");
 }
@@ -115,7 +133,7 @@ TEST(DeckConstants, noneEmptyAndUnreadable) {
     ScanDeckConstants(empty.Path, 1);
     EXPECT_TRUE(DeckConstants);
     ScanDeckConstants("/no/such/deck.dck", 1);
-    EXPECT_FALSE(DeckConstants); // the previous list is released
+    EXPECT_FALSE(DeckConstants);                    // the previous list is released
     ScanDeckConstants("\"" + empty.Path + "\"", 1); // quotes are not removed
     EXPECT_FALSE(DeckConstants);
 }
@@ -146,12 +164,12 @@ TEST(DeckConstants, hugeBlockCountIsBounded) {
 }
 
 TEST(DeckConstants, labelCutAndDescribingCommandKinds) {
-    auto c = Scan({"CONSTANTS 3", "A=1", "*|  " + std::string(70, 'L') + "|u|v|0|1|0|1", "F=x.dat", "*|?Weather file|",
-                   "G=1", "*|<Pick|list.dat|1|2|0", "END"});
+    auto c = Scan({"CONSTANTS 3", "A=1", "*|  " + std::string(70, 'L') + "|u|v|0|1|0|1", "F=x.dat",
+                   "*|?Weather file|", "G=1", "*|<Pick|list.dat|1|2|0", "END"});
     ASSERT_EQ(c.size(), 3u);
     EXPECT_EQ(c[0].Label, std::string(60, 'L'));
     EXPECT_EQ(c[1].Label, "?Weather file");
-    EXPECT_EQ(c[1].RangeText, ""); // no second "|": the note stays empty
+    EXPECT_EQ(c[1].RangeText, "");                     // no second "|": the note stays empty
     EXPECT_EQ(c[2].Label, "No description available"); // "*|<" is skipped as a comment
     EXPECT_EQ(c[2].RangeText, "");
 }

@@ -99,7 +99,8 @@ namespace formtest {
 
 /// Reads a document of the given lines (written with CR LF under name in the current directory).
 struct ReadDoc {
-    explicit ReadDoc(const std::vector<std::string>& lines, const std::string& name = "T.DCK", int unitSystem = 1) {
+    explicit ReadDoc(const std::vector<std::string>& lines, const std::string& name = "T.DCK",
+                     int unitSystem = 1) {
         WriteBytes(name, CrLf(lines));
         bramoli::ReadOptions o;
         o.Pictures = &Pictures;

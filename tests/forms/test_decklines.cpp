@@ -127,11 +127,13 @@ TEST(DeckLines, marker_inFirstFiveLines) {
 }
 
 TEST(DeckLines, markerMessages_exactTexts) {
-    EXPECT_EQ(MarkerWrongExtensionMessage("/a/P.DCK"),
-              "File /a/P.DCK contains a *QUIVAR comment line indicating that it is a QUIVAR file. Please change "
-              "the filename extension to .QVD.");
-    EXPECT_EQ(MissingMarkerMessage("/a/P.QVD"),
-              "File /a/P.QVD is missing the *QUIVAR comment line which should be within the first 5 lines of the "
-              "file.  Please add this line or change the filename extension to .DCK if this is not intended to be "
-              "a BRAMOLI file.");
+    EXPECT_EQ(
+        MarkerWrongExtensionMessage("/a/P.DCK"),
+        "File /a/P.DCK contains a *QUIVAR comment line indicating that it is a QUIVAR file. Please change "
+        "the filename extension to .QVD.");
+    EXPECT_EQ(
+        MissingMarkerMessage("/a/P.QVD"),
+        "File /a/P.QVD is missing the *QUIVAR comment line which should be within the first 5 lines of the "
+        "file.  Please add this line or change the filename extension to .DCK if this is not intended to be "
+        "a BRAMOLI file.");
 }

@@ -20,7 +20,7 @@ TEST(ElementCommands, textLine_headingFieldAndHelp) {
 
     t = ParseTextLine("*|*Operator|");
     EXPECT_TRUE(t.HasField);
-    EXPECT_EQ(t.MaxLength, 0); // an empty initial text sets no limit
+    EXPECT_EQ(t.MaxLength, 0);                          // an empty initial text sets no limit
     EXPECT_EQ(ParseTextLine("*|*A|b|x").HelpNumber, 0); // the help number is not checked
 }
 
@@ -76,13 +76,13 @@ TEST(ElementCommands, describingErrors_carryDeckAndCommandLine) {
         {"*|Area|m|m|0|1|0|ten|", "AREA=1"},
         {"*|Area|m|m|0|1|0|10|help", "AREA=1"},
         {"*|Area|m|m|0|1|0", "AREA=1"},
-        {"*|Area|m|m|0|1|0|10|", "AREA 1"},      // the deck line is no statement
-        {"*|Area|m|m|0|1|0|10|", "*|*A=B|c"},     // nor a form command line
-        {"*|<Month|m.dat|1|2|0", "MONTH 1"},     // a dropdown needs "=" or ASSIGN
+        {"*|Area|m|m|0|1|0|10|", "AREA 1"},   // the deck line is no statement
+        {"*|Area|m|m|0|1|0|10|", "*|*A=B|c"}, // nor a form command line
+        {"*|<Month|m.dat|1|2|0", "MONTH 1"},  // a dropdown needs "=" or ASSIGN
         {"*|<Month|m.dat|one|2|0", "MONTH=1"},
         {"*|<Month|m.dat|1|2|x", "MONTH=1"},
         {"*|?File|x", "ASSIGN a.dat 6"},
-        {"*|?File|", "A=a.dat"},                  // a file input needs an assignment line
+        {"*|?File|", "A=a.dat"}, // a file input needs an assignment line
     };
     for (const auto& c : cases) {
         std::optional<FormMessage> m;
@@ -105,14 +105,16 @@ TEST(ElementCommands, describingErrors_carryDeckAndCommandLine) {
 
 TEST(ElementCommands, dropdown_statementAndAssignment) {
     DropdownCommand d;
-    ASSERT_FALSE(ParseDropdown("*|<Month of the simulation                   |\\VELDUN\\Month1.dat|1|2|0", "MONTH=0", d));
+    ASSERT_FALSE(ParseDropdown("*|<Month of the simulation                   |\\VELDUN\\Month1.dat|1|2|0",
+                               "MONTH=0", d));
     EXPECT_EQ(d.Label, "Month of the simulation                   ");
     EXPECT_EQ(d.LookupFile, "\\VELDUN\\Month1.dat");
     EXPECT_EQ(d.DisplayColumn, 1);
     EXPECT_EQ(d.ValueColumn, 2);
     EXPECT_FALSE(d.AssignMode);
 
-    ASSERT_FALSE(ParseDropdown("*|<Weather| \"my stations.dat\" |0|2||APPLINK|notepad.exe", "assign w.dat 10", d));
+    ASSERT_FALSE(
+        ParseDropdown("*|<Weather| \"my stations.dat\" |0|2||APPLINK|notepad.exe", "assign w.dat 10", d));
     EXPECT_TRUE(d.AssignMode);
     EXPECT_EQ(d.LookupFile, "\"my stations.dat\"");
     EXPECT_EQ(d.DisplayColumn, 0);

@@ -43,11 +43,11 @@ TEST(FormReader, fixture_pagesElementsAndKinds) {
         int Line;
         int Page;
     } expected[] = {
-        {K::TextLine, 6, 0},        {K::TextLine, 7, 0},        {K::TextLine, 8, 0},   {K::ValueInput, 10, 0},
-        {K::ValueInput, 12, 0},     {K::Dropdown, 14, 0},       {K::Dropdown, 16, 0},  {K::CheckBoxBlock, 18, 0},
-        {K::Group, 23, 0},          {K::ValueInput, 25, 0},     {K::Group, 28, 0},     {K::ValueInput, 29, 0},
-        {K::RadioBlock, 32, 0},     {K::Group, 36, 0},          {K::FileInput, 37, 0}, {K::Picture, 40, 0},
-        {K::AppLinkPicture, 42, 1}, {K::Picture, 43, 1},        {K::Dropdown, 44, 1},  {K::Picture, 48, 2},
+        {K::TextLine, 6, 0},        {K::TextLine, 7, 0},    {K::TextLine, 8, 0},   {K::ValueInput, 10, 0},
+        {K::ValueInput, 12, 0},     {K::Dropdown, 14, 0},   {K::Dropdown, 16, 0},  {K::CheckBoxBlock, 18, 0},
+        {K::Group, 23, 0},          {K::ValueInput, 25, 0}, {K::Group, 28, 0},     {K::ValueInput, 29, 0},
+        {K::RadioBlock, 32, 0},     {K::Group, 36, 0},      {K::FileInput, 37, 0}, {K::Picture, 40, 0},
+        {K::AppLinkPicture, 42, 1}, {K::Picture, 43, 1},    {K::Dropdown, 44, 1},  {K::Picture, 48, 2},
         {K::FileInput, 49, 2},
     };
     ASSERT_EQ(f.doc.Elements.size(), std::size(expected));
@@ -151,8 +151,8 @@ TEST(FormReader, fixture_groupsBlocksAndInitialStates) {
     const auto& d = f.doc;
     const TFrameData& opt = *d.Elements[7].Frame;
     ASSERT_EQ(opt.Buttons.size(), 2u);
-    EXPECT_TRUE(opt.Buttons[0].Checked);  // TANK is active
-    EXPECT_TRUE(opt.Buttons[1].Checked);  // AUX is inactive and the name has "_"
+    EXPECT_TRUE(opt.Buttons[0].Checked); // TANK is active
+    EXPECT_TRUE(opt.Buttons[1].Checked); // AUX is inactive and the name has "_"
     EXPECT_EQ(opt.Buttons[1].LineNumber, 21);
     EXPECT_TRUE(d.Elements[8].Frame->Visible);
     EXPECT_EQ(d.Elements[8].Frame->BeforeCommand, "PREPARE.EXE TANK");
@@ -291,8 +291,9 @@ TEST(FormReader, cannotOpen_reportsAndKeepsErrorFlag) {
 
 TEST(FormReader, tabWindows_mainAndReusedNames) {
     TempDir dir;
-    ReadDoc r({"*|*A", "*|<TABWINDOW NAME=\"Extra\">", "*|*B", "*|</TABWINDOW>", "*|<TABWINDOW NAME=\"main\">",
-               "*|*C", "*|</TABWINDOW>", "*|<TABWINDOW NAME=\"EXTRA\">", "*|*D", "*|</TABWINDOW>", "*|*E"});
+    ReadDoc r({"*|*A", "*|<TABWINDOW NAME=\"Extra\">", "*|*B", "*|</TABWINDOW>",
+               "*|<TABWINDOW NAME=\"main\">", "*|*C", "*|</TABWINDOW>", "*|<TABWINDOW NAME=\"EXTRA\">",
+               "*|*D", "*|</TABWINDOW>", "*|*E"});
     ASSERT_EQ(r.Result.InputError, 0) << r.Message();
     ASSERT_EQ(r.Doc.Pages.size(), 2u);
     EXPECT_EQ(r.Doc.Pages[0].Elements, (std::vector<int>{0, 2, 4}));
@@ -314,8 +315,8 @@ TEST(FormReader, twentyTabWindowsAreAccepted) {
 
 TEST(FormReader, emptyGroupIsHidden_radioWithoutMarkKeepsLastItem) {
     TempDir dir;
-    ReadDoc r({"*|[E|Empty", "*|]", "*|(R", "*|a|G1", "*|b|_G1", "*|c|G2", "*|)", "*|[G1", "*|*x", "*|]", "*|[G2",
-               "*|*y", "*|]"});
+    ReadDoc r({"*|[E|Empty", "*|]", "*|(R", "*|a|G1", "*|b|_G1", "*|c|G2", "*|)", "*|[G1", "*|*x", "*|]",
+               "*|[G2", "*|*y", "*|]"});
     ASSERT_EQ(r.Result.InputError, 0) << r.Message();
     EXPECT_TRUE(r.El(0).Frame->Empty);
     EXPECT_FALSE(r.El(0).Frame->Visible);
@@ -330,7 +331,8 @@ TEST(FormReader, emptyGroupIsHidden_radioWithoutMarkKeepsLastItem) {
 
 TEST(FormReader, lastMarkedRadioItemWins_inGroupToo) {
     TempDir dir;
-    ReadDoc r({"*|[OUTER", "*|(R|Choice", "*|a|A//checked", "*|b|_A//checked", "*|)", "*|]", "*|[A", "*|*x", "*|]"});
+    ReadDoc r({"*|[OUTER", "*|(R|Choice", "*|a|A//checked", "*|b|_A//checked", "*|)", "*|]", "*|[A", "*|*x",
+               "*|]"});
     ASSERT_EQ(r.Result.InputError, 0) << r.Message();
     const auto& items = r.El(1).Frame->Buttons;
     EXPECT_FALSE(items[0].Checked);
@@ -340,8 +342,8 @@ TEST(FormReader, lastMarkedRadioItemWins_inGroupToo) {
 
 TEST(FormReader, checkBox_groupDefinedOnlyOnOtherPage) {
     TempDir dir;
-    ReadDoc r({"*|{C", "*|Other page|FAR", "*|}", "*|<TABWINDOW NAME=\"T\">", "*|#*|[FAR|Far", "*|#*|*x", "*|#*|]",
-               "*|</TABWINDOW>"});
+    ReadDoc r({"*|{C", "*|Other page|FAR", "*|}", "*|<TABWINDOW NAME=\"T\">", "*|#*|[FAR|Far", "*|#*|*x",
+               "*|#*|]", "*|</TABWINDOW>"});
     ASSERT_EQ(r.Result.InputError, 0) << r.Message();
     // The state comes from the group wherever it is, but the click acts only on the own page and Main.
     EXPECT_FALSE(r.El(0).Frame->Buttons[0].Checked);

@@ -63,7 +63,7 @@ TEST(FormWriter, fixture_changedValuesHiddenGroupsAndMovedRadioMark) {
     f.El(2).Field->Modified = true;
     f.El(3).Field->Text = "30.5"; // AREA
     f.El(3).Field->Modified = true;
-    f.El(5).List->SelectedIndex = 1; // February: the hidden DAYS follows
+    f.El(5).List->SelectedIndex = 1;  // February: the hidden DAYS follows
     f.El(18).List->SelectedIndex = 2; // Oslo
     f.El(14).FileField->FileName = "\"new sched.dat\"";
     f.El(14).FileField->Browsed = true;
@@ -136,8 +136,8 @@ TEST(FormWriter, lineCopyRules) {
     TempDir dir;
     const std::string longComment = "* " + std::string(400, 'c') + "//checked";
     const std::string longHeading = "*|*" + std::string(300, 'h') + "|text";
-    ReadDoc r({"*QUIVAR", "", "AREA=2", "", "*|Area|m|m|0|1|0|100|", "NEG = 1", "*|Neg|m|m|0|1|-1|1E3|", longComment,
-               longHeading, "*|*Name|Old|42", "END"});
+    ReadDoc r({"*QUIVAR", "", "AREA=2", "", "*|Area|m|m|0|1|0|100|", "NEG = 1", "*|Neg|m|m|0|1|-1|1E3|",
+               longComment, longHeading, "*|*Name|Old|42", "END"});
     ASSERT_EQ(r.Result.InputError, 0) << r.Message();
     r.Doc.Elements[1].Field->Text = "-0.004";
     r.Doc.Elements[3].Field->Text = "New";
@@ -174,7 +174,8 @@ TEST(FormWriter, unreadableValues_beepAndKeepData) {
     ASSERT_TRUE(w.DeckWritten);
     ASSERT_EQ(w.Messages.size(), 2u);
     EXPECT_EQ(w.Messages[0].Kind, MessageKind::BeepOnly);
-    EXPECT_EQ(ReadBytes("T.DCK"), CrLf({"A= text", "*|A|m|m|0|1|0|10|", "B= 5.0000000000000E+00", "*|B|m|m|0|1|0|10|"}));
+    EXPECT_EQ(ReadBytes("T.DCK"),
+              CrLf({"A= text", "*|A|m|m|0|1|0|10|", "B= 5.0000000000000E+00", "*|B|m|m|0|1|0|10|"}));
 }
 
 TEST(FormWriter, dropdownValues_noMatchAndMissingLookupFile) {
@@ -207,9 +208,9 @@ TEST(FormWriter, radioBlockInsideHiddenGroup_keepsTheRestOfTheGroupOff) {
     RadioButtonClicked(r.Doc, 2, 0, 0);
     ASSERT_TRUE(WriteDeck(r.Doc, "T.DCK").DeckWritten);
     EXPECT_EQ(ReadBytes("T.DCK"),
-              CrLf({"*|{C", "*|Use G|G", "*|}", "*|#*|[G", "*|#*|(R", "*|#*|a|_X//checked", "*|#*|b|X", "*|#*|)",
-                    "*|#V= 1.0000000000000E+00", "*|#*|V|m|m|0|1|0|10|", "*|#*|]", "*|#*|[X", "*|#*|*x", "*|#*|]",
-                    "* a comment about //checked marks"}));
+              CrLf({"*|{C", "*|Use G|G", "*|}", "*|#*|[G", "*|#*|(R", "*|#*|a|_X//checked", "*|#*|b|X",
+                    "*|#*|)", "*|#V= 1.0000000000000E+00", "*|#*|V|m|m|0|1|0|10|", "*|#*|]", "*|#*|[X",
+                    "*|#*|*x", "*|#*|]", "* a comment about //checked marks"}));
 }
 
 TEST(FormWriter, backupNameFromTheFirstDot) {
@@ -232,7 +233,8 @@ TEST(FormWriter, backupFailures_stopBeforeWriting) {
     auto w = WriteDeck(r.Doc, "P.QVD");
     EXPECT_FALSE(w.DeckWritten);
     ASSERT_EQ(w.Messages.size(), 1u);
-    EXPECT_EQ(w.Messages[0].Text, "Error #21.  Could not erase P.BAK.  Please save with a different filename.");
+    EXPECT_EQ(w.Messages[0].Text,
+              "Error #21.  Could not erase P.BAK.  Please save with a different filename.");
     EXPECT_EQ(ReadBytes("P.QVD"), CrLf({"*QUIVAR", "A=1", "*|A|m|m|0|1|0|10|"}));
     EXPECT_TRUE(r.Doc.DCKChanged());
 
@@ -298,7 +300,8 @@ TEST(FormWriter, checkAssigns_firstProblem) {
     p = CheckAssigns(f.doc);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->What, AssignProblem::Kind::BlankName);
-    EXPECT_EQ(p->Message.Text, "The name of the file for Schedule file is blank.  Calculations can not proceed.");
+    EXPECT_EQ(p->Message.Text,
+              "The name of the file for Schedule file is blank.  Calculations can not proceed.");
 }
 
 TEST(FormWriter, changeTracking) {

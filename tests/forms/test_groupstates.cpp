@@ -7,8 +7,8 @@ using namespace formtest;
 
 TEST(GroupStates, checkBox_showsPlainAndHidesReversedNames) {
     TempDir dir;
-    ReadDoc r({"*|{OPT|Options", "*|Tank without heater|TANK|_AUX", "*|}", "*|[TANK", "*|*t", "*|]", "*|[AUX", "*|*a",
-               "*|]"});
+    ReadDoc r({"*|{OPT|Options", "*|Tank without heater|TANK|_AUX", "*|}", "*|[TANK", "*|*t", "*|]", "*|[AUX",
+               "*|*a", "*|]"});
     ASSERT_EQ(r.Result.InputError, 0) << r.Message();
     // Read: TANK is active, so the box is checked and AUX hidden.
     EXPECT_TRUE(r.El(0).Frame->Buttons[0].Checked);
@@ -28,8 +28,8 @@ TEST(GroupStates, checkBox_showsPlainAndHidesReversedNames) {
 
 TEST(GroupStates, radio_selectsOneAndLeavesOtherGroups) {
     TempDir dir;
-    ReadDoc r({"*|(R", "*|One|A", "*|Two|B|_A//checked", "*|Three|C", "*|)", "*|[A", "*|*a", "*|]", "*|[B", "*|*b",
-               "*|]", "*|[C", "*|*c", "*|]"});
+    ReadDoc r({"*|(R", "*|One|A", "*|Two|B|_A//checked", "*|Three|C", "*|)", "*|[A", "*|*a", "*|]", "*|[B",
+               "*|*b", "*|]", "*|[C", "*|*c", "*|]"});
     ASSERT_EQ(r.Result.InputError, 0) << r.Message();
     const auto& items = r.El(0).Frame->Buttons;
     EXPECT_TRUE(items[1].Checked);
@@ -45,8 +45,8 @@ TEST(GroupStates, radio_selectsOneAndLeavesOtherGroups) {
 
 TEST(GroupStates, groupRule_searchesShownPageThenMain) {
     TempDir dir;
-    ReadDoc r({"*|[X|main", "*|*m", "*|]", "*|<TABWINDOW NAME=\"P1\">", "*|[X|page", "*|*p", "*|]", "*|</TABWINDOW>",
-               "*|<TABWINDOW NAME=\"P2\">", "*|*q", "*|</TABWINDOW>"});
+    ReadDoc r({"*|[X|main", "*|*m", "*|]", "*|<TABWINDOW NAME=\"P1\">", "*|[X|page", "*|*p", "*|]",
+               "*|</TABWINDOW>", "*|<TABWINDOW NAME=\"P2\">", "*|*q", "*|</TABWINDOW>"});
     ASSERT_EQ(r.Result.InputError, 0) << r.Message();
     EXPECT_EQ(HideGroup(r.Doc, "x", 1), (GroupChange{2, false}));
     EXPECT_TRUE(r.El(0).Frame->Visible);
@@ -64,7 +64,7 @@ TEST(GroupStates, beforeAndAfterCommandsFollowTheGroups) {
     r.Doc.State.BeforeCommand = "OTHER.EXE";
     r.Doc.State.AfterCommand = "KEEP.EXE";
     HideGroup(r.Doc, "G", 0);
-    EXPECT_EQ(r.Doc.State.BeforeCommand, ""); // emptied: the group has one longer than 4 characters
+    EXPECT_EQ(r.Doc.State.BeforeCommand, "");        // emptied: the group has one longer than 4 characters
     EXPECT_EQ(r.Doc.State.AfterCommand, "KEEP.EXE"); // "RUNX" is too short to count
     r.Doc.State.BeforeCommand = "OTHER.EXE";
     HideGroup(r.Doc, "G", 0); // already hidden: the commands are emptied all the same

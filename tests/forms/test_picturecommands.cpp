@@ -84,8 +84,8 @@ TEST(PictureCommands, image_attributes) {
     TempDir dir;
     FixedPictures info;
     ImageCommand c;
-    ASSERT_FALSE(ParseImageCommand("*|<IMG src=\"loop.bmp/nt\" href=\"#results\" hint=\"Go to Results\" align=\"right\">", 4,
-                                   info, c));
+    ASSERT_FALSE(ParseImageCommand(
+        "*|<IMG src=\"loop.bmp/nt\" href=\"#results\" hint=\"Go to Results\" align=\"right\">", 4, info, c));
     EXPECT_EQ(c.FileName, "loop.bmp");
     EXPECT_FALSE(c.Transparent);
     EXPECT_EQ(c.Alignment, TAlignment::Right);
@@ -127,17 +127,20 @@ TEST(PictureCommands, image_errors) {
 
 TEST(PictureCommands, imageMap_areas) {
     TempDir dir;
-    WriteBytes("loop.map", CrLf({"<map>", "<area href=\"#Results\" COORDS=\"10,20,110,80\" Hint=\"Results\">",
-                                 "<area HREF=\"manual.pdf\" coords=\"120 20, 200 80\">", "HINT=\"Manual\"", "</map>"}));
+    WriteBytes("loop.map",
+               CrLf({"<map>", "<area href=\"#Results\" COORDS=\"10,20,110,80\" Hint=\"Results\">",
+                     "<area HREF=\"manual.pdf\" coords=\"120 20, 200 80\">", "HINT=\"Manual\"", "</map>"}));
     FixedPictures info;
     ImageCommand c;
-    ASSERT_FALSE(ParseImageCommand("*|<IMG SRC=\"loop.bmp\" USEMAP=\"loop.map\" HREF=\"whole.exe\">", 2, info, c));
+    ASSERT_FALSE(
+        ParseImageCommand("*|<IMG SRC=\"loop.bmp\" USEMAP=\"loop.map\" HREF=\"whole.exe\">", 2, info, c));
     ASSERT_EQ(c.Areas.size(), 2u); // the map's areas replace the whole-picture link
     EXPECT_EQ(c.Areas[0], (ImageArea{10, 20, 110, 80, "#RESULTS", "Results"}));
     EXPECT_EQ(c.Areas[1], (ImageArea{120, 20, 200, 80, "MANUAL.PDF", "Manual"}));
 
     WriteBytes("empty.map", "<map></map>\r\n");
-    ASSERT_FALSE(ParseImageCommand("*|<IMG SRC=\"loop.bmp\" USEMAP=\"EMPTY.MAP\" HREF=\"whole.exe\">", 2, info, c));
+    ASSERT_FALSE(
+        ParseImageCommand("*|<IMG SRC=\"loop.bmp\" USEMAP=\"EMPTY.MAP\" HREF=\"whole.exe\">", 2, info, c));
     ASSERT_EQ(c.Areas.size(), 1u); // letter case of the map name looked up; no area: HREF covers the picture
     EXPECT_EQ(c.Areas[0].Target, "WHOLE.EXE");
 }
@@ -166,4 +169,29 @@ TEST(PictureCommands, imageMap_errors) {
     m = ParseImageCommand(img + "quote.map\">", 2, info, c);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->Text, "Missing \":  " + img + "quote.map\">");
+}
+
+TEST(PictureInfo, filePictures_sizeFromTheBitmapHeader) {
+    TempDir dir;
+    // BITMAPFILEHEADER (14 bytes) + the start of BITMAPINFOHEADER: width at 18, height at 22
+    // (a negative height is a top-down bitmap).
+    std::string bmp(54, '\0');
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    const auto put32 = [&](std::size_t at, int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bmp[at + static_cast<std::size_t>(i)] =
+                static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+    };
+    put32(14, 40);
+    put32(18, 300);
+    put32(22, -120);
+    WriteBytes("Plant.bmp", bmp);
+    WriteBytes("text.bmp", "not a bitmap at all, just text");
+    TFilePictureInfo info;
+    EXPECT_TRUE(info.PictureExists("plant.bmp")); // letter case looked up
+    EXPECT_FALSE(info.PictureExists("none.bmp"));
+    EXPECT_EQ(info.BitmapSize("plant.bmp"), (PictureSize{300, 120}));
+    EXPECT_EQ(info.BitmapSize("text.bmp"), PictureSize{});
+    EXPECT_EQ(info.BitmapSize("none.bmp"), PictureSize{});
 }

@@ -65,9 +65,9 @@ struct TabCase {
 
 TEST(SettingCommands, tabStops) {
     const TabCase cases[] = {
-        {"*|<TAB1> DEF", 1, -1},    {"*|<TAB0> -3", 0, 0},     {"*|<TAB2> 1IN", 2, 96},
-        {"*|<TAB2> 2,5CM", 2, 76},  {"*|<TAB2> DEF", 2, -1},   {"*|<TAB3>40", 3, 40},
-        {"*|<TAB1> 2.5cm", 1, 94},  {"*|<TAB1> 12.6", 1, 13},  {"*|<TAB1> -5", 1, -5},
+        {"*|<TAB1> DEF", 1, -1},    {"*|<TAB0> -3", 0, 0},    {"*|<TAB2> 1IN", 2, 96},
+        {"*|<TAB2> 2,5CM", 2, 76},  {"*|<TAB2> DEF", 2, -1},  {"*|<TAB3>40", 3, 40},
+        {"*|<TAB1> 2.5cm", 1, 94},  {"*|<TAB1> 12.6", 1, 13}, {"*|<TAB1> -5", 1, -5},
         {"*|<TAB0> 0.5 in", 0, 48},
     };
     for (const auto& c : cases) {
@@ -126,7 +126,8 @@ TEST(SettingCommands, backgroundBeforeAfter) {
 }
 
 TEST(SettingCommands, fontTokens_quotedTokensKeepBlanks) {
-    EXPECT_EQ(FontTokens("\"TIMES NEW ROMAN\"  12 \"A"), (std::vector<std::string>{"TIMES NEW ROMAN", "12", "A"}));
+    EXPECT_EQ(FontTokens("\"TIMES NEW ROMAN\"  12 \"A"),
+              (std::vector<std::string>{"TIMES NEW ROMAN", "12", "A"}));
     EXPECT_EQ(TabStopPixels("DEFAULT"), -1);
     EXPECT_FALSE(TabStopPixels(""));
 }

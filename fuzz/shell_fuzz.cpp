@@ -1,0 +1,29 @@
+// Arbitrary bytes as a defaults file, as recent-file list text and as text for the editor's decoding.
+#include "dftfile.h"
+#include "textfile.h"
+#include "textio.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+
+    std::istringstream in(bytes);
+    bramoli::TSettingsRecord record;
+    if (bramoli::DecodeDft(in, "fuzz.dft", record).Ok()) {
+        const auto encoded = bramoli::EncodeDft(record);
+        if (encoded.size() != bramoli::DftFileSize)
+            __builtin_trap();
+    }
+
+    (void)bramoli::SplitLines(bytes);
+    const auto encoding = bramoli::DetectEncoding(bytes);
+    const std::string utf8 = bramoli::DecodeText(bytes, encoding);
+    // Decoding and encoding are exact inverses.
+    if (bramoli::EncodeText(utf8, encoding) != bytes)
+        __builtin_trap();
+    return 0;
+}
