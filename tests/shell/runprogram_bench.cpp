@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -15,21 +16,26 @@ int main(int argc, char** argv) {
     const int n = argc > 1 ? std::atoi(argv[1]) : 1000;
     const QString program = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/bin/true");
 
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < n; ++i) {
-        QProcess p;
-        p.start(program, {});
-        p.waitForFinished(-1);
-    }
-    const qint64 plain = t.elapsed();
-
-    t.restart();
+    // Alternating blocks of 100, so that a change in the machine's load hits both ways alike.
+    qint64 plain = 0;
+    qint64 waited = 0;
     int failed = 0;
-    for (int i = 0; i < n; ++i)
-        if (!bramoli::RunProgramOK(program))
-            ++failed;
-    const qint64 waited = t.elapsed();
+    QElapsedTimer t;
+    for (int done = 0; done < n; done += 100) {
+        const int block = std::min(100, n - done);
+        t.start();
+        for (int i = 0; i < block; ++i) {
+            QProcess p;
+            p.start(program, {});
+            p.waitForFinished(-1);
+        }
+        plain += t.elapsed();
+        t.start();
+        for (int i = 0; i < block; ++i)
+            if (!bramoli::RunProgramOK(program))
+                ++failed;
+        waited += t.elapsed();
+    }
 
     std::printf("%d runs of %s\n", n, qPrintable(program));
     std::printf("  QProcess start + waitForFinished: %lld ms (%.2f ms per run)\n", static_cast<long long>(plain),
