@@ -22,7 +22,9 @@ std::string RandomSuffix() {
 
 } // namespace
 
-AtomicFile::~AtomicFile() { Discard(); }
+AtomicFile::~AtomicFile() {
+    Discard();
+}
 
 bool AtomicFile::Open(const std::string& path, std::string* error) {
     Discard();

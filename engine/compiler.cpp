@@ -21,10 +21,10 @@ struct FunctionInfo {
 
 // INTEGRAL and DATA carry OpCode::Number here; they are compiled by hand.
 constexpr FunctionInfo kFunctions[] = {
-    {"SIN", OpCode::Sin, 1, 1},     {"COS", OpCode::Cos, 1, 1},       {"TAN", OpCode::Tan, 1, 1},
-    {"EXP", OpCode::Exp, 1, 1},     {"LN", OpCode::Ln, 1, 1},         {"LOG10", OpCode::Log10, 1, 1},
-    {"SQRT", OpCode::Sqrt, 1, 1},   {"ABS", OpCode::Abs, 1, 1},       {"INT", OpCode::Int, 1, 1},
-    {"MOD", OpCode::Mod, 2, 2},     {"MIN", OpCode::Min, 2, -1},      {"MAX", OpCode::Max, 2, -1},
+    {"SIN", OpCode::Sin, 1, 1},         {"COS", OpCode::Cos, 1, 1},     {"TAN", OpCode::Tan, 1, 1},
+    {"EXP", OpCode::Exp, 1, 1},         {"LN", OpCode::Ln, 1, 1},       {"LOG10", OpCode::Log10, 1, 1},
+    {"SQRT", OpCode::Sqrt, 1, 1},       {"ABS", OpCode::Abs, 1, 1},     {"INT", OpCode::Int, 1, 1},
+    {"MOD", OpCode::Mod, 2, 2},         {"MIN", OpCode::Min, 2, -1},    {"MAX", OpCode::Max, 2, -1},
     {"INTEGRAL", OpCode::Number, 1, 1}, {"DATA", OpCode::Number, 2, 3},
 };
 
@@ -35,7 +35,9 @@ const FunctionInfo* FindFunction(const std::string& name) {
     return nullptr;
 }
 
-std::string Line(int line) { return "line " + std::to_string(line); }
+std::string Line(int line) {
+    return "line " + std::to_string(line);
+}
 
 } // namespace
 
@@ -65,7 +67,8 @@ void Compiler::AssignSlots() {
             continue;
         }
         if (const auto it = slots_.find(st.name); it != slots_.end()) {
-            diag_.Error(st.line, st.name + " is already defined in " + Line(program_.symbols[it->second].line));
+            diag_.Error(st.line,
+                        st.name + " is already defined in " + Line(program_.symbols[it->second].line));
             continue;
         }
         const int slot = static_cast<int>(program_.symbols.size());
@@ -234,11 +237,13 @@ bool Compiler::EmitName(const ExprNode& node, const Scope& scope, std::vector<In
     }
     if (!scope.inIntegral && slot >= scope.limit) {
         if (slot == scope.owner)
-            diag_.Error(scope.line, scope.what + " uses " + name +
-                                        " itself; only INTEGRAL(...) may use it (its value of the step before)");
+            diag_.Error(scope.line,
+                        scope.what + " uses " + name +
+                            " itself; only INTEGRAL(...) may use it (its value of the step before)");
         else
             diag_.Error(scope.line, name + " is used in " + scope.what + " before its definition in " +
-                                        Line(sym.line) + "; only INTEGRAL(...) may use names defined further down");
+                                        Line(sym.line) +
+                                        "; only INTEGRAL(...) may use names defined further down");
         return false;
     }
     Push(out, depth, {OpCode::Load, static_cast<std::uint32_t>(slot), 0}, 1);
@@ -256,12 +261,13 @@ bool Compiler::EmitCall(const ExprNode& node, const Scope& scope, std::vector<In
     }
     const int n = static_cast<int>(node.args.size());
     if (n < f->minArgs || (f->maxArgs >= 0 && n > f->maxArgs)) {
-        std::string wanted = f->maxArgs < 0          ? std::to_string(f->minArgs) + " or more arguments"
-                             : f->minArgs == f->maxArgs ? std::to_string(f->minArgs) +
-                                                              (f->minArgs == 1 ? " argument" : " arguments")
-                                                        : std::to_string(f->minArgs) + " or " +
-                                                              std::to_string(f->maxArgs) + " arguments";
-        diag_.Error(scope.line, std::string(f->name) + " takes " + wanted + " (" + std::to_string(n) + " given)");
+        std::string wanted =
+            f->maxArgs < 0 ? std::to_string(f->minArgs) + " or more arguments"
+            : f->minArgs == f->maxArgs
+                ? std::to_string(f->minArgs) + (f->minArgs == 1 ? " argument" : " arguments")
+                : std::to_string(f->minArgs) + " or " + std::to_string(f->maxArgs) + " arguments";
+        diag_.Error(scope.line,
+                    std::string(f->name) + " takes " + wanted + " (" + std::to_string(n) + " given)");
         return false;
     }
     const std::string fname = f->name;
@@ -293,13 +299,14 @@ bool Compiler::EmitCall(const ExprNode& node, const Scope& scope, std::vector<In
         const auto column = EvaluateConstant(*node.args[1], cs);
         bool ok = unit && column;
         if (unit && (*unit != std::trunc(*unit) || *unit < 1 || *unit > kMaxUnit)) {
-            diag_.Error(scope.line, "the unit of DATA must be a whole number from 1 to 999999, not " +
-                                        ShortReal(*unit));
+            diag_.Error(scope.line,
+                        "the unit of DATA must be a whole number from 1 to 999999, not " + ShortReal(*unit));
             ok = false;
         }
         if (column && (*column != std::trunc(*column) || *column < 1 || *column > DataTable::kMaxColumn)) {
             diag_.Error(scope.line, "the column of DATA must be a whole number from 1 to " +
-                                        std::to_string(DataTable::kMaxColumn) + ", not " + ShortReal(*column));
+                                        std::to_string(DataTable::kMaxColumn) + ", not " +
+                                        ShortReal(*column));
             ok = false;
         }
         if (n == 3)
@@ -353,7 +360,8 @@ void Compiler::CompileSimulation() {
     }
     const double intervals = (*stop - *start) / *step;
     if (!(intervals + 1 <= static_cast<double>(kMaxSteps))) {
-        const std::string count = std::isfinite(intervals) ? " (" + ShortReal(std::floor(intervals) + 1) + ")" : "";
+        const std::string count =
+            std::isfinite(intervals) ? " (" + ShortReal(std::floor(intervals) + 1) + ")" : "";
         diag_.Error(sim->line, "too many steps" + count + "; a run has at most " + std::to_string(kMaxSteps));
         return;
     }
@@ -369,11 +377,12 @@ void Compiler::BindUnits() {
     std::unordered_map<long long, const Assignment*> assigned;
     for (const Assignment& a : model_.assignments)
         assigned.emplace(a.unit, &a);
-    std::unordered_map<long long, int> readBy; // unit -> line of the first DATA reading it
+    std::unordered_map<long long, int> readBy;            // unit -> line of the first DATA reading it
     std::unordered_map<long long, std::size_t> printFile; // unit -> index in program_.prints
     for (const DataLookups::Lookup& l : program_.lookups.Items()) {
         if (!assigned.count(l.unit))
-            diag_.Error(l.line, "unit " + std::to_string(l.unit) + " read by DATA is not assigned (no ASSIGN line for it)");
+            diag_.Error(l.line, "unit " + std::to_string(l.unit) +
+                                    " read by DATA is not assigned (no ASSIGN line for it)");
         if (readBy.emplace(l.unit, l.line).second && readBy.size() == kMaxFiles + 1)
             diag_.Error(l.line, "more than " + std::to_string(kMaxFiles) + " input files are read by DATA");
     }
@@ -407,18 +416,20 @@ void Compiler::BindUnits() {
     }
     for (const Assignment& a : model_.assignments)
         if (!readBy.count(a.unit) && !printFile.count(a.unit))
-            diag_.Warning(a.line, "unit " + std::to_string(a.unit) + " is assigned but neither read by DATA nor printed to");
+            diag_.Warning(a.line, "unit " + std::to_string(a.unit) +
+                                      " is assigned but neither read by DATA nor printed to");
 }
 
 void Compiler::WarnForPlotSetup() {
     const std::size_t plotColumns = program_.equations.size() + 1;
     if (plotColumns > kPlotColumns)
-        diag_.Warning(0, "the plot file has " + std::to_string(plotColumns) + " columns; the plot setup reads the first " +
-                             std::to_string(kPlotColumns));
+        diag_.Warning(0, "the plot file has " + std::to_string(plotColumns) +
+                             " columns; the plot setup reads the first " + std::to_string(kPlotColumns));
     for (const PrintFile& f : program_.prints)
         if (f.slots.size() + 1 > kPlotColumns)
             diag_.Warning(f.line, "the PRINT file of unit " + std::to_string(f.unit) + " has " +
-                                      std::to_string(f.slots.size() + 1) + " columns; the plot setup reads the first " +
+                                      std::to_string(f.slots.size() + 1) +
+                                      " columns; the plot setup reads the first " +
                                       std::to_string(kPlotColumns));
 }
 

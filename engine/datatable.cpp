@@ -8,7 +8,9 @@ namespace zephor {
 
 namespace {
 
-bool IsSeparator(char c) { return IsBlank(c) || c == ',' || c == ';'; }
+bool IsSeparator(char c) {
+    return IsBlank(c) || c == ',' || c == ';';
+}
 
 std::vector<std::string_view> Tokens(std::string_view line) {
     std::vector<std::string_view> out;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +13,8 @@ namespace zephor {
 
 class DataTable {
 public:
-    static constexpr std::size_t kMaxBytes = 32u << 20;   // larger input files are refused
-    static constexpr std::size_t kMaxValues = 16u << 20;  // numbers kept at most, over all tables
+    static constexpr std::size_t kMaxBytes = 32u << 20;  // larger input files are refused
+    static constexpr std::size_t kMaxValues = 16u << 20; // numbers kept at most, over all tables
     static constexpr int kMaxColumn = 1000;
 
     /// Reads the text keeping columns 1..columns, at most maxValues numbers; false with *error
@@ -42,32 +41,6 @@ private:
     std::vector<std::string> names_;
     std::size_t rows_ = 0;
     int columns_ = 0;
-};
-
-/// The DATA calls of a program, bound to their tables; each keeps its own search position and notes
-/// whether it was asked for an argument outside its table.
-class DataLookups {
-public:
-    struct Lookup {
-        long long unit = 0;
-        int column = 0;
-        int line = 0;                      // deck line of the DATA call
-        const DataTable* table = nullptr;  // bound before the run
-        std::size_t cursor = 0;
-        bool before = false;
-        bool after = false;
-    };
-
-    std::vector<Lookup>& Items() { return items_; }
-    const std::vector<Lookup>& Items() const { return items_; }
-
-    double At(std::uint32_t index, double x) {
-        Lookup& l = items_[index];
-        return l.table->Interpolate(l.column, x, l.cursor, l.before, l.after);
-    }
-
-private:
-    std::vector<Lookup> items_;
 };
 
 } // namespace zephor

@@ -12,7 +12,9 @@ namespace {
 constexpr long long kMaxUnit = 999999;
 constexpr std::size_t kMaxWarnedWords = 50;
 
-std::string BlockName(bool constants) { return constants ? "CONSTANTS" : "EQUATIONS"; }
+std::string BlockName(bool constants) {
+    return constants ? "CONSTANTS" : "EQUATIONS";
+}
 
 // The first word of a line, ended by a blank or "=".
 std::string_view FirstWord(std::string_view trimmed) {
@@ -108,7 +110,8 @@ void DeckReader::ReadLine(int number, std::string_view line) {
     }
     ++model_.ignoredLines;
     if (IsValidName(first) && unknownWordsWarned_.size() < kMaxWarnedWords &&
-        std::find(unknownWordsWarned_.begin(), unknownWordsWarned_.end(), first) == unknownWordsWarned_.end()) {
+        std::find(unknownWordsWarned_.begin(), unknownWordsWarned_.end(), first) ==
+            unknownWordsWarned_.end()) {
         unknownWordsWarned_.push_back(first);
         diag_.Warning(number, "'" + Excerpt(first, 20) +
                                   "' lines are not read by this engine and are ignored (listed only)");

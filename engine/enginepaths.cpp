@@ -45,11 +45,17 @@ std::string DeckStem(const std::string& deck) {
     return deck.substr(0, dot);
 }
 
-std::string ListingPathFor(const std::string& deck) { return DeckStem(deck) + ".LST"; }
+std::string ListingPathFor(const std::string& deck) {
+    return DeckStem(deck) + ".LST";
+}
 
-std::string LogPathFor(const std::string& deck) { return DeckStem(deck) + ".log"; }
+std::string LogPathFor(const std::string& deck) {
+    return DeckStem(deck) + ".log";
+}
 
-std::string PlotPathFor(const std::string& deck) { return UpToFirstDot(deck) + ".PLT"; }
+std::string PlotPathFor(const std::string& deck) {
+    return UpToFirstDot(deck) + ".PLT";
+}
 
 std::string AssignedPath(const std::string& name, const std::string& deck) {
     std::string path = name;

@@ -1,5 +1,6 @@
-// File names the engine derives from the deck path and from ASSIGN lines, and bounded file reading. Paths are joined with "/";
-// a dot in a directory name is no extension; letter case of directory parts is never changed.
+// File names the engine derives from the deck path and from ASSIGN lines, and bounded file reading. Paths are
+// joined with "/"; a dot in a directory name is no extension; letter case of directory parts is never
+// changed.
 #pragma once
 
 #include <string>

@@ -72,8 +72,8 @@ bool SimulateToFiles(Program& program, const UnitFiles& files, const std::string
     std::vector<std::unique_ptr<ColumnFile>> columnFiles;
     bool writeFailed = false;
     std::string error;
-    auto open = [&](const std::string& path, const std::vector<std::string>& names, const std::vector<int>& slots,
-                    std::string kind, std::string note, int line) {
+    auto open = [&](const std::string& path, const std::vector<std::string>& names,
+                    const std::vector<int>& slots, std::string kind, std::string note, int line) {
         auto file = std::make_unique<ColumnFile>();
         if (!file->Open(path, names, slots, &error)) {
             diag.Error(line, error);
@@ -96,7 +96,8 @@ bool SimulateToFiles(Program& program, const UnitFiles& files, const std::string
         std::vector<int> printSlots{Program::kTimeSlot};
         printNames.insert(printNames.end(), out.print->names.begin(), out.print->names.end());
         printSlots.insert(printSlots.end(), out.print->slots.begin(), out.print->slots.end());
-        open(out.path, printNames, printSlots, "PRINT file", "unit " + std::to_string(out.unit) + ", ", out.line);
+        open(out.path, printNames, printSlots, "PRINT file", "unit " + std::to_string(out.unit) + ", ",
+             out.line);
     }
     if (writeFailed)
         return false; // the files opened so far are discarded with their temporary names
@@ -107,7 +108,8 @@ bool SimulateToFiles(Program& program, const UnitFiles& files, const std::string
     report.stepsDone = outcome.stepsDone;
     report.lastValues = std::move(outcome.lastValues);
     if (outcome.failed)
-        diag.Error(outcome.line, outcome.message + "; the run stopped after " + Plural(outcome.stepsDone, "step"));
+        diag.Error(outcome.line,
+                   outcome.message + "; the run stopped after " + Plural(outcome.stepsDone, "step"));
     for (const DataLookups::Lookup& l : program.lookups.Items()) {
         const std::string what = "DATA of unit " + std::to_string(l.unit) + " was asked ";
         std::string path;
@@ -123,8 +125,9 @@ bool SimulateToFiles(Program& program, const UnitFiles& files, const std::string
     for (std::size_t i = 0; i < columnFiles.size(); ++i) {
         ColumnFile& f = *columnFiles[i];
         if (f.Commit(&error)) {
-            report.outputs.push_back({labels[i].kind, f.Path(),
-                                      labels[i].note + Plural(f.Columns(), "column") + ", " + Plural(f.Rows(), "row")});
+            report.outputs.push_back(
+                {labels[i].kind, f.Path(),
+                 labels[i].note + Plural(f.Columns(), "column") + ", " + Plural(f.Rows(), "row")});
         } else {
             diag.Error(0, error);
             writeFailed = true;
@@ -133,8 +136,9 @@ bool SimulateToFiles(Program& program, const UnitFiles& files, const std::string
     return !writeFailed;
 }
 
-std::string LogText(const std::string& startStamp, const std::string& deck, bool tableRun, const Diagnostics& diag,
-                    const RunReport& report, const std::string& listing, int exitCode, double elapsed) {
+std::string LogText(const std::string& startStamp, const std::string& deck, bool tableRun,
+                    const Diagnostics& diag, const RunReport& report, const std::string& listing,
+                    int exitCode, double elapsed) {
     std::string text;
     text += std::string(kTitle) + kEol;
     text += "Start    " + startStamp + kEol;
@@ -152,8 +156,8 @@ std::string LogText(const std::string& startStamp, const std::string& deck, bool
     if (!listing.empty())
         text += "Wrote    " + listing + kEol;
     text += "End      " + Timestamp() + ": " + Plural(report.stepsDone, "step") + ", " +
-            Plural(diag.ErrorCount(), "error") + ", " + Plural(diag.WarningCount(), "warning") + ", exit code " +
-            std::to_string(exitCode) + kEol;
+            Plural(diag.ErrorCount(), "error") + ", " + Plural(diag.WarningCount(), "warning") +
+            ", exit code " + std::to_string(exitCode) + kEol;
     text += "Elapsed  " + Seconds(elapsed) + " s" + kEol;
     return text;
 }
@@ -240,8 +244,9 @@ int EngineRun::Run() {
                                   " would overwrite the deck; give the deck another extension");
         files.Bind(model, program, deck, {listing, log, plot}, diag);
         for (const UnitFiles::Input& in : files.Inputs())
-            report.inputs.push_back({"Input file", in.path,
-                                     "unit " + std::to_string(in.unit) + ", " + Plural(in.table->Rows(), "row")});
+            report.inputs.push_back(
+                {"Input file", in.path,
+                 "unit " + std::to_string(in.unit) + ", " + Plural(in.table->Rows(), "row")});
     }
 
     if (!diag.HasErrors() && !plotIsDeck)
@@ -257,12 +262,11 @@ int EngineRun::Run() {
         }
     }
 
-    const int exitCode = deckUnreadable ? kExitDeckUnreadable
-                         : writeFailed  ? kExitWriteFailed
+    const int exitCode = deckUnreadable     ? kExitDeckUnreadable
+                         : writeFailed      ? kExitWriteFailed
                          : diag.HasErrors() ? kExitDeckErrors
                                             : kExitOk;
-    const double elapsed =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     const std::string logText = LogText(startStamp, deck, tableRun_, diag, report,
                                         listingWritten ? listing : std::string(), exitCode, elapsed);
@@ -274,7 +278,8 @@ int EngineRun::Run() {
     }
     if (!tableRun_) {
         std::cout << "ZEPHOR: " << deck << ": " << Plural(report.stepsDone, "step") << ", "
-                  << Plural(diag.ErrorCount(), "error") << ", " << Plural(diag.WarningCount(), "warning") << "\n";
+                  << Plural(diag.ErrorCount(), "error") << ", " << Plural(diag.WarningCount(), "warning")
+                  << "\n";
         for (const Diagnostic& d : diag.Items())
             if (d.severity == Severity::Error)
                 std::cout << "  " << Diagnostics::Format(d) << "\n";

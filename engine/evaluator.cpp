@@ -1,6 +1,6 @@
 #include "evaluator.h"
 
-#include "datatable.h"
+#include "datalookups.h"
 #include "textutil.h"
 
 #include <cmath>
@@ -9,7 +9,9 @@ namespace zephor {
 
 namespace {
 
-bool Finite(double v) { return std::isfinite(v); }
+bool Finite(double v) {
+    return std::isfinite(v);
+}
 
 } // namespace
 

@@ -77,8 +77,8 @@ std::string ListingWriter::Build(const RunReport& r) {
         std::size_t nameWidth = 20;
         for (const Symbol& s : p.symbols)
             nameWidth = std::max(nameWidth, s.name.size() + 2);
-        const std::size_t constants = static_cast<std::size_t>(
-            std::count_if(p.symbols.begin() + 1, p.symbols.end(), [](const Symbol& s) { return s.constant; }));
+        const std::size_t constants = static_cast<std::size_t>(std::count_if(
+            p.symbols.begin() + 1, p.symbols.end(), [](const Symbol& s) { return s.constant; }));
         if (constants > 0) {
             out += kEol;
             out += "Constants";
@@ -108,8 +108,9 @@ std::string ListingWriter::Build(const RunReport& r) {
         out += kEol;
         out += "Simulation";
         out += kEol;
-        out += "  TIME from " + ShortReal(p.start) + " to " + ShortReal(p.stop) + ", step " + ShortReal(p.step) +
-               ": " + std::to_string(r.stepsDone) + " of " + Plural(p.steps, "step") + " computed";
+        out += "  TIME from " + ShortReal(p.start) + " to " + ShortReal(p.stop) + ", step " +
+               ShortReal(p.step) + ": " + std::to_string(r.stepsDone) + " of " + Plural(p.steps, "step") +
+               " computed";
         if (!r.simulated)
             out += " (not run because of errors)";
         out += kEol;
@@ -130,8 +131,8 @@ std::string ListingWriter::Build(const RunReport& r) {
         out += Plural(r.deck->LineCount(), "line") + " read, ";
     if (r.program) {
         const Program& p = *r.program;
-        const std::size_t constants = static_cast<std::size_t>(
-            std::count_if(p.symbols.begin() + 1, p.symbols.end(), [](const Symbol& s) { return s.constant; }));
+        const std::size_t constants = static_cast<std::size_t>(std::count_if(
+            p.symbols.begin() + 1, p.symbols.end(), [](const Symbol& s) { return s.constant; }));
         out += Plural(constants, "constant") + ", " + Plural(p.equations.size(), "equation") + ", " +
                Plural(r.stepsDone, "step") + ", ";
     }

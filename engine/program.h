@@ -2,7 +2,7 @@
 // the input-file lookups, the PRINT files and the simulated time.
 #pragma once
 
-#include "datatable.h"
+#include "datalookups.h"
 #include "evaluator.h"
 
 #include <cstddef>

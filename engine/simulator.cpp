@@ -62,8 +62,8 @@ Simulator::Outcome Simulator::Run(Program& program, StepSink& sink, std::size_t 
                 outcome.failed = true;
                 outcome.line = program.integrals[i].line;
                 outcome.message = "INTEGRAL too large for a number in the equation of " +
-                                  program.symbols[program.integrals[i].slot].name + " at TIME = " +
-                                  ShortReal(program.TimeAt(k + 1));
+                                  program.symbols[program.integrals[i].slot].name +
+                                  " at TIME = " + ShortReal(program.TimeAt(k + 1));
                 return outcome;
             }
         }

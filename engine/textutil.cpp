@@ -16,7 +16,9 @@ std::string UpperAscii(std::string_view text) {
     return out;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
 
 std::string_view TrimBlanks(std::string_view text) {
     std::size_t b = 0;
@@ -43,9 +45,13 @@ std::vector<std::string_view> SplitWords(std::string_view text) {
     return words;
 }
 
-bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsNameStart(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
-bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '_'; }
+bool IsNameChar(char c) {
+    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '_';
+}
 
 bool IsValidName(std::string_view text) {
     if (text.empty() || !IsNameStart(text.front()))
@@ -67,8 +73,8 @@ std::optional<double> ParseReal(std::string_view token) {
     if (body.empty() || !((body.front() >= '0' && body.front() <= '9') || body.front() == '.'))
         return std::nullopt;
     double value = 0;
-    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value,
-                                           std::chars_format::general);
+    const auto [end, ec] =
+        std::from_chars(token.data(), token.data() + token.size(), value, std::chars_format::general);
     if (ec != std::errc() || end != token.data() + token.size() || !std::isfinite(value))
         return std::nullopt;
     return value;

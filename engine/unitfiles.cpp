@@ -9,7 +9,6 @@
 
 namespace zephor {
 
-
 void UnitFiles::Bind(const DeckModel& model, Program& program, const std::string& deck,
                      const std::vector<std::string>& reserved, Diagnostics& diag) {
     std::unordered_map<long long, const Assignment*> assigned;
@@ -82,7 +81,8 @@ void UnitFiles::Bind(const DeckModel& model, Program& program, const std::string
             if (clash.empty() && SameFile(path, out.path))
                 clash = "the PRINT file of unit " + std::to_string(out.unit) + " too";
         if (!clash.empty()) {
-            diag.Error(as.line, "the PRINT file " + path + " of unit " + std::to_string(p.unit) + " is " + clash);
+            diag.Error(as.line,
+                       "the PRINT file " + path + " of unit " + std::to_string(p.unit) + " is " + clash);
             continue;
         }
         outputs_.push_back({p.unit, as.line, path, &p});

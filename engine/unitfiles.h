@@ -19,8 +19,8 @@ class UnitFiles {
 public:
     struct Input {
         long long unit = 0;
-        int line = 0;       // of the ASSIGN
-        std::string path;   // as found
+        int line = 0;     // of the ASSIGN
+        std::string path; // as found
         std::unique_ptr<DataTable> table;
     };
     struct Output {

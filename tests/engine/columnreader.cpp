@@ -26,7 +26,9 @@ std::string Trim(const std::string& s) {
     return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 } // namespace
 
@@ -54,7 +56,8 @@ ColumnTable ReadColumnsLikePlotSetup(const std::string& bytes) {
         }
         columns = t.names.size();
         next = 1;
-        if (lines.size() > 1 && (lines[1].empty() || std::string("0123456789.+-").find(lines[1][0]) == std::string::npos)) {
+        if (lines.size() > 1 &&
+            (lines[1].empty() || std::string("0123456789.+-").find(lines[1][0]) == std::string::npos)) {
             t.hasUnits = true;
             next = 2;
         }

@@ -40,7 +40,10 @@ TEST(DataTable, skipsLinesOfSeparatorsOnly) {
     ASSERT_TRUE(t.Parse(";\n , ;\n0 1\n;;\n1 2\n", 2, &error)) << error;
     EXPECT_EQ(t.Rows(), 2u);
     // A byte order mark before the first line is no part of it.
-    ASSERT_TRUE(t.Parse("\xEF\xBB\xBF" "0 1\n", 2, &error)) << error;
+    ASSERT_TRUE(t.Parse("\xEF\xBB\xBF"
+                        "0 1\n",
+                        2, &error))
+        << error;
     EXPECT_EQ(t.Rows(), 1u);
     EXPECT_FALSE(t.Parse(";\n!\n", 1, &error));
 }

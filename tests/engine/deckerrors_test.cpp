@@ -10,7 +10,9 @@
 namespace zephor::test {
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 struct ErrorCase {
     const char* name;
@@ -43,7 +45,8 @@ const std::vector<ErrorCase>& Cases() {
          "the CONSTANTS block declares 3 statements but has 2 before line 4"},
         {"blockCountTooSmall", "CONSTANTS 1\r\nA = 1\r\nB = 2\r\nEND\r\n", 3,
          "statement outside a CONSTANTS or EQUATIONS block"},
-        {"notAStatementInBlock", "CONSTANTS 2\r\nA = 1\r\nB 2\r\nEND\r\n", 3, "statement NAME = expression expected"},
+        {"notAStatementInBlock", "CONSTANTS 2\r\nA = 1\r\nB 2\r\nEND\r\n", 3,
+         "statement NAME = expression expected"},
         {"badName", "CONSTANTS 1\r\n2A = 1\r\nEND\r\n", 2, "bad name '2A'"},
         {"reservedName", "CONSTANTS 1\r\npi = 3\r\nEND\r\n", 2, "PI is a reserved name"},
         {"functionNameAsName", "CONSTANTS 1\r\nSIN = 3\r\nEND\r\n", 2, "SIN is a reserved name"},
@@ -62,36 +65,42 @@ const std::vector<ErrorCase>& Cases() {
         {"nestedTooDeeply", Tail(("X = " + std::string(100, '(') + "1" + std::string(100, ')')).c_str()), 2,
          "expression nested too deeply"},
         {"timeInConstant", "CONSTANTS 1\r\nC = TIME\r\nEND\r\n", 2, "TIME can be used only in equations"},
-        {"integralInConstant", "CONSTANTS 1\r\nC = INTEGRAL(1)\r\nEND\r\n", 2, "INTEGRAL can be used only in equations"},
+        {"integralInConstant", "CONSTANTS 1\r\nC = INTEGRAL(1)\r\nEND\r\n", 2,
+         "INTEGRAL can be used only in equations"},
         {"constantUsesEquation", "EQUATIONS 1\r\nE = 1\r\nCONSTANTS 1\r\nC = E\r\nEND\r\n", 4,
          "E is an equation; the constant C can use only numbers"},
         {"divisionByZeroInConstant", "CONSTANTS 2\r\nZ = 0\r\nC = 1/Z\r\nEND\r\n", 3,
          "division by zero in the constant C"},
-        {"divisionByZeroDuringRun",
-         "EQUATIONS 1\r\nX = 1/(TIME - 0.5)\r\nSIMULATION 0 1 0.25\r\nEND\r\n", 2,
+        {"divisionByZeroDuringRun", "EQUATIONS 1\r\nX = 1/(TIME - 0.5)\r\nSIMULATION 0 1 0.25\r\nEND\r\n", 2,
          "division by zero in the equation of X at TIME = 0.5; the run stopped after 2 steps", true},
-        {"modByZero", Tail("X = MOD(3, TIME*0)"), 2, "division by zero (MOD by 0) in the equation of X at TIME = 0",
-         true},
+        {"modByZero", Tail("X = MOD(3, TIME*0)"), 2,
+         "division by zero (MOD by 0) in the equation of X at TIME = 0", true},
         {"zeroToNegativePower", Tail("X = TIME^-1"), 2, "division by zero (0 to a negative power)", true},
         {"sqrtOfNegative", Tail("X = SQRT(TIME - 0.25)"), 2, "SQRT of a negative number (-0.25)", true},
         {"lnOfZero", Tail("X = LN(TIME)"), 2, "LN of a number that is not positive (0)", true},
         {"log10OfNegative", Tail("X = LOG10(-1)"), 2, "LOG10 of a number that is not positive (-1)", true},
-        {"negativeToFractionalPower", Tail("X = (-8)^(1/3)"), 2, "negative number (-8) to a non-integer power", true},
-        {"overflow", Tail("X = EXP(2000*TIME)"), 2, "result of EXP too large for a number in the equation of X at TIME = 0.5",
-         true},
+        {"negativeToFractionalPower", Tail("X = (-8)^(1/3)"), 2,
+         "negative number (-8) to a non-integer power", true},
+        {"overflow", Tail("X = EXP(2000*TIME)"), 2,
+         "result of EXP too large for a number in the equation of X at TIME = 0.5", true},
         {"integralOverflow", "EQUATIONS 1\r\nX = INTEGRAL(1E308)\r\nSIMULATION 0 10 1\r\nEND\r\n", 2,
          "INTEGRAL too large for a number in the equation of X at TIME = 2", true},
         {"controlCharacter", Tail("X = 1 \x01 2"), 2, "unexpected character (byte 0x01)"},
         {"stepZero", "SIMULATION 0 1 0\r\nEND\r\n", 1, "the step of SIMULATION must be greater than 0"},
-        {"stopBeforeStart", "SIMULATION 5 1 1\r\nEND\r\n", 1, "the stop of SIMULATION must not be less than its start"},
-        {"tooManySteps", "SIMULATION 0 1E12 1\r\nEND\r\n", 1, "too many steps (1000000000001); a run has at most 1000000"},
+        {"stopBeforeStart", "SIMULATION 5 1 1\r\nEND\r\n", 1,
+         "the stop of SIMULATION must not be less than its start"},
+        {"tooManySteps", "SIMULATION 0 1E12 1\r\nEND\r\n", 1,
+         "too many steps (1000000000001); a run has at most 1000000"},
         {"simulationTooShort", "SIMULATION 0 1\r\nEND\r\n", 1, "SIMULATION needs three values"},
         {"secondSimulation", "SIMULATION 0 1 1\r\nSIMULATION 0 2 1\r\nEND\r\n", 2, "second SIMULATION line"},
-        {"assignWithoutUnit", "ASSIGN out.dat\r\nEND\r\n", 1, "unit number missing after the file name of ASSIGN"},
+        {"assignWithoutUnit", "ASSIGN out.dat\r\nEND\r\n", 1,
+         "unit number missing after the file name of ASSIGN"},
         {"assignBadUnit", "ASSIGN out.dat six\r\nEND\r\n", 1, "bad number 'six' for the unit of ASSIGN"},
         {"assignUnitOutOfRange", "ASSIGN out.dat 0\r\nEND\r\n", 1, "unit 0 out of range"},
-        {"assignQuoteNotClosed", "ASSIGN \"my file.dat 6\r\nEND\r\n", 1, "the closing '\"' of the file name is missing"},
-        {"unitAssignedTwice", "ASSIGN a.out 6\r\nASSIGN b.out 6\r\nEND\r\n", 2, "unit 6 is already assigned in line 1"},
+        {"assignQuoteNotClosed", "ASSIGN \"my file.dat 6\r\nEND\r\n", 1,
+         "the closing '\"' of the file name is missing"},
+        {"unitAssignedTwice", "ASSIGN a.out 6\r\nASSIGN b.out 6\r\nEND\r\n", 2,
+         "unit 6 is already assigned in line 1"},
         {"printUnassignedUnit", "EQUATIONS 1\r\nX = 1\r\nPRINT 7 X\r\nEND\r\n", 3,
          "unit 7 of PRINT is not assigned"},
         {"printUndefinedName", "EQUATIONS 1\r\nX = 1\r\nASSIGN ***.OUT 6\r\nPRINT 6 X Y\r\nEND\r\n", 4,
@@ -196,7 +205,8 @@ TEST(DeckErrorsRun, inputFileErrorsNameTheFileAndItsLine) {
 TEST(DeckErrorsRun, missingOrUnreadableDeckGivesExitCode3AndSaysWhy) {
     EngineTestDir dir;
     EXPECT_EQ(dir.Run("NONE.DCK"), kExitDeckUnreadable);
-    EXPECT_NE(dir.ReadText("NONE.LST").find("the deck " + dir.Path("NONE.DCK") + " not found"), std::string::npos);
+    EXPECT_NE(dir.ReadText("NONE.LST").find("the deck " + dir.Path("NONE.DCK") + " not found"),
+              std::string::npos);
     EXPECT_NE(dir.ReadText("NONE.log").find("exit code 3"), std::string::npos);
 
     dir.MakeDir("FOLDER.DCK");
@@ -214,8 +224,9 @@ TEST(DeckErrorsRun, deckNamedLikeItsListingIsNeverOverwritten) {
     dir.Write("RUN.LST", deck);
     EXPECT_EQ(dir.Run("RUN.LST"), kExitDeckErrors);
     EXPECT_EQ(dir.Read("RUN.LST"), deck);
-    EXPECT_NE(dir.ReadText("RUN.log").find("the listing " + dir.Path("RUN.LST") + " would overwrite the deck"),
-              std::string::npos);
+    EXPECT_NE(
+        dir.ReadText("RUN.log").find("the listing " + dir.Path("RUN.LST") + " would overwrite the deck"),
+        std::string::npos);
 
     dir.Write("RUN.PLT", deck);
     EXPECT_EQ(dir.Run("RUN.PLT"), kExitDeckErrors);

@@ -20,14 +20,16 @@
 namespace zephor::test {
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 TEST(DeckRuns, writeListingLogPlotAndPrintFilesBesideTheDeck) {
     EngineTestDir dir;
-    dir.Write("PLANT.DCK", Deck({"* a small deck", "CONSTANTS 2", "K = 0.5", "* between statements",
-                                 "Z0 = 1.0000000000000E+01", "EQUATIONS 2", "Z = Z0 + INTEGRAL(RATE)",
-                                 "RATE = -K*Z", "SIMULATION 0 1 0.5", "ASSIGN ***.OUT 6", "PRINT 6 RATE, K",
-                                 "END"}));
+    dir.Write("PLANT.DCK",
+              Deck({"* a small deck", "CONSTANTS 2", "K = 0.5", "* between statements",
+                    "Z0 = 1.0000000000000E+01", "EQUATIONS 2", "Z = Z0 + INTEGRAL(RATE)", "RATE = -K*Z",
+                    "SIMULATION 0 1 0.5", "ASSIGN ***.OUT 6", "PRINT 6 RATE, K", "END"}));
     EXPECT_EQ(dir.Run("PLANT.DCK"), kExitOk);
 
     // Lines end with CR LF; every row starts with its first number, so the plot setup reads a names
@@ -63,7 +65,8 @@ TEST(DeckRuns, writeListingLogPlotAndPrintFilesBesideTheDeck) {
     EXPECT_TRUE(Contains(listing, "TIME from 0 to 1, step 0.5: 3 of 3 steps computed")) << listing;
     EXPECT_TRUE(Contains(listing, "PRINT file  " + dir.Path("PLANT.OUT") + "  (unit 6, 3 columns, 3 rows)"))
         << listing;
-    EXPECT_TRUE(Contains(listing, "Summary: 12 lines read, 2 constants, 2 equations, 3 steps, 0 errors, 0 warnings"))
+    EXPECT_TRUE(
+        Contains(listing, "Summary: 12 lines read, 2 constants, 2 equations, 3 steps, 0 errors, 0 warnings"))
         << listing;
 
     const std::string log = dir.ReadText("PLANT.log");
@@ -134,7 +137,8 @@ TEST(DeckRuns, assignResolvesQuotesStarsDirectoriesAndLetterCase) {
     EXPECT_TRUE(Contains(listing, "Warning in line 8: DATA of unit 11 was asked beyond the last row of " +
                                       dir.Path("deck/../shared/Curve.Txt")))
         << listing;
-    EXPECT_TRUE(Contains(listing, "Input file  " + dir.Path("deck/weather.dat") + "  (unit 10, 3 rows)")) << listing;
+    EXPECT_TRUE(Contains(listing, "Input file  " + dir.Path("deck/weather.dat") + "  (unit 10, 3 rows)"))
+        << listing;
 }
 
 TEST(DeckRuns, tableRunDeckInUpperCaseRunsThroughTheProgram) {
@@ -200,14 +204,15 @@ TEST(DeckRuns, demoDeckRunsOutOfTheBox) {
     EXPECT_EQ(plot.rows.size(), 673u); // one week in quarter hours
     const ColumnTable out = ReadColumnsLikePlotSetup(dir.Read("SOLAR.OUT"));
     ASSERT_TRUE(out.error.empty()) << out.error;
-    ASSERT_EQ(out.names, (std::vector<std::string>{"TIME", "TAMB", "GSOL", "TTANK", "QCOL", "QAUX", "QLOAD", "FSOL"}));
+    ASSERT_EQ(out.names,
+              (std::vector<std::string>{"TIME", "TAMB", "GSOL", "TTANK", "QCOL", "QAUX", "QLOAD", "FSOL"}));
     ASSERT_EQ(out.rows.size(), 673u);
     double maxTank = 0;
     double minTank = 1e9;
     for (const auto& row : out.rows) {
         maxTank = std::max(maxTank, row[3]);
         minTank = std::min(minTank, row[3]);
-        EXPECT_GE(row[4], 0); // collector gain
+        EXPECT_GE(row[4], 0);    // collector gain
         EXPECT_LE(row[5], 3000); // heater power
         EXPECT_GE(row[7], 0);
         EXPECT_LE(row[7], 1);
@@ -223,10 +228,11 @@ TEST(DeckRuns, hundredThousandStepsOfTwentyEquations) {
     // The size the engine is built to run in well under a second (the figure is measured outside the
     // tests, which may run under sanitizers); here the rows must all be there.
     EngineTestDir dir;
-    std::string deck = "CONSTANTS 1\r\nK = 0.5\r\nEQUATIONS 20\r\nE1 = SIN(TIME*0.01) + 0.001*INTEGRAL(COS(TIME*0.01) - 0.01*E20)\r\n";
+    std::string deck = "CONSTANTS 1\r\nK = 0.5\r\nEQUATIONS 20\r\nE1 = SIN(TIME*0.01) + "
+                       "0.001*INTEGRAL(COS(TIME*0.01) - 0.01*E20)\r\n";
     for (int i = 2; i <= 20; ++i)
-        deck += "E" + std::to_string(i) + " = E" + std::to_string(i - 1) + "*0.5 + MAX(K, E" + std::to_string(i - 1) +
-                "/3) - EXP(-TIME*1E-4)\r\n";
+        deck += "E" + std::to_string(i) + " = E" + std::to_string(i - 1) + "*0.5 + MAX(K, E" +
+                std::to_string(i - 1) + "/3) - EXP(-TIME*1E-4)\r\n";
     deck += "SIMULATION 0 99999 1\r\nEND\r\n";
     dir.Write("BIG.DCK", deck);
     EXPECT_EQ(dir.Run("BIG.DCK"), kExitOk);

@@ -19,8 +19,8 @@ namespace zephor::test {
 EngineTestDir::EngineTestDir() {
     static std::atomic<int> counter{0};
     std::random_device rd;
-    const fs::path base = fs::temp_directory_path() /
-                          ("zephor-test-" + std::to_string(rd()) + "-" + std::to_string(counter++));
+    const fs::path base =
+        fs::temp_directory_path() / ("zephor-test-" + std::to_string(rd()) + "-" + std::to_string(counter++));
     fs::create_directories(base);
     root_ = base.string();
 }
@@ -36,9 +36,13 @@ void EngineTestDir::Write(const std::string& name, const std::string& bytes) con
     ASSERT_TRUE(out.good()) << name;
 }
 
-void EngineTestDir::MakeDir(const std::string& name) const { fs::create_directories(Path(name)); }
+void EngineTestDir::MakeDir(const std::string& name) const {
+    fs::create_directories(Path(name));
+}
 
-bool EngineTestDir::Exists(const std::string& name) const { return fs::exists(Path(name)); }
+bool EngineTestDir::Exists(const std::string& name) const {
+    return fs::exists(Path(name));
+}
 
 std::string EngineTestDir::Read(const std::string& name) const {
     std::ifstream in(Path(name), std::ios::binary);
@@ -56,11 +60,14 @@ std::string EngineTestDir::ReadText(const std::string& name) const {
     return out;
 }
 
-int EngineTestDir::Run(const std::string& deck) const { return EngineRun(Path(deck), true).Run(); }
+int EngineTestDir::Run(const std::string& deck) const {
+    return EngineRun(Path(deck), true).Run();
+}
 
 int EngineTestDir::RunProgram(const std::string& args, std::string* out) const {
     // Test paths hold no single quote, so single quotes keep blanks inside one argument.
-    const std::string command = "cd '" + root_ + "' && '" + std::string(ZEPHOR_EXE) + "' " + args + " 2>/dev/null";
+    const std::string command =
+        "cd '" + root_ + "' && '" + std::string(ZEPHOR_EXE) + "' " + args + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return -1;

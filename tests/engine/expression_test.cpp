@@ -72,15 +72,40 @@ TEST(Expressions, evaluateWithPrecedenceSignsAndFunctions) {
         const char* text;
         double value;
     } cases[] = {
-        {"2+3*4", 14},         {"(2+3)*4", 20},       {"7-2-1", 4},          {"12/4/3", 1},
-        {"-2^2", -4},          {"2^-1", 0.5},         {"2^3^2", 512},        {"2**3", 8},
-        {"-(-3)", 3},          {"--3", 3},            {"+3", 3},             {"2*-3", -6},
-        {"10/4", 2.5},         {".5+1.", 1.5},        {"1e3", 1000},         {"2.5E-1", 0.25},
-        {"1.2500000000000E+01", 12.5},                {"MOD(7,3)", 1},       {"MOD(-7,3)", -1},
-        {"INT(-2.7)", -2},     {"INT(2.7)", 2},       {"MIN(3,1,2)", 1},     {"MAX(3, 1, 2, 5)", 5},
-        {"ABS(-2)", 2},        {"SQRT(16)", 4},       {"EXP(0)", 1},         {"LN(EXP(2))", 2},
-        {"LOG10(1000)", 3},    {"SIN(PI/2)", 1},      {"COS(0)", 1},         {"TAN(0)", 0},
-        {"sin(pi/2) + Max(1,2)", 3},                  {"(-8)^(1/1)", -8},    {"0^0", 1},
+        {"2+3*4", 14},
+        {"(2+3)*4", 20},
+        {"7-2-1", 4},
+        {"12/4/3", 1},
+        {"-2^2", -4},
+        {"2^-1", 0.5},
+        {"2^3^2", 512},
+        {"2**3", 8},
+        {"-(-3)", 3},
+        {"--3", 3},
+        {"+3", 3},
+        {"2*-3", -6},
+        {"10/4", 2.5},
+        {".5+1.", 1.5},
+        {"1e3", 1000},
+        {"2.5E-1", 0.25},
+        {"1.2500000000000E+01", 12.5},
+        {"MOD(7,3)", 1},
+        {"MOD(-7,3)", -1},
+        {"INT(-2.7)", -2},
+        {"INT(2.7)", 2},
+        {"MIN(3,1,2)", 1},
+        {"MAX(3, 1, 2, 5)", 5},
+        {"ABS(-2)", 2},
+        {"SQRT(16)", 4},
+        {"EXP(0)", 1},
+        {"LN(EXP(2))", 2},
+        {"LOG10(1000)", 3},
+        {"SIN(PI/2)", 1},
+        {"COS(0)", 1},
+        {"TAN(0)", 0},
+        {"sin(pi/2) + Max(1,2)", 3},
+        {"(-8)^(1/1)", -8},
+        {"0^0", 1},
         {" ( 1 + 2 ) * ( 3 ) ", 9},
     };
     for (const auto& c : cases)
@@ -117,7 +142,8 @@ TEST(Simulation, timeRunsFromStartToStopInSteps) {
         {"SIMULATION 0 24*2 STEP", {0, 12, 24, 36, 48}},
     };
     for (const auto& c : cases) {
-        auto run = RunInMemory(std::string("CONSTANTS 1\nSTEP = 12\nEQUATIONS 1\nT2 = TIME\n") + c.line + "\nEND\n");
+        auto run =
+            RunInMemory(std::string("CONSTANTS 1\nSTEP = 12\nEQUATIONS 1\nT2 = TIME\n") + c.line + "\nEND\n");
         ASSERT_FALSE(run->diag.HasErrors()) << c.line << "\n" << run->Errors();
         ASSERT_EQ(run->rows.size(), c.times.size()) << c.line;
         for (std::size_t k = 0; k < c.times.size(); ++k)
@@ -188,7 +214,8 @@ TEST(Decks, anyLetterCaseAndLineEndsReadTheSame) {
 }
 
 TEST(Decks, byteOrderMarkBeforeTheFirstLineIsSkipped) {
-    auto run = RunInMemory("\xEF\xBB\xBF" "CONSTANTS 1\r\nA = 3\r\nEQUATIONS 1\r\nB = A\r\nSIMULATION 0 0 1\r\nEND\r\n");
+    auto run = RunInMemory("\xEF\xBB\xBF"
+                           "CONSTANTS 1\r\nA = 3\r\nEQUATIONS 1\r\nB = A\r\nSIMULATION 0 0 1\r\nEND\r\n");
     ASSERT_FALSE(run->diag.HasErrors()) << run->Errors();
     EXPECT_EQ(run->diag.WarningCount(), 0u) << run->Errors();
     EXPECT_EQ(run->Value(0, "B"), 3.0);

@@ -19,7 +19,8 @@ TEST(ParseReal, readsDeckNumbersExactlyAndRefusesTheRest) {
     EXPECT_EQ(ParseReal("+.5"), 0.5);
     EXPECT_EQ(ParseReal("1."), 1.0);
     EXPECT_EQ(ParseReal("0.1"), 0.1);
-    for (const char* bad : {"", "-", ".", "1e", "1,5", "inf", "nan", "-inf", "0x10", "1e400", "12a", " 1", "E5"})
+    for (const char* bad :
+         {"", "-", ".", "1e", "1,5", "inf", "nan", "-inf", "0x10", "1e400", "12a", " 1", "E5"})
         EXPECT_FALSE(ParseReal(bad)) << bad;
 }
 
