@@ -4,14 +4,16 @@ namespace bramoli {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 } // namespace
 
 std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
     std::vector<std::string> words;
     std::string word;
-    bool inWord = false;   // a word has begun (it may still be empty: "")
+    bool inWord = false; // a word has begun (it may still be empty: "")
     bool quoted = false;
     const std::size_t n = commandLine.size();
     for (std::size_t i = 0; i < n; ++i) {

@@ -64,8 +64,9 @@ TCompiling::TCompiling(QWidget* parent)
     LineL->setGeometry(132, 20, 78, 18);
 
     // The window only shows progress: keyboard and mouse input sent to it is dropped.
-    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Bevel1),
-                       static_cast<QWidget*>(label1), static_cast<QWidget*>(LineL)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(this), static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Bevel1),
+          static_cast<QWidget*>(label1), static_cast<QWidget*>(LineL)})
         w->installEventFilter(this);
 }
 
@@ -98,7 +99,9 @@ void TCompiling::FormActivate() {
     lastUpdate_ = 0;
 }
 
-void TCompiling::FormDeactivate() { hide(); }
+void TCompiling::FormDeactivate() {
+    hide();
+}
 
 void TCompiling::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
@@ -129,11 +132,12 @@ bool TCompiling::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TCompiling::DropPendingInput() {
-    for (QObject* o : {static_cast<QObject*>(this), static_cast<QObject*>(Panel1), static_cast<QObject*>(Bevel1),
-                       static_cast<QObject*>(label1), static_cast<QObject*>(LineL)})
-        for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease, QEvent::MouseButtonPress,
-                               QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick, QEvent::MouseMove,
-                               QEvent::Wheel})
+    for (QObject* o :
+         {static_cast<QObject*>(this), static_cast<QObject*>(Panel1), static_cast<QObject*>(Bevel1),
+          static_cast<QObject*>(label1), static_cast<QObject*>(LineL)})
+        for (QEvent::Type t :
+             {QEvent::KeyPress, QEvent::KeyRelease, QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+              QEvent::MouseButtonDblClick, QEvent::MouseMove, QEvent::Wheel})
             QCoreApplication::removePostedEvents(o, t);
 }
 

@@ -31,8 +31,8 @@ void ReportFailure(const QString& command, int code) {
     if (code == 2)
         ShowMsg(QStringLiteral("File ") + command + QStringLiteral(" was not found."), 0, true);
     else
-        ShowMsg(QStringLiteral("Error ") + QString::number(code) + QStringLiteral(" encountered while trying to call ") +
-                    command,
+        ShowMsg(QStringLiteral("Error ") + QString::number(code) +
+                    QStringLiteral(" encountered while trying to call ") + command,
                 0, true);
 }
 

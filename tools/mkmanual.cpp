@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
 
     QFile in(input);
     if (!in.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "mkmanual: cannot read %s: %s\n", qPrintable(input), qPrintable(in.errorString()));
+        std::fprintf(stderr, "mkmanual: cannot read %s: %s\n", qPrintable(input),
+                     qPrintable(in.errorString()));
         return 1;
     }
     QTextDocument document;
@@ -40,19 +41,21 @@ int main(int argc, char** argv) {
     // The PDF replaces the old one only when it is complete.
     QSaveFile out(output);
     if (!out.open(QIODevice::WriteOnly)) {
-        std::fprintf(stderr, "mkmanual: cannot write %s: %s\n", qPrintable(output), qPrintable(out.errorString()));
+        std::fprintf(stderr, "mkmanual: cannot write %s: %s\n", qPrintable(output),
+                     qPrintable(out.errorString()));
         return 1;
     }
     {
         QPdfWriter writer(&out);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("BRAMOLI"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
-                                         QPageLayout::Millimeter));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter));
         document.print(&writer);
     }
     if (!out.commit()) {
-        std::fprintf(stderr, "mkmanual: cannot write %s: %s\n", qPrintable(output), qPrintable(out.errorString()));
+        std::fprintf(stderr, "mkmanual: cannot write %s: %s\n", qPrintable(output),
+                     qPrintable(out.errorString()));
         return 1;
     }
     return 0;

@@ -22,13 +22,15 @@ TEST(SplitCommandLine, splitsLikeAShellWithDoubleQuotes) {
         {"   \t ", {}},
         {"make", {"make"}},
         {"  make   a.for\tb ", {"make", "a.for", "b"}},
-        {"/opt/k/ZEPHOR.exe \"/home/u/my runs/PLANT.DCK\"", {"/opt/k/ZEPHOR.exe", "/home/u/my runs/PLANT.DCK"}},
+        {"/opt/k/ZEPHOR.exe \"/home/u/my runs/PLANT.DCK\"",
+         {"/opt/k/ZEPHOR.exe", "/home/u/my runs/PLANT.DCK"}},
         {"\"/opt/my k/ZEPHOR.exe\" x", {"/opt/my k/ZEPHOR.exe", "x"}},
-        {"a\"b c\"d e", {"ab cd", "e"}},          // a group inside a word
-        {"x \"\" y", {"x", "", "y"}},              // an empty argument
-        {"\"a\"\"b\"", {"a\"b"}},                  // a doubled quote inside a group
+        {"a\"b c\"d e", {"ab cd", "e"}}, // a group inside a word
+        {"x \"\" y", {"x", "", "y"}},    // an empty argument
+        {"\"a\"\"b\"", {"a\"b"}},        // a doubled quote inside a group
         {"\"\"\"\"", {"\""}},
-        {"C:\\KALMOS\\ZEPHOR.exe \"C:\\RUN\\\"", {"C:\\KALMOS\\ZEPHOR.exe", "C:\\RUN\\"}}, // backslashes are plain
+        {"C:\\KALMOS\\ZEPHOR.exe \"C:\\RUN\\\"",
+         {"C:\\KALMOS\\ZEPHOR.exe", "C:\\RUN\\"}},                            // backslashes are plain
         {"echo $HOME;rm *|x 'a b'", {"echo", "$HOME;rm", "*|x", "'a", "b'"}}, // nothing else is special
         {"prog \"unclosed group", {"prog", "unclosed group"}},
     };
@@ -37,9 +39,9 @@ TEST(SplitCommandLine, splitsLikeAShellWithDoubleQuotes) {
 }
 
 TEST(SplitCommandLine, quotedArgumentsComeBackWhole) {
-    for (const std::string& text : {std::string(), std::string("plain"), std::string("with blank"),
-                                    std::string("q\"uote"), std::string("\""), std::string("end\""),
-                                    std::string("a\"\"b  c"), std::string(300, 'x') + " y"}) {
+    for (const std::string& text :
+         {std::string(), std::string("plain"), std::string("with blank"), std::string("q\"uote"),
+          std::string("\""), std::string("end\""), std::string("a\"\"b  c"), std::string(300, 'x') + " y"}) {
         EXPECT_EQ(SplitCommandLine("p " + QuoteArgument(text) + " z"), (Words{"p", text, "z"})) << text;
         EXPECT_EQ(SplitCommandLine("p " + QuoteIfNeeded(text) + " z"), (Words{"p", text, "z"})) << text;
     }
@@ -48,7 +50,8 @@ TEST(SplitCommandLine, quotedArgumentsComeBackWhole) {
 
 TEST(EngineCommandLine, deckInDoubleQuotesAndNeverCut) {
     EXPECT_EQ(EngineCommandLine("/opt/k/ZEPHOR.exe", "/r/PLANT.DCK"), "/opt/k/ZEPHOR.exe \"/r/PLANT.DCK\"");
-    EXPECT_EQ(EngineCommandLine("/opt/my k/ZEPHOR.exe", "/r/a b.DCK"), "\"/opt/my k/ZEPHOR.exe\" \"/r/a b.DCK\"");
+    EXPECT_EQ(EngineCommandLine("/opt/my k/ZEPHOR.exe", "/r/a b.DCK"),
+              "\"/opt/my k/ZEPHOR.exe\" \"/r/a b.DCK\"");
     const std::string longDeck = "/" + std::string(260, 'd') + "/PLANT.DCK";
     const std::string line = EngineCommandLine("/k/ZEPHOR.exe", longDeck);
     EXPECT_GT(line.size(), 255u);

@@ -37,10 +37,8 @@ TEST(Compiling, updateShowsTheKindOfWork) {
         bool lineShown;
     };
     const Case cases[] = {
-        {0, "Loading... ", "0", false},
-        {120, "Reading line ", "120", true},
-        {-3, "KALMOS Run ", "3", true},
-        {-2147483647 - 1, "KALMOS Run ", "2147483648", true},
+        {0, "Loading... ", "0", false},          {120, "Reading line ", "120", true},
+        {-3, "KALMOS Run ", "3", true},          {-2147483647 - 1, "KALMOS Run ", "2147483648", true},
         {0, "Loading... ", "2147483648", false},
     };
     TCompiling w;

@@ -38,10 +38,11 @@ int main(int argc, char** argv) {
     }
 
     std::printf("%d runs of %s\n", n, qPrintable(program));
-    std::printf("  QProcess start + waitForFinished: %lld ms (%.2f ms per run)\n", static_cast<long long>(plain),
-                static_cast<double>(plain) / n);
+    std::printf("  QProcess start + waitForFinished: %lld ms (%.2f ms per run)\n",
+                static_cast<long long>(plain), static_cast<double>(plain) / n);
     std::printf("  RunProgramOK:                     %lld ms (%.2f ms per run), %d failed\n",
                 static_cast<long long>(waited), static_cast<double>(waited) / n, failed);
-    std::printf("  ratio: %.2f\n", plain > 0 ? static_cast<double>(waited) / static_cast<double>(plain) : 0.0);
+    std::printf("  ratio: %.2f\n",
+                plain > 0 ? static_cast<double>(waited) / static_cast<double>(plain) : 0.0);
     return failed == 0 ? 0 : 1;
 }

@@ -137,7 +137,8 @@ TEST_F(RunProgram, documentOpensThroughTheDesktop) {
     platform.Log.clear();
     platform.Answer("url", false);
     EXPECT_FALSE(RunProgramOK(pdf));
-    EXPECT_EQ(platform.Messages(), QStringList{QStringLiteral("Error 13 encountered while trying to call ") + pdf});
+    EXPECT_EQ(platform.Messages(),
+              QStringList{QStringLiteral("Error 13 encountered while trying to call ") + pdf});
     // A program is never handed to the desktop.
     platform.Log.clear();
     EXPECT_TRUE(RunProgramOK(TestProg));
