@@ -8,9 +8,13 @@ std::optional<QString> ScriptedMessageSeam::ChooseFile(const QString& filter, co
         ++Unanswered;
         return std::nullopt;
     }
-    auto answer = FileAnswers.front();
+    // Taken apart by hand: gcc misreads a copied optional<QString> as maybe uninitialised.
+    const bool chosen = FileAnswers.front().has_value();
+    const QString name = chosen ? *FileAnswers.front() : QString();
     FileAnswers.pop_front();
-    return answer;
+    if (!chosen)
+        return std::nullopt;
+    return name;
 }
 
 } // namespace corvaline
