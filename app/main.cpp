@@ -1,9 +1,11 @@
 // BRAMOLI: a workbench around the KALMOS simulation engine.
+#include "aboutbox.h"
 #include "fonts.h"
 #include "mervol.h"
 #include "startup.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <clocale>
 
@@ -12,6 +14,7 @@ int main(int argc, char** argv) {
     // Numbers in files and decks always use ".": keep the C library's conversions out of the locale.
     std::setlocale(LC_NUMERIC, "C");
     bramoli::InstallFontSubstitutes();
+    QApplication::setWindowIcon(QIcon(bramoli::BramoliLogo(64)));
     auto window = bramoli::StartUp(QApplication::applicationFilePath(), QApplication::arguments().mid(1));
     if (!window)
         return 1;

@@ -2,6 +2,7 @@
 
 #include "aboutbox.h"
 #include "documentwindow.h"
+#include "editform.h"
 #include "qtconv.h"
 #include "readdft.h"
 #include "recentfiles.h"
@@ -36,6 +37,11 @@ TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
     CreatePlotMenu();
     CreateWindowsMenu();
     CreateHelpMenu();
+    // An editor without a file name asks for one when its close question is answered Yes.
+    TEditForm::SaveAsHandler = [this](TEditForm& editor) {
+        SaveWithDialog(&editor, editor.windowTitle(), editor.Kind());
+        return !editor.Modified();
+    };
 
     // FormCreate
     TableRunning = false;
@@ -70,6 +76,7 @@ TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
 
 TDORVANELFORM::~TDORVANELFORM() {
     FormDestroy();
+    TEditForm::SaveAsHandler = nullptr;
     if (DORVANELFORM == this)
         DORVANELFORM = nullptr;
 }
@@ -113,8 +120,18 @@ QMdiSubWindow* TDORVANELFORM::AddDocumentWindow(TDocumentWindow* window) {
         if (!CurrentForm)
             UpdateMenu();
     });
+    // A new window takes a good part of the frame rather than its minimum size.
+    const QSize area = mdi_->viewport()->size();
+    if (area.width() > 200 && area.height() > 150)
+        sub->resize(sub->sizeHint().expandedTo(QSize(area.width() * 3 / 4, area.height() * 3 / 4)).boundedTo(area));
+    if (auto* editor = qobject_cast<TEditForm*>(window))
+        connect(editor, &TEditForm::MenuUpdateNeeded, this, &TDORVANELFORM::UpdateMenu);
     window->show();
     sub->show();
+    // A new window is the active one, also while the frame itself is hidden or inactive.
+    mdi_->setActiveSubWindow(sub);
+    if (CurrentForm != window)
+        SubWindowActivated(sub);
     return sub;
 }
 

@@ -51,9 +51,38 @@ public:
     void GetLOGFile(const QString& deck, bool show);
     void GetOUTFile(const QString& deck, bool show);
     void GetPLTFile(const QString& deck, bool show);
+    void GetTBLFile(const QString& deck, bool show);
+    void GetDGMFile(const QString& deck);
+    /// Closes, without asking, every document window whose kind is within 100 of k.
+    void DisposeKALMOSWindows(int k);
+    void OpenOutFile(const QString& caption);
+    void Input1Click();
+    void Listing1Click();
+    void Log1Click();
+    void Diagram1Click();
+    // Saving (see mervol_save.cpp).
+    void New1Click();
+    void Save1Click();
+    void SaveWithDialog(TDocumentWindow* window, const QString& caption, int kind);
+    void Saveas1Click();
+
+    // Running the engine, the external tools, the manuals and the web site (mervol_run.cpp).
+    void Calculate1Click();
+    void CompileModule1Click();
+    void RebuildKALMOS1Click();
+    void ExecuteCommand1Click();
+    void BRAMOLIHelpClick();
+    void KALMOSHelpClick();
+    void WebSiteClick();
+    /// Opens a manual from the documentation folder or the program's folder with the PDF reader.
+    void OpenManual(const QString& fileName);
 
     /// The settings dialog, created once at start-up.
     class TSetupDlg* SetupDlg = nullptr;
+    /// The print window selection dialog, created once at start-up.
+    class TPrintDlg* PrintDlg = nullptr;
+    void Print1Click();
+    void PrintSetup1Click();
 
     // Main-window data shared with the document commands.
     QString CurrentDeckName;

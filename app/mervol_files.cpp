@@ -1,31 +1,49 @@
-// Opening files into document windows, the recent-file entries and the open dialog.
+// Opening files into document windows, the deck's files in the Windows menu, the recent-file entries
+// and the open dialog.
 #include "mervol.h"
 
+#include "decklines.h"
+#include "diagramform.h"
+#include "editform.h"
 #include "lib1.h"
 #include "paths.h"
 #include "platform.h"
 #include "qtconv.h"
 #include "recentfiles.h"
 #include "shellglobals.h"
+#include "textio.h"
+#include "viewform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScreen>
 
 namespace bramoli {
 
 namespace {
 
-/// Whether one of the first lines (at most 5, up to the first one found) contains "*QUIVAR".
-bool HasMarkerLine(const QString& path) {
+/// The first lines of the file (at most n).
+std::vector<std::string> FirstLines(const QString& path, int n) {
+    std::vector<std::string> lines;
     QFile f(FromStd(Unquote(ToStd(path))));
     if (!f.open(QIODevice::ReadOnly))
-        return false;
-    for (int i = 0; i < 5 && !f.atEnd(); ++i)
-        if (f.readLine().toUpper().contains("*QUIVAR"))
-            return true;
-    return false;
+        return lines;
+    for (int i = 0; i < n && !f.atEnd(); ++i) {
+        QByteArray line = f.readLine();
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        lines.push_back(line.toStdString());
+    }
+    return lines;
+}
+
+QString Derived(const std::string& base, const char* ext) {
+    return FromStd(ResolveCase(base + ext));
 }
 
 } // namespace
@@ -49,12 +67,9 @@ void TDORVANELFORM::ReadaFile(const QString& path) {
     FixFileNameList();
 
     bool formByMarker = false;
-    if (HasMarkerLine(path) && !StandaloneMode) {
+    if (!StandaloneMode && MarkerInFirstLines(FirstLines(path, 5))) {
         if (ext != ".QVD")
-            ShowMsg(QStringLiteral("File ") + path +
-                        QStringLiteral(" contains a *QUIVAR comment line indicating that it is a QUIVAR file. "
-                                       "Please change the filename extension to .QVD."),
-                    1, true);
+            ShowMsg(QString::fromStdString(MarkerWrongExtensionMessage(ToStd(path))), 1, true);
         formByMarker = true;
     }
     if (StandaloneMode && ext != ".QVD") {
@@ -62,10 +77,310 @@ void TDORVANELFORM::ReadaFile(const QString& path) {
         EndProgram();
         return;
     }
-    Q_UNUSED(formByMarker);
-    // No window class can show this file yet.
-    ShowMsg(QStringLiteral("BRAMOLI cannot show ") + path + QStringLiteral(" in this version."), 1, true);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if ((ext == ".DCK" || ext == ".DEK") && !formByMarker) {
+        DisposeKALMOSWindows(kindDeckEditor);
+        GetDGMFile(path);
+        GetLSTFile(path, false);
+        GetLOGFile(path, false);
+        GetTBLFile(path, false);
+        GetPLTFile(path, false);
+        auto* editor = new TEditForm();
+        // The deck's assignment lines name output files the Windows menu offers.
+        TAssignedOutputFiles assigned;
+        std::string content, error;
+        if (ReadWholeFile(Unquote(ToStd(path)), content, error))
+            for (const std::string& line : SplitLines(content))
+                assigned.AddLine(line, ToStd(path));
+        AssignedOutputFiles.clear();
+        for (const std::string& f : assigned.Files)
+            AssignedOutputFiles << FromStd(f);
+        GetOUTFile(path, false);
+        if (editor->Open(path)) {
+            AddDocumentWindow(editor);
+            Input1->setText(QStringLiteral("Input ") + path);
+            Input1->setEnabled(true);
+            CurrentDeckName = path;
+        } else {
+            delete editor;
+        }
+    } else if (ext == ".QVD" || ext == ".QVX" || formByMarker) {
+        QApplication::restoreOverrideCursor();
+        // The form window is not part of this program yet.
+        ShowMsg(QStringLiteral("Form documents cannot be opened in this version of BRAMOLI: ") + path, 1, true);
+        return;
+    } else if (ext == ".DVP") {
+        QApplication::restoreOverrideCursor();
+        ShowMsg(QStringLiteral("Plot files cannot be opened in this version of BRAMOLI: ") + path, 1, true);
+        return;
+    } else if (ext == ".BMP" || ext == ".DGM") {
+        GetDGMFile(path);
+    } else if (ext == ".TBL") {
+        GetTBLFile(path, true);
+    } else if (ext == ".PLT") {
+        GetPLTFile(path, true);
+    } else if (ext == ".LST") {
+        GetLSTFile(path, true);
+    } else if (ext == ".LOG") {
+        GetLOGFile(path, true);
+    } else {
+        auto* editor = new TEditForm();
+        if (editor->Open(path))
+            AddDocumentWindow(editor);
+        else
+            delete editor;
+    }
     FixFileNameList();
+    QApplication::restoreOverrideCursor();
+}
+
+void TDORVANELFORM::DisposeKALMOSWindows(int k) {
+    ClosedWindowCaptions.clear();
+    for (;;) {
+        TDocumentWindow* found = nullptr;
+        for (TDocumentWindow* w : DocumentWindows())
+            if (std::abs(w->Kind() - k) <= 100) {
+                found = w;
+                break;
+            }
+        if (!found)
+            break;
+        ClosedWindowCaptions << found->windowTitle();
+        // Freed without asking.
+        if (CurrentForm == found)
+            CurrentForm = nullptr;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(found->parentWidget()))
+            delete sub;
+        else
+            delete found;
+        switch (k) {
+        case kindDeckEditor:
+        case kindForm:
+            Input1->setText(QStringLiteral("Input"));
+            Input1->setEnabled(false);
+            CurrentDeckName.clear();
+            break;
+        case kindListingView:
+            Listing1->setText(QStringLiteral("Listing"));
+            Listing1->setEnabled(false);
+            break;
+        case kindLogView:
+            Log1->setText(QStringLiteral("Log"));
+            Log1->setEnabled(false);
+            break;
+        case kindTable:
+            TableForm = nullptr;
+            Table1->setText(QStringLiteral("Table"));
+            Table1->setEnabled(false);
+            break;
+        case kindOutputView:
+            Output1->setTitle(QStringLiteral("Output"));
+            Output1->clear();
+            Output1->menuAction()->setEnabled(false);
+            break;
+        case kindDiagram:
+            Diagram1->setText(QStringLiteral("Diagram"));
+            Diagram1->setEnabled(false);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+/// Listing (".LST") and log (".log") names come from the deck path up to its last ".".
+static void FindRunFile(TDORVANELFORM& w, const QString& deck, bool show, int kind, const char* ext,
+                        QAction* item, const QString& label) {
+    w.DisposeKALMOSWindows(kind);
+    const QString name = Derived(UpToLastDot(ToStd(deck)), ext);
+    const bool encoded = ExtensionKey(ToStd(deck)) == ".QVX";
+    if (DerivedFileExists(ToStd(name)) && !encoded) {
+        if (show) {
+            auto* view = new TViewForm();
+            view->SetKind(kind);
+            if (view->Open(name))
+                w.AddDocumentWindow(view);
+            else
+                delete view;
+        }
+        item->setText(label + QStringLiteral(" ") + name);
+        item->setEnabled(true);
+    } else {
+        item->setText(label);
+        item->setEnabled(false);
+    }
+}
+
+void TDORVANELFORM::GetLSTFile(const QString& deck, bool show) {
+    FindRunFile(*this, deck, show, kindListingView, ".LST", Listing1, QStringLiteral("Listing"));
+}
+
+void TDORVANELFORM::GetLOGFile(const QString& deck, bool show) {
+    FindRunFile(*this, deck, show, kindLogView, ".log", Log1, QStringLiteral("Log"));
+}
+
+void TDORVANELFORM::GetOUTFile(const QString& deck, bool show) {
+    DisposeKALMOSWindows(kindOutputView);
+    Output1->clear();
+    int count = 0;
+    Output1->menuAction()->setEnabled(true);
+    auto addEntry = [&](const QString& caption, const QString& file) {
+        ++count;
+        QAction* entry = Output1->addAction(caption);
+        entry->setData(static_cast<int>(kindOutputView));
+        connect(entry, &QAction::triggered, this, [this, caption] { OpenOutFile(caption); });
+        if (show || ClosedWindowCaptions.contains(caption)) {
+            auto* view = new TViewForm();
+            view->SetKind(kindOutputView);
+            if (view->Open(file))
+                AddDocumentWindow(view);
+            else
+                delete view;
+        }
+    };
+    // Output files: the deck path up to the file name's first "." + ".O*", any letter case.
+    const std::string base = UpToFirstDot(ToStd(deck));
+    const QString dir = FromStd(DirPart(base));
+    const QString stem = FromStd(FileNamePart(base));
+    QDir d(dir.isEmpty() ? QStringLiteral(".") : dir);
+    const QStringList found =
+        d.entryList({stem + QStringLiteral(".O*")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    // The views show the files relative to the working directory, so captions compare as names.
+    for (const QString& name : found)
+        addEntry(name, QDir::current().relativeFilePath(d.filePath(name)));
+    for (const QString& assigned : std::as_const(AssignedOutputFiles)) {
+        const QString caption = FromStd(Unquote(ToStd(assigned)));
+        addEntry(caption, FromStd(ResolveCase(ToStd(caption))));
+    }
+    if (count == 0) {
+        Output1->setTitle(QStringLiteral("Output"));
+        Output1->menuAction()->setEnabled(false);
+    } else {
+        Output1->setTitle(QStringLiteral("Other files"));
+    }
+}
+
+void TDORVANELFORM::OpenOutFile(const QString& caption) {
+    QString name = caption;
+    if (!DerivedFileExists(ToStd(name)))
+        name.remove(name.indexOf(QLatin1Char('&')), name.contains(QLatin1Char('&')) ? 1 : 0);
+    const QString file = FromStd(ResolveCase(ToStd(name)));
+    if (DerivedFileExists(ToStd(file))) {
+        if (HasDirPart(ToStd(file)))
+            QDir::setCurrent(FromStd(DirPart(ToStd(file))));
+        auto* view = new TViewForm();
+        view->SetKind(kindOutputView);
+        if (view->Open(file))
+            AddDocumentWindow(view);
+        else
+            delete view;
+        UpdateMenu();
+    } else {
+        ShowMsg(name + QStringLiteral(" no longer exists"), 2, true);
+    }
+}
+
+void TDORVANELFORM::GetPLTFile(const QString& deck, bool show) {
+    DisposeKALMOSWindows(kindPlot);
+    const QString name = Derived(UpToFirstDot(ToStd(deck)), ".PLT");
+    if (DerivedFileExists(ToStd(name))) {
+        PlotFileName = name;
+        if (show) {
+            auto* view = new TViewForm();
+            if (view->Open(name))
+                AddDocumentWindow(view);
+            else
+                delete view;
+        }
+    } else {
+        PlotFileName.clear();
+    }
+}
+
+void TDORVANELFORM::GetTBLFile(const QString& deck, bool show) {
+    DisposeKALMOSWindows(kindTable);
+    const QString name = Derived(UpToFirstDot(ToStd(deck)), ".TBL");
+    if (!DerivedFileExists(ToStd(name))) {
+        Table1->setText(QStringLiteral("Table"));
+        Table1->setEnabled(false);
+        return;
+    }
+    // The table window is not part of this program yet: the table is offered but cannot be shown.
+    if (show)
+        ShowMsg(QStringLiteral("Table files cannot be opened in this version of BRAMOLI: ") + name, 1, true);
+    Table1->setText(QStringLiteral("Table ") + name);
+    Table1->setEnabled(false);
+}
+
+void TDORVANELFORM::GetDGMFile(const QString& deck) {
+    DisposeKALMOSWindows(kindDiagram);
+    if (!FromStd(FileNamePart(ToStd(deck))).contains(QLatin1Char('.')))
+        return;
+    const std::string base = UpToFirstDot(ToStd(deck));
+    for (const char* ext : {".BMP", ".WMF"}) {
+        const QString name = Derived(base, ext);
+        if (!DerivedFileExists(ToStd(name)))
+            continue;
+        auto* diagram = new TDiagramForm();
+        diagram->LoadPicture(name);
+        AddDocumentWindow(diagram);
+        if (std::string(ext) == ".BMP")
+            diagram->FitToScreen();
+        Diagram1->setText(QStringLiteral("Diagram ") + name);
+        Diagram1->setEnabled(true);
+        return;
+    }
+    Diagram1->setText(QStringLiteral("Diagram"));
+    Diagram1->setEnabled(false);
+}
+
+static void BringToFront(QMdiArea* mdi, TDocumentWindow* w) {
+    for (QMdiSubWindow* sub : mdi->subWindowList())
+        if (sub->widget() == w) {
+            sub->showNormal();
+            mdi->setActiveSubWindow(sub);
+        }
+}
+
+void TDORVANELFORM::Input1Click() {
+    for (TDocumentWindow* w : DocumentWindows())
+        if ((w->Kind() == kindDeckEditor || w->Kind() == kindForm) && w->FileName() == CurrentDeckName) {
+            BringToFront(mdi_, w);
+            UpdateMenu();
+            return;
+        }
+    if (!CurrentDeckName.isEmpty() && ExtensionKey(ToStd(CurrentDeckName)) != ".QVD") {
+        auto* editor = new TEditForm();
+        if (editor->Open(CurrentDeckName))
+            AddDocumentWindow(editor);
+        else
+            delete editor;
+    }
+    UpdateMenu();
+}
+
+static void FrontOrOpen(TDORVANELFORM& w, int kind, const std::function<void()>& open) {
+    for (TDocumentWindow* d : w.DocumentWindows())
+        if (d->Kind() == kind) {
+            BringToFront(w.MdiArea(), d);
+            w.UpdateMenu();
+            return;
+        }
+    if (!w.CurrentDeckName.isEmpty())
+        open();
+    w.UpdateMenu();
+}
+
+void TDORVANELFORM::Listing1Click() {
+    FrontOrOpen(*this, kindListingView, [this] { GetLSTFile(CurrentDeckName, true); });
+}
+
+void TDORVANELFORM::Log1Click() {
+    FrontOrOpen(*this, kindLogView, [this] { GetLOGFile(CurrentDeckName, true); });
+}
+
+void TDORVANELFORM::Diagram1Click() {
+    FrontOrOpen(*this, kindDiagram, [this] { GetDGMFile(CurrentDeckName); });
 }
 
 void TDORVANELFORM::Open1Click() {
@@ -76,21 +391,31 @@ void TDORVANELFORM::Open1Click() {
     }
     for (TDocumentWindow* w : DocumentWindows())
         if (w->Kind() == kindOutputView)
-            w->parentWidget()->close();
+            delete w->parentWidget();
     FileDialogRequest request;
     request.Title = QStringLiteral("Open");
     if (StandaloneMode) {
         request.DefaultExt = QStringLiteral("QVD");
         request.FilterIndex = 2;
-        request.Filter = QStringLiteral("QUIVAR files|*.QVD;*.qvd");
+        request.Filter = QStringLiteral("QUIVAR files|*.QVD");
     } else {
-        request.Filter = QStringLiteral("Decks (*.DCK)|*.DCK;*.dck|QUIVAR files (*.QVD)|*.QVD;*.qvd|All files|*");
-        request.FilterIndex = 1;
+        request.Filter = QStringLiteral(
+            "KALMOS files|*.DCK|QUIVAR files|*.QVD|Index files|*.IDX|FORTRAN files|*.FOR|DORVANEL Plot "
+            "files|*.DVP|Diagram Bitmap files|*.BMP|Diagram Meta files|*.WMF|DORVANEL table files|*.TBL|All "
+            "files|*");
+        request.FilterIndex = 2;
     }
     const auto chosen = ThePlatform().OpenFileDialog(request);
     if (chosen) {
-        QFile::remove(QStringLiteral("~temp.qvd"));
-        ReadaFile(chosen->FileName);
+        const std::string ext = ExtensionKey(ToStd(chosen->FileName));
+        if (ext == ".IDX") {
+            ShowMsg(QStringLiteral("Project index files cannot be opened in this version of BRAMOLI: ") +
+                        chosen->FileName,
+                    1, true);
+        } else {
+            QFile::remove(QStringLiteral("~temp.qvd"));
+            ReadaFile(chosen->FileName);
+        }
     }
     UpdateMenu();
 }

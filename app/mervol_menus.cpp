@@ -50,7 +50,12 @@ void TDORVANELFORM::CreateFileMenu() {
     Setup1 = Item(File1, "Setup1", QStringLiteral("Se&tup"));
     N10 = Separator(File1, "N10");
     Exit1 = Item(File1, "Exit1", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(New1, &QAction::triggered, this, &TDORVANELFORM::New1Click);
     connect(Open1, &QAction::triggered, this, &TDORVANELFORM::Open1Click);
+    connect(Save1, &QAction::triggered, this, &TDORVANELFORM::Save1Click);
+    connect(Print1, &QAction::triggered, this, &TDORVANELFORM::Print1Click);
+    connect(PrintSetup1, &QAction::triggered, this, &TDORVANELFORM::PrintSetup1Click);
+    connect(Saveas1, &QAction::triggered, this, &TDORVANELFORM::Saveas1Click);
     connect(Setup1, &QAction::triggered, this, &TDORVANELFORM::Setup1Click);
     connect(Exit1, &QAction::triggered, this, &TDORVANELFORM::Exit1Click);
 }
@@ -83,6 +88,10 @@ void TDORVANELFORM::CreateKALMOSMenu() {
     RebuildKALMOS1 = Item(KALMOS1, "RebuildKALMOS1", QStringLiteral("&Rebuild KALMOS"));
     N4 = Separator(KALMOS1, "N4");
     ExecuteCommand1 = Item(KALMOS1, "ExecuteCommand1", QStringLiteral("Execute User Command"));
+    connect(Calculate1, &QAction::triggered, this, &TDORVANELFORM::Calculate1Click);
+    connect(CompileModule1, &QAction::triggered, this, &TDORVANELFORM::CompileModule1Click);
+    connect(RebuildKALMOS1, &QAction::triggered, this, &TDORVANELFORM::RebuildKALMOS1Click);
+    connect(ExecuteCommand1, &QAction::triggered, this, &TDORVANELFORM::ExecuteCommand1Click);
 }
 
 void TDORVANELFORM::CreateQUIVARMenu() {
@@ -121,6 +130,10 @@ void TDORVANELFORM::CreateWindowsMenu() {
     Cascade1 = Item(Windows1, "Cascade1", QStringLiteral("&Cascade"));
     for (QAction* a : {Input1, Output1->menuAction(), Listing1, Log1, Table1, Diagram1})
         a->setEnabled(false);
+    connect(Input1, &QAction::triggered, this, &TDORVANELFORM::Input1Click);
+    connect(Listing1, &QAction::triggered, this, &TDORVANELFORM::Listing1Click);
+    connect(Log1, &QAction::triggered, this, &TDORVANELFORM::Log1Click);
+    connect(Diagram1, &QAction::triggered, this, &TDORVANELFORM::Diagram1Click);
     connect(Tile1, &QAction::triggered, this, &TDORVANELFORM::Tile1Click);
     connect(Cascade1, &QAction::triggered, this, &TDORVANELFORM::Cascade1Click);
     // The window list follows the fixed items; it is rebuilt each time the menu opens.
@@ -159,6 +172,9 @@ void TDORVANELFORM::CreateHelpMenu() {
     AboutDORVANEL1 = Item(Help1, "AboutDORVANEL1", QStringLiteral("&About BRAMOLI"));
     Website = Item(Help1, "Website", QStringLiteral("KALMOS Website"));
     connect(AboutDORVANEL1, &QAction::triggered, this, &TDORVANELFORM::AboutDORVANEL1Click);
+    connect(BRAMOLIHelp, &QAction::triggered, this, &TDORVANELFORM::BRAMOLIHelpClick);
+    connect(KALMOSHelp, &QAction::triggered, this, &TDORVANELFORM::KALMOSHelpClick);
+    connect(Website, &QAction::triggered, this, &TDORVANELFORM::WebSiteClick);
 }
 
 void TDORVANELFORM::TrimForStandalone() {
@@ -195,6 +211,7 @@ void TDORVANELFORM::TrimForStandalone() {
     insertAt(KALMOS1, 5, UserCommand);
     connect(SIUnits, &QAction::triggered, this, &TDORVANELFORM::SIUnitsClick);
     connect(EngUnits, &QAction::triggered, this, &TDORVANELFORM::EngUnitsClick);
+    connect(UserCommand, &QAction::triggered, this, &TDORVANELFORM::ExecuteCommand1Click);
 
     // Windows: ... Diagram, separator, Tile, separator, About QUIVAR, Cascade, then the window list.
     auto* sep2 = new QAction(this);

@@ -4,11 +4,13 @@
 #include "mervol.h"
 #include "paths.h"
 #include "qtconv.h"
+#include "printdlg.h"
 #include "setupdlg.h"
 #include "shellglobals.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QScreen>
 
 namespace bramoli {
 
@@ -34,10 +36,14 @@ std::unique_ptr<TDORVANELFORM> StartUp(const QString& exePath, const QStringList
     QApplication::restoreOverrideCursor();
     if (!main->Created())
         return nullptr;
+    // Maximised; without a window manager that asks for the screen's size explicitly.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        main->setGeometry(screen->availableGeometry());
     main->showMaximized();
     // The dialogs that live for the whole run.
     main->SetupDlg = new TSetupDlg(main.get());
     main->SetupDlg->SetDocumentWindows([w = main.get()] { return w->DocumentWindows(); });
+    main->PrintDlg = new TPrintDlg(main.get());
 
     main->ShowAboutBox();
 

@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-dev
-  fonts-liberation xvfb xauth imagemagick poppler-utils x11-utils
+  fonts-liberation xvfb xauth imagemagick poppler-utils x11-utils xdotool
 )
 missing=()
 for p in "${packages[@]}"; do

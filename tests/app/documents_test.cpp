@@ -1,8 +1,12 @@
 #include "appfixture.h"
 #include "editform.h"
+#include "printdlg.h"
+#include "printjob.h"
 #include "viewform.h"
 
 #include <QFile>
+#include <QListWidget>
+#include <QPrinter>
 
 using namespace bramoli;
 using namespace bramoli::test;
@@ -163,4 +167,25 @@ TEST_F(Documents, openingAnotherDeckClosesTheWindowsOfTheFirst) {
     EXPECT_EQ(w.Listing1->text(), "Listing");
     EXPECT_FALSE(w.Output1->menuAction()->isEnabled());
     EXPECT_EQ(w.RecentFiles, (QStringList{deck, deckDir + "/OTHER.DCK"}));
+}
+
+TEST_F(Documents, printSendsTheCurrentWindowToAPdfFile) {
+    TDORVANELFORM& w = Open();
+    QDir::setCurrent(deckDir);
+    w.ReadaFile(deck);
+    const QString pdf = dir.filePath("out.pdf");
+    ThePrinter().setOutputFormat(QPrinter::PdfFormat);
+    ThePrinter().setOutputFileName(pdf);
+    platform.Answer("print", true);
+    QStringList listed;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TPrintDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dlg);
+        for (int i = 0; i < dlg->DstList->count(); ++i)
+            listed << dlg->DstList->item(i)->text();
+        dlg->OKBtnClick();
+    });
+    w.Print1->trigger();
+    EXPECT_EQ(listed, QStringList{"/RUN.DCK"});
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
 }

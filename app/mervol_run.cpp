@@ -1,0 +1,141 @@
+// Running the engine on the current document (Calculate), the external tools, the manuals and the web
+// site.
+#include "mervol.h"
+
+#include "editform.h"
+#include "lib1.h"
+#include "platform.h"
+#include "qtconv.h"
+#include "runprogram.h"
+#include "settings.h"
+#include "shellglobals.h"
+#include "tools.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QUrl>
+
+namespace bramoli {
+
+void TDORVANELFORM::Calculate1Click() {
+    // 1-2: the kind of the current document and its name and modified mark. The form window's share
+    // (kinds 2000 and 2100) arrives with the form window.
+    const int kind = CurrentForm && !DocumentWindows().isEmpty() ? CurrentForm->Kind() : 0;
+    QString name;
+    bool modified = false;
+    auto* editor = qobject_cast<TEditForm*>(CurrentForm.data());
+    if ((kind == kindDeckEditor || kind == kindTextEditor) && CurrentForm) {
+        name = CurrentForm->FileName();
+        modified = editor && editor->Modified();
+    }
+
+    // 3: the save question.
+    if (modified) {
+        const int answer = ShowMsg(QStringLiteral("Do you wish to save file ") + name +
+                                       QStringLiteral(" before calling KALMOS?"),
+                                   7, true);
+        if (answer == mrCancel)
+            return;
+        // A save that failed has been reported; running the engine on the old file would show results
+        // that do not belong to the text on screen.
+        if (answer == mrYes && !editor->Save())
+            return;
+    }
+
+    // 4-5: the working directory to come back to; the engine directory.
+    const QString workingDir = QDir::currentPath();
+    if (StandaloneMode || !QFileInfo(FromStd(Settings.EngineDir)).isDir())
+        Settings.EngineDir = ToStd(ProgramDir);
+
+    // 7: the engine, or a directory chosen for it.
+    std::string exe = EnginePath(Settings.EngineDir);
+    if (!FileExistsUnquoted(exe)) {
+        const auto chosen = ThePlatform().SelectDirectory(
+            QStringLiteral("Directory of ") + QLatin1String(EngineFileName), ProgramDir);
+        if (!chosen)
+            return;
+        Settings.EngineDir = ToStd(*chosen);
+        exe = EnginePath(Settings.EngineDir);
+    }
+
+    // 8: run it on the deck; the whole path goes in double quotes, however long.
+    if (!RunProgramOK(FromStd(EngineCommandLine(exe, ToStd(name)))))
+        return;
+
+    // 9: the run's files in the Windows menu.
+    GetLSTFile(name, false);
+    GetLOGFile(name, false);
+    GetOUTFile(name, false);
+    GetPLTFile(name, false);
+
+    // 11
+    UpdateMenu();
+    QDir::setCurrent(workingDir);
+}
+
+void TDORVANELFORM::CompileModule1Click() {
+    const QString file = CurrentForm ? CurrentForm->FileName() : QString();
+    int code = 0;
+    if (!StartCommandLine(FromStd(CompileCommandLine(Settings.CompileCommand, ToStd(file))), code))
+        ShowMsg(QStringLiteral("Error ") + QString::number(code) +
+                    QStringLiteral(" encountered while trying to compile ") + file,
+                0, true);
+    UpdateMenu();
+}
+
+void TDORVANELFORM::RebuildKALMOS1Click() {
+    const QString command = FromStd(Settings.RebuildCommand);
+    int code = 0;
+    if (!StartCommandLine(command, code))
+        ShowMsg(QStringLiteral("Error ") + QString::number(code) +
+                    QStringLiteral(" encountered while trying to execute ") + command,
+                0, true);
+    UpdateMenu();
+}
+
+void TDORVANELFORM::ExecuteCommand1Click() {
+    if (StandaloneMode) {
+        const auto entered =
+            ThePlatform().InputText(QStringLiteral("User Command"), QStringLiteral("Execute User Command"),
+                                    FromStd(Settings.UserCommand));
+        if (!entered)
+            return;
+        Settings.UserCommand = ToStd(*entered);
+    }
+    const QString command = FromStd(Settings.UserCommand);
+    int code = 0;
+    if (!StartCommandLine(command, code))
+        ShowMsg(QStringLiteral("Error ") + QString::number(code) +
+                    QStringLiteral(" encountered while trying to execute ") + command,
+                0, true);
+    UpdateMenu();
+}
+
+void TDORVANELFORM::OpenManual(const QString& fileName) {
+    if (!ThePlatform().HasHandler(QStringLiteral("application/pdf"))) {
+        ShowMsg(QStringLiteral("The Adobe ACROBAT program is not installed"), 2, true);
+        return;
+    }
+    const QString path = FromStd(FindManual(ToStd(ProgramDir), ToStd(fileName)));
+    if (path.isEmpty()) {
+        ShowMsg(QStringLiteral("Help File ") + fileName + QStringLiteral(" was not found"), 2, true);
+        return;
+    }
+    RunProgramOK(path);
+}
+
+void TDORVANELFORM::BRAMOLIHelpClick() {
+    OpenManual(QLatin1String(BramoliManualName));
+}
+
+void TDORVANELFORM::KALMOSHelpClick() {
+    OpenManual(QLatin1String(KalmosManualName));
+}
+
+void TDORVANELFORM::WebSiteClick() {
+    // Without a browser the address simply does not open; nothing is reported.
+    ThePlatform().OpenUrl(QUrl(QLatin1String(KalmosWebsiteAddress)));
+}
+
+} // namespace bramoli

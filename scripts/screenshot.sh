@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Takes pictures of BRAMOLI under a virtual display: the start-up screen, then the main window after
+# the about box is closed and, optionally, after keys are typed.
+#   screenshot.sh PROGRAM FILE OUTPUT.png [KEYS...]
+# KEYS are xdotool key names sent to the main window one by one ("F8", "ctrl+s"); a picture is taken
+# after each as OUTPUT-N.png.
+set -euo pipefail
+program=$1
+file=$2
+out=$3
+shift 3
+keys=("$@")
+xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+  program=$1; file=$2; out=$3; shift 3
+  "$program" "$file" &
+  pid=$!
+  sleep 3
+  import -window root "${out%.png}-about.png"
+  xdotool key Return
+  sleep 1.5
+  import -window root "$out"
+  n=0
+  for k in "$@"; do
+    n=$((n+1))
+    xdotool key "$k"
+    sleep 2
+    import -window root "${out%.png}-$n.png"
+  done
+  kill $pid 2>/dev/null || true
+' bash "$program" "$file" "$out" "${keys[@]}"
+echo "wrote $out"

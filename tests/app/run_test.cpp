@@ -1,0 +1,392 @@
+// Calculate with a test engine in a temporary engine directory, and the external tools, manuals and web
+// site of the main window.
+#include "appfixture.h"
+#include "editform.h"
+#include "tools.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextCursor>
+
+using namespace bramoli;
+using namespace bramoli::test;
+
+// Readable failure output.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& content) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(content);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+/// The lines the test engine in the directory wrote to its runs.txt (empty when it never ran).
+QStringList EngineRuns(const QString& engineDir) {
+    QFile f(engineDir + "/runs.txt");
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+    lines.removeAll(QString());
+    return lines;
+}
+
+/// Installs the test engine as ZEPHOR.exe in the directory.
+void InstallEngine(const QString& engineDir) {
+    QDir().mkpath(engineDir);
+    const QString exe = engineDir + "/ZEPHOR.exe";
+    QFile::remove(exe);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BRAMOLI_TESTENGINE), exe));
+    QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
+
+/// A program folder BRAMOLI/EXE (the manuals' "Documentation" folder beside it), an engine folder and a
+/// deck folder whose names hold blanks.
+class Run : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        root = dir.filePath("BRAMOLI");
+        QDir().mkpath(root + "/EXE");
+        ProgramDir = root + "/EXE";
+        const auto status =
+            WriteDftFile(ToStd(ProgramDir + "/BRAMOLI.DFT"), ShippedDefaults(ToStd(ProgramDir)));
+        ASSERT_TRUE(status.Ok()) << status.Message;
+        engineDir = dir.filePath("KALMOS engine");
+        InstallEngine(engineDir);
+        deckDir = dir.filePath("my runs");
+        QDir().mkpath(deckDir);
+        deck = deckDir + "/PLANT.DCK";
+        WriteFile(deck, "* plant\r\nEND\r\n");
+        otherDir = dir.filePath("elsewhere");
+        QDir().mkpath(otherDir);
+        savedSettings = Settings;
+    }
+    void TearDown() override {
+        AppFixture::TearDown();
+        Settings = savedSettings;
+        StandaloneMode = false;
+    }
+
+    /// The main window with the engine directory set, the deck open in its editor, in otherDir.
+    TDORVANELFORM& OpenWithDeck() {
+        TDORVANELFORM& w = Open();
+        Settings.EngineDir = ToStd(engineDir);
+        w.ReadaFile(deck);
+        QDir::setCurrent(otherDir);
+        return w;
+    }
+    TEditForm* Editor(TDORVANELFORM& w, const QString& path) {
+        for (TDocumentWindow* d : w.DocumentWindows())
+            if (d->FileName() == path)
+                return qobject_cast<TEditForm*>(d);
+        return nullptr;
+    }
+    /// An editor window for the file, made current.
+    TEditForm* OpenEditor(TDORVANELFORM& w, const QString& path) {
+        auto* e = new TEditForm;
+        EXPECT_TRUE(e->Open(path));
+        w.AddDocumentWindow(e);
+        CurrentForm = e;
+        w.UpdateMenu();
+        return e;
+    }
+    QStringList OneRun(const QString& deckPath, const QString& cwd) const {
+        return {"start", "arg " + deckPath, "cwd " + cwd, "end " + QFileInfo(deckPath).fileName()};
+    }
+
+    QString root, engineDir, deckDir, deck, otherDir;
+    TSettingsRecord savedSettings;
+};
+
+TEST_F(Run, calculateRunsTheEngineOnTheDeckAndRenewsTheWindowsMenu) {
+    TDORVANELFORM& w = OpenWithDeck();
+    ASSERT_EQ(CurrentForm, Editor(w, deck));
+    EXPECT_FALSE(w.Listing1->isEnabled());
+    ASSERT_TRUE(w.Calculate1->isEnabled());
+    w.Calculate1->trigger();
+    // One argument: the whole deck path, blanks and all; the engine ran in the working directory.
+    EXPECT_EQ(EngineRuns(engineDir), OneRun(deck, otherDir));
+    EXPECT_TRUE(platform.Messages().isEmpty()); // nothing changed, so no save question
+    EXPECT_TRUE(w.Listing1->isEnabled());
+    EXPECT_EQ(w.Listing1->text(), "Listing " + deckDir + "/PLANT.LST");
+    EXPECT_TRUE(w.Log1->isEnabled());
+    EXPECT_EQ(w.Log1->text(), "Log " + deckDir + "/PLANT.log");
+    EXPECT_EQ(QDir::currentPath(), otherDir);
+}
+
+TEST_F(Run, workingDirectoryRestoredAfterTheRun) {
+    WriteFile(deck, "SLEEP 300\r\nEND\r\n");
+    TDORVANELFORM& w = OpenWithDeck();
+    QTimer::singleShot(50, [&] { QDir::setCurrent(deckDir); });
+    w.Calculate1Click();
+    EXPECT_EQ(EngineRuns(engineDir), OneRun(deck, otherDir));
+    EXPECT_EQ(QDir::currentPath(), otherDir);
+}
+
+TEST_F(Run, deckPathLongerThan255CharactersIsPassedWhole) {
+    QString longDir = deckDir;
+    for (const char c : {'a', 'b', 'c'})
+        longDir += "/" + QString(100, QLatin1Char(c)) + " x";
+    ASSERT_TRUE(QDir().mkpath(longDir));
+    const QString longDeck = longDir + "/PLANT.DCK";
+    ASSERT_GT(longDeck.size(), 300);
+    WriteFile(longDeck, "END\r\n");
+    TDORVANELFORM& w = Open();
+    Settings.EngineDir = ToStd(engineDir);
+    OpenEditor(w, longDeck);
+    w.Calculate1Click();
+    EXPECT_EQ(EngineRuns(engineDir), OneRun(longDeck, QDir::currentPath()));
+    EXPECT_EQ(ReadFile(longDir + "/PLANT.LST"), "END\r\n");
+}
+
+TEST_F(Run, saveQuestionBeforeTheRun) {
+    struct Case {
+        int answer;
+        bool saved, ran;
+    };
+    for (const Case c : {Case{mrYes, true, true}, Case{mrNo, false, true}, Case{mrCancel, false, false}}) {
+        SCOPED_TRACE(c.answer);
+        QFile::remove(engineDir + "/runs.txt");
+        QFile::remove(deckDir + "/PLANT.LST");
+        WriteFile(deck, "* plant\r\nEND\r\n");
+        TDORVANELFORM& w = OpenWithDeck();
+        TEditForm* e = Editor(w, deck);
+        ASSERT_TRUE(e);
+        e->Editor->moveCursor(QTextCursor::End);
+        e->Editor->insertPlainText("* changed\n");
+        ASSERT_TRUE(e->Modified());
+        platform.Log.clear();
+        platform.Answer("message", c.answer);
+        w.Calculate1Click();
+        ASSERT_EQ(platform.Of("message").size(), 1);
+        EXPECT_EQ(platform.Messages().first(),
+                  "Do you wish to save file " + deck + " before calling KALMOS?");
+        EXPECT_EQ(platform.Of("message").first().Details, QStringList{"7"});
+        const QByteArray changed = "* plant\r\nEND\r\n* changed\r\n";
+        const QByteArray original = "* plant\r\nEND\r\n";
+        EXPECT_EQ(ReadFile(deck), c.saved ? changed : original);
+        EXPECT_EQ(e->Modified(), !c.saved);
+        // The engine ran on what is on disk.
+        EXPECT_EQ(EngineRuns(engineDir).size(), c.ran ? 4 : 0);
+        EXPECT_EQ(ReadFile(deckDir + "/PLANT.LST"), c.ran ? (c.saved ? changed : original) : "<missing>");
+        e->SetModified(false);
+        window.reset();
+    }
+}
+
+TEST_F(Run, missingEngineLetsTheUserChooseItsDirectory) {
+    const QString chosen = dir.filePath("other engine");
+    InstallEngine(chosen);
+    QFile::remove(engineDir + "/ZEPHOR.exe");
+    TDORVANELFORM& w = OpenWithDeck();
+
+    platform.Cancel("directory");
+    w.Calculate1Click();
+    ASSERT_EQ(platform.Of("directory").size(), 1);
+    EXPECT_EQ(platform.Of("directory").first().Details, QStringList{ProgramDir});
+    EXPECT_TRUE(platform.Messages().isEmpty()); // cancelling ends quietly
+    EXPECT_TRUE(EngineRuns(chosen).isEmpty());
+    EXPECT_FALSE(w.Listing1->isEnabled());
+    EXPECT_EQ(Settings.EngineDir, ToStd(engineDir));
+
+    platform.Answer("directory", chosen);
+    w.Calculate1Click();
+    EXPECT_EQ(EngineRuns(chosen), OneRun(deck, otherDir));
+    EXPECT_EQ(Settings.EngineDir, ToStd(chosen)); // in memory from now on
+    EXPECT_TRUE(w.Listing1->isEnabled());
+}
+
+TEST_F(Run, engineDirectoryFallsBackToTheProgramDirectory) {
+    InstallEngine(ProgramDir);
+    TDORVANELFORM& w = OpenWithDeck();
+    Settings.EngineDir = ToStd(dir.filePath("no such dir"));
+    w.Calculate1Click();
+    EXPECT_EQ(EngineRuns(ProgramDir), OneRun(deck, otherDir));
+    EXPECT_EQ(Settings.EngineDir, ToStd(ProgramDir));
+
+    // The stand-alone mode always runs the engine of its own folder.
+    QFile::remove(ProgramDir + "/runs.txt");
+    Settings.EngineDir = ToStd(engineDir);
+    StandaloneMode = true;
+    w.Calculate1Click();
+    EXPECT_EQ(EngineRuns(ProgramDir), OneRun(deck, otherDir));
+    EXPECT_TRUE(EngineRuns(engineDir).isEmpty());
+    EXPECT_TRUE(platform.Of("directory").isEmpty());
+}
+
+TEST_F(Run, engineThatCannotStartIsReported) {
+    QFile::setPermissions(engineDir + "/ZEPHOR.exe", QFile::ReadOwner | QFile::WriteOwner);
+    TDORVANELFORM& w = OpenWithDeck();
+    w.Calculate1Click();
+    // The engine's path holds a blank, so it is quoted too.
+    EXPECT_EQ(platform.Messages(), QStringList{"Error 13 encountered while trying to call \"" + engineDir +
+                                               "/ZEPHOR.exe\" \"" + deck + "\""});
+    EXPECT_FALSE(w.Listing1->isEnabled());
+}
+
+TEST_F(Run, secondCalculateRunsInsideTheFirstOnesWait) {
+    const QString slow = deckDir + "/SLOW.DCK";
+    const QString fast = deckDir + "/FAST.D16";
+    WriteFile(slow, "SLEEP 500\r\nEND\r\n");
+    WriteFile(fast, "END\r\n");
+    TDORVANELFORM& w = Open();
+    Settings.EngineDir = ToStd(engineDir);
+    const QString cwd = QDir::currentPath();
+    TEditForm* slowEditor = OpenEditor(w, slow);
+    TEditForm* fastEditor = OpenEditor(w, fast);
+    ASSERT_EQ(fastEditor->Kind(), kindTextEditor);
+    CurrentForm = slowEditor;
+    bool menusUsable = false;
+    QTimer::singleShot(50, [&] {
+        menusUsable = w.Calculate1->isEnabled();
+        CurrentForm = fastEditor;
+        w.Calculate1Click();
+    });
+    w.Calculate1Click();
+    EXPECT_TRUE(menusUsable);
+    EXPECT_EQ(EngineRuns(engineDir),
+              (QStringList{"start", "arg " + slow, "cwd " + cwd, "start", "arg " + fast, "cwd " + cwd,
+                           "end FAST.D16", "end SLOW.DCK"}));
+    // The first run resumed last: the menu shows its files.
+    EXPECT_EQ(w.Listing1->text(), "Listing " + deckDir + "/SLOW.LST");
+}
+
+TEST_F(Run, compileRebuildAndUserCommandsStartWithoutWaiting) {
+    TDORVANELFORM& w = Open();
+    Settings.CompileCommand = "MAKE";
+    Settings.RebuildCommand = "rebuild.sh -all \"my lib\"";
+    Settings.UserCommand = "tool x";
+    Add(kindTextEditor, "/src/TYPE99.FOR");
+    ASSERT_TRUE(w.CompileModule1->isEnabled());
+    w.CompileModule1->trigger();
+    w.RebuildKALMOS1->trigger();
+    w.ExecuteCommand1->trigger();
+    const auto starts = platform.Of("start");
+    ASSERT_EQ(starts.size(), 3);
+    EXPECT_EQ(starts[0].Text, "MAKE");
+    EXPECT_EQ(starts[0].Details, (QStringList{"", "/src/TYPE99.FOR"}));
+    EXPECT_EQ(starts[1].Text, "rebuild.sh");
+    EXPECT_EQ(starts[1].Details, (QStringList{"", "-all", "my lib"}));
+    EXPECT_EQ(starts[2].Text, "tool");
+    EXPECT_EQ(starts[2].Details, (QStringList{"", "x"}));
+    EXPECT_TRUE(platform.Of("input").isEmpty()); // the normal mode asks nothing
+    EXPECT_TRUE(platform.Messages().isEmpty());
+
+    // Start failures, with the platform's code.
+    platform.Log.clear();
+    const std::pair<int, void (TDORVANELFORM::*)()> failing[] = {{2, &TDORVANELFORM::CompileModule1Click},
+                                                                 {3, &TDORVANELFORM::RebuildKALMOS1Click},
+                                                                 {13, &TDORVANELFORM::ExecuteCommand1Click}};
+    for (const auto& [code, handler] : failing) {
+        platform.StartErrorCode = code;
+        platform.Answer("start", false);
+        (w.*handler)();
+    }
+    EXPECT_EQ(platform.Messages(),
+              (QStringList{"Error 2 encountered while trying to compile /src/TYPE99.FOR",
+                           "Error 3 encountered while trying to execute rebuild.sh -all \"my lib\"",
+                           "Error 13 encountered while trying to execute tool x"}));
+    for (const Interaction& m : platform.Of("message"))
+        EXPECT_EQ(m.Details, QStringList{"0"});
+}
+
+TEST_F(Run, standaloneUserCommandAsksForTheCommandFirst) {
+    StandaloneMode = true;
+    TDORVANELFORM& w = Open();
+    ASSERT_TRUE(w.UserCommand);
+    Settings.UserCommand = "tool x";
+    platform.Cancel("input");
+    w.UserCommand->trigger();
+    ASSERT_EQ(platform.Of("input").size(), 1);
+    EXPECT_EQ(platform.Of("input").first().Text, "User Command");
+    EXPECT_EQ(platform.Of("input").first().Details, (QStringList{"Execute User Command", "tool x"}));
+    EXPECT_TRUE(platform.Of("start").isEmpty());
+
+    platform.Answer("input", "other \"a b\"");
+    w.UserCommand->trigger();
+    EXPECT_EQ(Settings.UserCommand, "other \"a b\"");
+    ASSERT_EQ(platform.Of("start").size(), 1);
+    EXPECT_EQ(platform.Of("start").first().Text, "other");
+    EXPECT_EQ(platform.Of("start").first().Details, (QStringList{"", "a b"}));
+}
+
+TEST_F(Run, helpOpensTheManuals) {
+    TDORVANELFORM& w = Open();
+    const QString docs = root + "/Documentation";
+    QDir().mkpath(docs);
+
+    // No PDF reader on the desktop.
+    platform.Answer("handler", false);
+    w.BRAMOLIHelp->trigger();
+    EXPECT_EQ(platform.Messages(), QStringList{"The Adobe ACROBAT program is not installed"});
+    EXPECT_EQ(platform.Of("message").first().Details, QStringList{"2"});
+    EXPECT_EQ(platform.Of("handler").first().Text, "application/pdf");
+    EXPECT_TRUE(platform.Of("url").isEmpty());
+
+    // Not found in either folder.
+    platform.Log.clear();
+    w.KALMOSHelp->trigger();
+    EXPECT_EQ(platform.Messages(), QStringList{"Help File 00-Kalmos16-MainMenu.pdf was not found"});
+    EXPECT_TRUE(platform.Of("url").isEmpty());
+
+    // The program's folder, then the documentation folder first.
+    WriteFile(ProgramDir + "/00-Kalmos16-MainMenu.pdf", "%PDF-1.4\n");
+    WriteFile(ProgramDir + "/07-BRAMOLI.pdf", "%PDF-1.4\n");
+    WriteFile(docs + "/07-BRAMOLI.pdf", "%PDF-1.4\n");
+    platform.Log.clear();
+    w.KALMOSHelp->trigger();
+    w.BRAMOLIHelp->trigger();
+    EXPECT_TRUE(platform.Messages().isEmpty());
+    const auto urls = platform.Of("url");
+    ASSERT_EQ(urls.size(), 2);
+    EXPECT_EQ(urls[0].Text, QUrl::fromLocalFile(ProgramDir + "/00-Kalmos16-MainMenu.pdf").toString());
+    EXPECT_EQ(urls[1].Text, QUrl::fromLocalFile(docs + "/07-BRAMOLI.pdf").toString());
+}
+
+TEST_F(Run, websiteOpensTheProductAddress) {
+    TDORVANELFORM& w = Open();
+    w.Website->trigger();
+    ASSERT_EQ(platform.Of("url").size(), 1);
+    EXPECT_EQ(platform.Of("url").first().Text, "https://example.org/kalmos/");
+    // Without a browser nothing is reported.
+    platform.Answer("url", false);
+    w.Website->trigger();
+    EXPECT_TRUE(platform.Messages().isEmpty());
+}
+
+#ifdef BRAMOLI_DEMO_ENGINE_DIR
+// The whole road with the installation's demo engine and the demo deck.
+TEST_F(Run, demoDeckRunsWithTheDemoEngine) {
+    const QString solar = deckDir + "/SOLAR.DCK";
+    for (const char* name : {"SOLAR.DCK", "WEATHER.DAT"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(BRAMOLI_EXAMPLES "/") + name, deckDir + "/" + name));
+    TDORVANELFORM& w = Open();
+    Settings.EngineDir = BRAMOLI_DEMO_ENGINE_DIR;
+    w.ReadaFile(solar);
+    ASSERT_TRUE(w.Calculate1->isEnabled());
+    EXPECT_FALSE(w.Listing1->isEnabled());
+    w.Calculate1->trigger();
+    EXPECT_TRUE(platform.Messages().isEmpty());
+    EXPECT_EQ(w.Listing1->text(), "Listing " + deckDir + "/SOLAR.LST");
+    EXPECT_EQ(w.Log1->text(), "Log " + deckDir + "/SOLAR.log");
+    EXPECT_EQ(w.PlotFileName, deckDir + "/SOLAR.PLT");
+    QStringList outputs;
+    for (QAction* a : w.Output1->actions())
+        outputs << a->text();
+    EXPECT_TRUE(outputs.contains("SOLAR.OUT")) << outputs.join(", ").toStdString();
+    EXPECT_TRUE(w.Output1->menuAction()->isEnabled());
+}
+#endif
