@@ -18,6 +18,9 @@ xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
   import -window root "${out%.png}-about.png"
   xdotool key Return
   sleep 1.5
+  # Without a window manager nobody gives the frame the keyboard focus: do it here.
+  win=$(xdotool search --onlyvisible --name "BRAMOLI|QUIVAR|/" | head -1)
+  [ -n "$win" ] && xdotool windowfocus "$win" 2>/dev/null || true
   import -window root "$out"
   n=0
   for k in "$@"; do
