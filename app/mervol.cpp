@@ -76,6 +76,11 @@ TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
 
 TDORVANELFORM::~TDORVANELFORM() {
     FormDestroy();
+    // The document windows go first, while this window is still whole; they must not call back.
+    destroying_ = true;
+    disconnect(mdi_, nullptr, this, nullptr);
+    delete mdi_;
+    mdi_ = nullptr;
     TEditForm::SaveAsHandler = nullptr;
     if (DORVANELFORM == this)
         DORVANELFORM = nullptr;
@@ -113,11 +118,9 @@ QMdiSubWindow* TDORVANELFORM::AddDocumentWindow(TDocumentWindow* window) {
     sub->setWindowTitle(window->windowTitle());
     connect(window, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
     // When its window goes, the menus follow the window activated next (or the no-window state).
-    // (A widget announces its destruction before the pointers to it are cleared.)
-    connect(window, &QObject::destroyed, this, [this, window] {
-        if (CurrentForm == window)
-            CurrentForm = nullptr;
-        if (!CurrentForm)
+    // (The window has cleared CurrentForm by then if it was the current one.)
+    connect(window, &QObject::destroyed, this, [this] {
+        if (!destroying_ && !CurrentForm)
             UpdateMenu();
     });
     // A new window takes a good part of the frame rather than its minimum size.
@@ -137,6 +140,8 @@ QMdiSubWindow* TDORVANELFORM::AddDocumentWindow(TDocumentWindow* window) {
 
 QList<TDocumentWindow*> TDORVANELFORM::DocumentWindows() const {
     QList<TDocumentWindow*> out;
+    if (!mdi_)
+        return out;
     for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder))
         if (auto* w = qobject_cast<TDocumentWindow*>(sub->widget()))
             out << w;
@@ -144,7 +149,7 @@ QList<TDocumentWindow*> TDORVANELFORM::DocumentWindows() const {
 }
 
 void TDORVANELFORM::SubWindowActivated(QMdiSubWindow* sub) {
-    if (!sub)
+    if (!sub || destroying_)
         return;
     auto* w = qobject_cast<TDocumentWindow*>(sub->widget());
     if (!w)

@@ -148,6 +148,7 @@ private:
     bool destroyed_ = false;
     bool endRequested_ = false;
     bool started_ = false;
+    bool destroying_ = false;
 };
 
 /// The one main window of the program (null before it is created).

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "compiling.h"
 #include "lib1.h"
 #include "mervol.h"
 #include "paths.h"
@@ -44,6 +45,7 @@ std::unique_ptr<TDORVANELFORM> StartUp(const QString& exePath, const QStringList
     main->SetupDlg = new TSetupDlg(main.get());
     main->SetupDlg->SetDocumentWindows([w = main.get()] { return w->DocumentWindows(); });
     main->PrintDlg = new TPrintDlg(main.get());
+    Compiling = new TCompiling(main.get());
 
     main->ShowAboutBox();
 

@@ -25,6 +25,7 @@ class TDocumentWindow : public QWidget {
     Q_OBJECT
 public:
     explicit TDocumentWindow(int kind, QWidget* parent = nullptr);
+    ~TDocumentWindow() override;
 
     int Kind() const { return kind_; }
     void SetKind(int kind) { kind_ = kind; }
