@@ -40,6 +40,10 @@ public:
     /// Shows the about box modally.
     void ShowAboutBox();
 
+    /// A new text editor window on the file; null (after the editor's message) when it cannot be read.
+    class TEditForm* OpenEditor(const QString& path);
+    /// A new view window of the kind on the file; null when it cannot be read.
+    class TViewForm* OpenView(const QString& path, int kind);
     /// Adds a document window as an MDI child and shows it.
     QMdiSubWindow* AddDocumentWindow(TDocumentWindow* window);
     /// The open document windows in window order.

@@ -48,6 +48,27 @@ QString Derived(const std::string& base, const char* ext) {
 
 } // namespace
 
+TEditForm* TDORVANELFORM::OpenEditor(const QString& path) {
+    auto* editor = new TEditForm();
+    if (!editor->Open(path)) {
+        delete editor;
+        return nullptr;
+    }
+    AddDocumentWindow(editor);
+    return editor;
+}
+
+TViewForm* TDORVANELFORM::OpenView(const QString& path, int kind) {
+    auto* view = new TViewForm();
+    view->SetKind(kind);
+    if (!view->Open(path)) {
+        delete view;
+        return nullptr;
+    }
+    AddDocumentWindow(view);
+    return view;
+}
+
 void TDORVANELFORM::EndProgram() {
     endRequested_ = true;
     // During start-up the caller sees the request; later the message loop ends.
@@ -85,7 +106,6 @@ void TDORVANELFORM::ReadaFile(const QString& path) {
         GetLOGFile(path, false);
         GetTBLFile(path, false);
         GetPLTFile(path, false);
-        auto* editor = new TEditForm();
         // The deck's assignment lines name output files the Windows menu offers.
         TAssignedOutputFiles assigned;
         std::string content, error;
@@ -96,13 +116,10 @@ void TDORVANELFORM::ReadaFile(const QString& path) {
         for (const std::string& f : assigned.Files)
             AssignedOutputFiles << FromStd(f);
         GetOUTFile(path, false);
-        if (editor->Open(path)) {
-            AddDocumentWindow(editor);
+        if (OpenEditor(path)) {
             Input1->setText(QStringLiteral("Input ") + path);
             Input1->setEnabled(true);
             CurrentDeckName = path;
-        } else {
-            delete editor;
         }
     } else if (ext == ".QVD" || ext == ".QVX" || formByMarker) {
         QApplication::restoreOverrideCursor();
@@ -124,11 +141,7 @@ void TDORVANELFORM::ReadaFile(const QString& path) {
     } else if (ext == ".LOG") {
         GetLOGFile(path, true);
     } else {
-        auto* editor = new TEditForm();
-        if (editor->Open(path))
-            AddDocumentWindow(editor);
-        else
-            delete editor;
+        OpenEditor(path);
     }
     FixFileNameList();
     QApplication::restoreOverrideCursor();
@@ -195,14 +208,8 @@ static void FindRunFile(TDORVANELFORM& w, const QString& deck, bool show, int ki
     const QString name = Derived(UpToLastDot(ToStd(deck)), ext);
     const bool encoded = ExtensionKey(ToStd(deck)) == ".QVX";
     if (DerivedFileExists(ToStd(name)) && !encoded) {
-        if (show) {
-            auto* view = new TViewForm();
-            view->SetKind(kind);
-            if (view->Open(name))
-                w.AddDocumentWindow(view);
-            else
-                delete view;
-        }
+        if (show)
+            w.OpenView(name, kind);
         item->setText(label + QStringLiteral(" ") + name);
         item->setEnabled(true);
     } else {
@@ -229,14 +236,8 @@ void TDORVANELFORM::GetOUTFile(const QString& deck, bool show) {
         QAction* entry = Output1->addAction(caption);
         entry->setData(static_cast<int>(kindOutputView));
         connect(entry, &QAction::triggered, this, [this, caption] { OpenOutFile(caption); });
-        if (show || ClosedWindowCaptions.contains(caption)) {
-            auto* view = new TViewForm();
-            view->SetKind(kindOutputView);
-            if (view->Open(file))
-                AddDocumentWindow(view);
-            else
-                delete view;
-        }
+        if (show || ClosedWindowCaptions.contains(caption))
+            OpenView(file, kindOutputView);
     };
     // Output files: the deck path up to the file name's first "." + ".O*", any letter case.
     const std::string base = UpToFirstDot(ToStd(deck));
@@ -268,12 +269,7 @@ void TDORVANELFORM::OpenOutFile(const QString& caption) {
     if (DerivedFileExists(ToStd(file))) {
         if (HasDirPart(ToStd(file)))
             QDir::setCurrent(FromStd(DirPart(ToStd(file))));
-        auto* view = new TViewForm();
-        view->SetKind(kindOutputView);
-        if (view->Open(file))
-            AddDocumentWindow(view);
-        else
-            delete view;
+        OpenView(file, kindOutputView);
         UpdateMenu();
     } else {
         ShowMsg(name + QStringLiteral(" no longer exists"), 2, true);
@@ -285,13 +281,8 @@ void TDORVANELFORM::GetPLTFile(const QString& deck, bool show) {
     const QString name = Derived(UpToFirstDot(ToStd(deck)), ".PLT");
     if (DerivedFileExists(ToStd(name))) {
         PlotFileName = name;
-        if (show) {
-            auto* view = new TViewForm();
-            if (view->Open(name))
-                AddDocumentWindow(view);
-            else
-                delete view;
-        }
+        if (show)
+            OpenView(name, kindListingView);
     } else {
         PlotFileName.clear();
     }
@@ -349,13 +340,8 @@ void TDORVANELFORM::Input1Click() {
             UpdateMenu();
             return;
         }
-    if (!CurrentDeckName.isEmpty() && ExtensionKey(ToStd(CurrentDeckName)) != ".QVD") {
-        auto* editor = new TEditForm();
-        if (editor->Open(CurrentDeckName))
-            AddDocumentWindow(editor);
-        else
-            delete editor;
-    }
+    if (!CurrentDeckName.isEmpty() && ExtensionKey(ToStd(CurrentDeckName)) != ".QVD")
+        OpenEditor(CurrentDeckName);
     UpdateMenu();
 }
 

@@ -74,23 +74,30 @@ void TDORVANELFORM::Calculate1Click() {
     QDir::setCurrent(workingDir);
 }
 
+namespace {
+
+/// Starts the command without waiting; a start failure says "Error <code> encountered while trying to
+/// <what>".
+void StartOrReport(const QString& command, const QString& what) {
+    int code = 0;
+    if (!StartCommandLine(command, code))
+        ShowMsg(QStringLiteral("Error ") + QString::number(code) +
+                    QStringLiteral(" encountered while trying to ") + what,
+                0, true);
+}
+
+} // namespace
+
 void TDORVANELFORM::CompileModule1Click() {
     const QString file = CurrentForm ? CurrentForm->FileName() : QString();
-    int code = 0;
-    if (!StartCommandLine(FromStd(CompileCommandLine(Settings.CompileCommand, ToStd(file))), code))
-        ShowMsg(QStringLiteral("Error ") + QString::number(code) +
-                    QStringLiteral(" encountered while trying to compile ") + file,
-                0, true);
+    StartOrReport(FromStd(CompileCommandLine(Settings.CompileCommand, ToStd(file))),
+                  QStringLiteral("compile ") + file);
     UpdateMenu();
 }
 
 void TDORVANELFORM::RebuildKALMOS1Click() {
     const QString command = FromStd(Settings.RebuildCommand);
-    int code = 0;
-    if (!StartCommandLine(command, code))
-        ShowMsg(QStringLiteral("Error ") + QString::number(code) +
-                    QStringLiteral(" encountered while trying to execute ") + command,
-                0, true);
+    StartOrReport(command, QStringLiteral("execute ") + command);
     UpdateMenu();
 }
 
@@ -104,11 +111,7 @@ void TDORVANELFORM::ExecuteCommand1Click() {
         Settings.UserCommand = ToStd(*entered);
     }
     const QString command = FromStd(Settings.UserCommand);
-    int code = 0;
-    if (!StartCommandLine(command, code))
-        ShowMsg(QStringLiteral("Error ") + QString::number(code) +
-                    QStringLiteral(" encountered while trying to execute ") + command,
-                0, true);
+    StartOrReport(command, QStringLiteral("execute ") + command);
     UpdateMenu();
 }
 

@@ -13,17 +13,6 @@ using namespace bramoli::test;
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& content) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(content);
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList Captions(const QList<TDocumentWindow*>& windows, int kind) {
     QStringList out;
     for (TDocumentWindow* w : windows)
