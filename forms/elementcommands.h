@@ -28,7 +28,7 @@ struct ButtonSpec {
     bool operator==(const ButtonSpec&) const = default;
 };
 
-/// The button of a specification text; none when the text does not contain "APPLINK" (any case).
+/// The button described by a button text; none when the text does not contain "APPLINK" (any case).
 std::optional<ButtonSpec> ParseButtonSpec(const std::string& text);
 
 /// "*|*" label ["|" initial text ["|" help number]].
