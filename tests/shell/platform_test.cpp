@@ -1,8 +1,10 @@
+#include "numericedit.h"
 #include "qtplatform.h"
 #include "scriptedplatform.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -61,4 +63,33 @@ TEST(QtNameFilters, windowsFiltersBecomeQtFilters) {
     EXPECT_EQ(QtNameFilters("KALMOS files|*.DCK|Both|*.QVD;*.QVX"),
               (QStringList{"KALMOS files (*.DCK)", "Both (*.QVD *.QVX)"}));
     EXPECT_EQ(QtNameFilters(""), QStringList{"All files (*)"});
+}
+
+TEST(ReadNumericEdit, acceptsInRangeAndRejectsWithBeepFocusAndSelection) {
+    ScopedScriptedPlatform platform;
+    QWidget window;
+    auto* other = new QLineEdit(&window);
+    auto* edit = new QLineEdit(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    other->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(other->hasFocus());
+    bool ok = false;
+    edit->setText("23.99");
+    EXPECT_EQ(ReadNumericEdit(edit, 0, 24, 65, ok), 23.99L);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(platform.Log.isEmpty());
+    for (const char* bad : {"24", "", "1,5"}) {
+        edit->setText(bad);
+        edit->deselect();
+        EXPECT_EQ(ReadNumericEdit(edit, 0, 24, 65, ok), 0) << bad;
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(edit->selectedText(), edit->text());
+    }
+    EXPECT_EQ(platform.Of("beep").size(), 3);
+    EXPECT_TRUE(platform.Messages().isEmpty());
+    QApplication::processEvents();
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_FALSE(IsControlDown());
 }
