@@ -2,6 +2,8 @@
 #pragma once
 
 #include "documentwindow.h"
+#include "lib1.h"
+#include "qtconv.h"
 
 #include <QPointer>
 #include <QString>
@@ -27,6 +29,9 @@ inline bool DeckSaved = false;
 inline int InputError = 0;              ///< 0 after a successful form reading or check, 100 after a failure
 inline bool StopRequested = false;
 inline bool TableRunning = false;
+
+/// The directory above ProgramDir (the installation folder holding EXE/, USERLIB/ and Documentation/).
+inline QString ParentOfProgramDir() { return FromStd(ParentOfDir(ToStd(ProgramDir))); }
 
 /// The program's version, shown in the about box and the print header.
 inline const QString ProgramVersion = QStringLiteral("4.075");

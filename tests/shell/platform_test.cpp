@@ -1,5 +1,6 @@
 #include "numericedit.h"
 #include "qtplatform.h"
+#include "shellglobals.h"
 #include "scriptedplatform.h"
 
 #include <QAbstractButton>
@@ -92,4 +93,11 @@ TEST(ReadNumericEdit, acceptsInRangeAndRejectsWithBeepFocusAndSelection) {
     QApplication::processEvents();
     EXPECT_TRUE(edit->hasFocus());
     EXPECT_FALSE(IsControlDown());
+}
+
+TEST(ParentOfProgramDir, isTheInstallationFolder) {
+    const QString saved = ProgramDir;
+    ProgramDir = "/opt/bramoli/EXE";
+    EXPECT_EQ(ParentOfProgramDir(), "/opt/bramoli");
+    ProgramDir = saved;
 }
