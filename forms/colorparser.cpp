@@ -3,7 +3,6 @@
 #include "lib1.h"
 
 #include <array>
-#include <climits>
 
 namespace bramoli {
 
@@ -33,28 +32,10 @@ constexpr std::array<NamedColor, 14> ColorNames{{
 
 // A decimal integer of the platform's integer range (blanks around it allowed); its low 8 bits.
 bool ParsePart(const std::string& text, unsigned& low8) {
-    const std::string t = TrimmedBoth(text);
-    std::size_t i = 0;
-    bool neg = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
-        neg = t[i] == '-';
-        ++i;
-    }
-    if (i >= t.size())
+    const auto v = ParseInteger(text);
+    if (!v)
         return false;
-    long long v = 0;
-    for (; i < t.size(); ++i) {
-        if (t[i] < '0' || t[i] > '9')
-            return false;
-        v = v * 10 + (t[i] - '0');
-        if (v > static_cast<long long>(INT_MAX) + 1)
-            return false;
-    }
-    if (neg)
-        v = -v;
-    if (v > INT_MAX || v < INT_MIN)
-        return false;
-    low8 = static_cast<unsigned>(v) & 0xFFu;
+    low8 = static_cast<unsigned>(*v) & 0xFFu;
     return true;
 }
 

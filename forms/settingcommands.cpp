@@ -2,7 +2,6 @@
 
 #include "lib1.h"
 
-#include <climits>
 #include <cmath>
 
 namespace bramoli {
@@ -24,27 +23,6 @@ std::optional<int> Slot(char c) {
     if (c >= '1' && c <= '3')
         return c - '1';
     return std::nullopt;
-}
-
-std::optional<int> DecimalInteger(const std::string& text) {
-    const std::string t = TrimmedBoth(text);
-    std::size_t i = 0;
-    bool neg = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
-        neg = t[i] == '-';
-        ++i;
-    }
-    if (i >= t.size())
-        return std::nullopt;
-    long long v = 0;
-    for (; i < t.size(); ++i) {
-        if (t[i] < '0' || t[i] > '9')
-            return std::nullopt;
-        v = v * 10 + (t[i] - '0');
-        if (v > INT_MAX)
-            return std::nullopt;
-    }
-    return static_cast<int>(neg ? -v : v);
 }
 
 bool Contains(const std::string& s, const char* what) {
@@ -71,7 +49,7 @@ std::optional<FormMessage> ApplyFont(const std::string& line, int lineNumber, TF
         if (token.empty())
             continue;
         if (token[0] >= '0' && token[0] <= '9') {
-            const auto size = DecimalInteger(token);
+            const auto size = ParseInteger(token);
             if (!size)
                 return InputErrorMessage(line);
             font.Size = *size;
@@ -159,7 +137,7 @@ std::optional<FormMessage> ApplySettingCommand(FormCommand cmd, const std::strin
         return ApplyFont(line, lineNumber, state);
     case FormCommand::Size: {
         const auto slot = Slot(CharAt(line, 8));
-        const auto size = DecimalInteger(From(line, 10));
+        const auto size = ParseInteger(From(line, 10));
         if (!slot || !size)
             return InputErrorMessage(line);
         state.Fonts[static_cast<std::size_t>(*slot)].Size = *size;

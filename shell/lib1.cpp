@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -242,6 +243,31 @@ bool CheckNumericText(const std::string& text, Real L, Real U, int rule, Real& v
     if (ok)
         value = x;
     return ok;
+}
+
+std::optional<int> ParseInteger(const std::string& text) {
+    const std::string t = TrimmedBoth(text);
+    std::size_t i = 0;
+    bool neg = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+        neg = t[i] == '-';
+        ++i;
+    }
+    if (i >= t.size())
+        return std::nullopt;
+    long long v = 0;
+    for (; i < t.size(); ++i) {
+        if (t[i] < '0' || t[i] > '9')
+            return std::nullopt;
+        v = v * 10 + (t[i] - '0');
+        if (v > static_cast<long long>(INT_MAX) + 1)
+            return std::nullopt;
+    }
+    if (neg)
+        v = -v;
+    if (v > INT_MAX || v < INT_MIN)
+        return std::nullopt;
+    return static_cast<int>(v);
 }
 
 Real IntPower(Real x, int n) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace bramoli {
@@ -52,6 +53,10 @@ bool ParseRealInf(const std::string& text, Real& value);
 /// 5: L<x<U, 65: L<=x<U, other: any number; negative rules reject). Empty text is rejected.
 /// Returns ok; value is x when ok, else 0.
 bool CheckNumericText(const std::string& text, Real L, Real U, int rule, Real& value);
+
+/// The platform integer conversion: a decimal integer of the int range with an optional sign, blanks
+/// around it allowed; none for anything else.
+std::optional<int> ParseInteger(const std::string& text);
 
 /// x to the power n by repeated multiplication or division.
 Real IntPower(Real x, int n);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 using namespace bramoli;
@@ -122,4 +123,13 @@ TEST(SmallHelpers, behaveAsDocumented) {
     EXPECT_EQ(ParentOfDir("C:\\PROG\\BRAMOLI"), "C:\\PROG");
     EXPECT_EQ(ParentOfDir("bramoli"), "bramoli");
     EXPECT_EQ(ShortStr(std::string(300, 'x')).size(), 255u);
+}
+
+TEST(ParseInteger, theIntRangeWithSignAndBlanks) {
+    EXPECT_EQ(ParseInteger(" 42 "), 42);
+    EXPECT_EQ(ParseInteger("+7"), 7);
+    EXPECT_EQ(ParseInteger("-2147483648"), INT_MIN);
+    EXPECT_EQ(ParseInteger("2147483647"), INT_MAX);
+    for (const char* bad : {"", " ", "-", "2147483648", "-2147483649", "1.0", "1e3", "12a", "99999999999999999999"})
+        EXPECT_FALSE(ParseInteger(bad).has_value()) << bad;
 }
