@@ -11,9 +11,9 @@ function(bramoli_test name)
   add_executable(${name} ${T_SOURCES})
   bramoli_warnings(${name})
   if(T_GUI)
-    target_link_libraries(${name} PRIVATE ${T_LIBS} bramoli_guitest GTest::gtest)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} bramoli_guitest bramoli_testsupport GTest::gtest)
   else()
-    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} bramoli_testsupport GTest::gtest GTest::gtest_main)
   endif()
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRAMOLI_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"

@@ -6,6 +6,11 @@
 
 namespace bramoli {
 
+/// Whether the file can be opened for reading and is a regular file (not a directory, device, pipe or
+/// socket); false with a reason ("Cannot open NAME: Permission denied", "NAME is not a regular file").
+/// Callers check this before they change anything on the way to opening a file.
+bool CheckReadableFile(const std::string& fileName, std::string& error);
+
 /// Reads the whole file; false (with a reason) when it cannot be read.
 bool ReadWholeFile(const std::string& fileName, std::string& content, std::string& error);
 

@@ -34,6 +34,6 @@ inline bool TableRunning = false;
 inline QString ParentOfProgramDir() { return FromStd(ParentOfDir(ToStd(ProgramDir))); }
 
 /// The program's version, shown in the about box and the print header.
-inline const QString ProgramVersion = QStringLiteral("4.075");
+inline const QString ProgramVersion = QStringLiteral(BRAMOLI_VERSION);
 
 } // namespace bramoli
