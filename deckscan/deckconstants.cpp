@@ -100,19 +100,20 @@ private:
     }
 
     void ReadBlock(std::string& l) {
-        const auto words = BlankWords(ShortStr(l));
-        const int n = words.size() >= 2 ? IntegerWord(words[1]) : 0;
+        const auto words = BlankWords(l);
+        const int n = words.size() >= 2 ? IntegerWord(ShortStr(words[1])) : 0;
         bool described = false;
         NextStatement(l, described);
         for (int k = 0; k < n && List->size() < DeckConstantsMax; ++k) {
-            const std::string s = ShortStr(l);
-            const auto eq = s.find('=');
-            std::string name = eq == std::string::npos ? std::string() : s.substr(0, eq);
-            const std::string value = eq == std::string::npos ? s : s.substr(eq + 1);
+            // The line is split whole and each piece is cut, so a long value does not swallow
+            // what follows it and a name past column 255 is still found.
+            const auto eq = l.find('=');
+            std::string name = eq == std::string::npos ? std::string() : l.substr(0, eq);
+            const std::string value = ShortStr(eq == std::string::npos ? l : l.substr(eq + 1));
             int c = 0;
-            if (const auto it = FirstOfName.find(name); it != FirstOfName.end()) {
+            if (const auto it = FirstOfName.find(ShortStr(name)); it != FirstOfName.end()) {
                 c = (*List)[it->second].UseCount + 1;
-                name = ShortStr(name + std::to_string(c));
+                name = ShortStr(ShortStr(name) + std::to_string(c));
             }
             NextStatement(l, described);
             if (!described) {
@@ -120,7 +121,7 @@ private:
                 continue;
             }
             Note.clear();
-            const std::string t = ShortStr(l).substr(2);
+            const std::string t = l.substr(2);
             std::string label = t;
             const auto bar = t.find('|');
             if (bar != std::string::npos) {
@@ -128,10 +129,10 @@ private:
                 const std::string r = t.substr(bar + 1);
                 const auto bar2 = r.find('|');
                 if (bar2 != std::string::npos) {
-                    const std::string primary = r.substr(0, bar2);
+                    const std::string primary = ShortStr(r.substr(0, bar2));
                     const std::string rest = r.substr(bar2 + 1);
-                    const std::string secondary = rest.substr(0, rest.find('|'));
-                    Note = "[" + (UnitSystem == 2 ? primary : secondary) + "]";
+                    const std::string secondary = ShortStr(rest.substr(0, rest.find('|')));
+                    Note = ShortStr("[" + (UnitSystem == 2 ? primary : secondary) + "]");
                 }
             }
             Add(name, TrimmedBoth(label), value, c);

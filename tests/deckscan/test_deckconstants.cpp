@@ -174,6 +174,22 @@ TEST(DeckConstants, labelCutAndDescribingCommandKinds) {
     EXPECT_EQ(c[2].RangeText, "");
 }
 
+TEST(DeckConstants, longLinesAreSplitBeforeThePiecesAreCut) {
+    const std::string digits(300, '7');
+    const std::string longLabel(300, 'L');
+    auto c = Scan({"CONSTANTS 3", "A=" + digits, std::string(260, ' ') + "B=2",
+                   "*|" + longLabel + "|m^2|ft^2|0|1|0|1", "C=" + digits + "=3", "END"});
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0].Name, "A");
+    EXPECT_EQ(c[0].Value, digits.substr(0, 255));
+    EXPECT_EQ(c[1].Name, "B"); // the name starts past column 255
+    EXPECT_EQ(c[1].Value, "2");
+    EXPECT_EQ(c[1].Label, longLabel.substr(0, 60));
+    EXPECT_EQ(c[1].RangeText, "[ft^2]"); // the units stand past column 255
+    EXPECT_EQ(c[2].Value, (digits + "=3").substr(0, 255));
+    EXPECT_EQ(c[2].RangeText, "[ft^2]");
+}
+
 TEST(DeckConstants, substituteIntegers) {
     EXPECT_EQ(SubstituteIntegers("A%dB%d", {12, -4}), "A12B-4");
     EXPECT_EQ(SubstituteIntegers("no placeholder", {1}), "no placeholder");
