@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <unistd.h>
 
 namespace zephor {
 
@@ -18,6 +20,27 @@ std::string RandomSuffix() {
     for (char& c : s)
         c = kChars[pick(generator)];
     return s;
+}
+
+// fsync, where a file system that cannot sync (EINVAL, EROFS) counts as done.
+bool Synced(int fd) {
+    return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+}
+
+// The directory entry of a rename reaches the disk only when the directory itself is synced.
+bool SyncDirectoryOf(const std::string& path, int* error) {
+    const auto slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return false;
+    }
+    const bool ok = Synced(fd);
+    if (!ok)
+        *error = errno;
+    ::close(fd);
+    return ok;
 }
 
 } // namespace
@@ -71,6 +94,12 @@ bool AtomicFile::Commit(std::string* error) {
         failed_ = true;
         errno_ = errno;
     }
+    // The content is on the disk before the name points to it, so a crash leaves the old file or
+    // the new one, never an empty one.
+    if (!failed_ && !Synced(fileno(file_))) {
+        failed_ = true;
+        errno_ = errno;
+    }
     const int closed = std::fclose(file_);
     file_ = nullptr;
     if (!failed_ && closed != 0) {
@@ -90,6 +119,11 @@ bool AtomicFile::Commit(std::string* error) {
         return false;
     }
     temp_.clear();
+    int syncError = 0;
+    if (!SyncDirectoryOf(path_, &syncError)) {
+        *error = "cannot make the new " + path_ + " durable: " + std::strerror(syncError);
+        return false;
+    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 // Writes a file so that the target is replaced only by complete content: the bytes go to a temporary
-// file beside it ("NAME.tmp-XXXXXX"), which is renamed over the target on Commit.
+// file beside it ("NAME.tmp-XXXXXX"), which is synced and renamed over the target on Commit; the
+// directory is synced after the rename.
 #pragma once
 
 #include <cstdio>
@@ -20,7 +21,8 @@ public:
     /// Appends bytes; a failure is remembered and reported by Commit.
     void Write(std::string_view bytes);
     bool Failed() const { return failed_; }
-    /// Flushes, closes and renames over the target; false with *error, the target then untouched.
+    /// Flushes, syncs, closes and renames over the target, then syncs the directory; false with
+    /// *error, the target then untouched (unless only the directory sync failed).
     bool Commit(std::string* error);
     /// Closes and removes the temporary file.
     void Discard();

@@ -358,18 +358,18 @@ void Compiler::CompileSimulation() {
         diag_.Error(sim->line, "the stop of SIMULATION must not be less than its start");
         return;
     }
-    const double intervals = (*stop - *start) / *step;
-    if (!(intervals + 1 <= static_cast<double>(kMaxSteps))) {
-        const std::string count =
-            std::isfinite(intervals) ? " (" + ShortReal(std::floor(intervals) + 1) + ")" : "";
+    // A stop that is a whole number of steps away, up to rounding, is reached; otherwise the last step
+    // is the last one before the stop. The limit applies to the steps that will run.
+    const double steps = std::floor((*stop - *start) / *step + 1e-9) + 1;
+    if (!(steps <= static_cast<double>(kMaxSteps))) {
+        const std::string count = std::isfinite(steps) ? " (" + ShortReal(steps) + ")" : "";
         diag_.Error(sim->line, "too many steps" + count + "; a run has at most " + std::to_string(kMaxSteps));
         return;
     }
     program_.start = *start;
     program_.stop = *stop;
     program_.step = *step;
-    // A stop that is a whole number of steps away, up to rounding, is reached.
-    program_.steps = static_cast<std::size_t>(std::floor(intervals + 1e-9)) + 1;
+    program_.steps = static_cast<std::size_t>(steps);
 }
 
 void Compiler::BindUnits() {

@@ -116,9 +116,13 @@ bool SimulateToFiles(Program& program, const UnitFiles& files, const std::string
         for (const UnitFiles::Input& in : files.Inputs())
             if (in.unit == l.unit)
                 path = in.path;
-        if (l.before)
+        // One warning per DATA call, naming each side of the file it went past.
+        if (l.before && l.after)
+            diag.Warning(l.line, what + "before the first and beyond the last row of " + path +
+                                     "; its first and last rows were used");
+        else if (l.before)
             diag.Warning(l.line, what + "before the first row of " + path + "; its first row was used");
-        if (l.after)
+        else if (l.after)
             diag.Warning(l.line, what + "beyond the last row of " + path + "; its last row was used");
     }
     // Rows written before a failure stay: they show the run up to the step that failed.
@@ -134,6 +138,15 @@ bool SimulateToFiles(Program& program, const UnitFiles& files, const std::string
         }
     }
     return !writeFailed;
+}
+
+// Removes a file of an earlier run that this run is about to write. A file the run then cannot write
+// (a full disk) is missing afterwards instead of passing for this run's result; only regular files
+// are removed, so a directory or device of that name still fails the write with its own message.
+void RemoveEarlierOutput(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_regular_file(path, ec))
+        fs::remove(path, ec);
 }
 
 std::string LogText(const std::string& startStamp, const std::string& deck, bool tableRun,
@@ -249,8 +262,16 @@ int EngineRun::Run() {
                  "unit " + std::to_string(in.unit) + ", " + Plural(in.table->Rows(), "row")});
     }
 
-    if (!diag.HasErrors() && !plotIsDeck)
+    if (writeListing)
+        RemoveEarlierOutput(listing);
+    if (writeLog)
+        RemoveEarlierOutput(log);
+    if (!diag.HasErrors() && !plotIsDeck) {
+        RemoveEarlierOutput(plot);
+        for (const UnitFiles::Output& out : files.Outputs())
+            RemoveEarlierOutput(out.path);
         writeFailed = !SimulateToFiles(program, files, plot, diag, report);
+    }
 
     std::string error;
     bool listingWritten = false;

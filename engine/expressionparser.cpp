@@ -127,8 +127,9 @@ std::unique_ptr<ExprNode> ExpressionParser::ParseProduct() {
 }
 
 std::unique_ptr<ExprNode> ExpressionParser::ParseSigned() {
-    // Every way down the grammar passes here, so this one counter bounds the recursion.
-    if (++depth_ > kMaxDepth) {
+    // Every way down the grammar passes here, so this one counter bounds the recursion. The whole
+    // expression is level 0; each parenthesis, argument list, sign and exponent goes one level deeper.
+    if (++depth_ > kMaxDepth + 1) {
         Fail("expression nested too deeply (more than " + std::to_string(kMaxDepth) + " levels)");
         return nullptr;
     }

@@ -12,7 +12,8 @@ namespace zephor {
 
 class ExpressionParser {
 public:
-    /// Nesting of parentheses, signs and powers allowed in one expression.
+    /// Levels of nesting allowed in one expression: parentheses, function arguments, signs in front
+    /// and exponents each count one level.
     static constexpr int kMaxDepth = 64;
     /// Nodes allowed in one expression; keeps every later walk of the tree shallow and small.
     static constexpr int kMaxNodes = 4000;

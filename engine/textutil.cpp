@@ -194,6 +194,9 @@ std::size_t FormatColumnReal(double value, char* buffer) {
 }
 
 std::string ShortReal(double value) {
+    // A negative zero reads as 0 in every message ("LN of a number that is not positive (0)").
+    if (value == 0)
+        value = 0;
     char buffer[40];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     if (ec != std::errc())

@@ -37,7 +37,8 @@ std::optional<long long> ParseInteger(std::string_view token);
 /// scientific, 8 significant digits, capital E ("1.2500000E+01", "-3.0000000E-02").
 std::size_t FormatColumnReal(double value, char* buffer);
 
-/// The shortest text that reads back as the same value ("12.5", "1E-05"), for listings and messages.
+/// The shortest text that reads back as the same value ("12.5", "1E-05"; a negative zero is "0"), for
+/// listings and messages.
 std::string ShortReal(double value);
 
 /// The text cut to at most max bytes, with "..." marking a cut, for quoting deck text in messages.

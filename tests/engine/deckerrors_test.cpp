@@ -78,6 +78,7 @@ const std::vector<ErrorCase>& Cases() {
         {"zeroToNegativePower", Tail("X = TIME^-1"), 2, "division by zero (0 to a negative power)", true},
         {"sqrtOfNegative", Tail("X = SQRT(TIME - 0.25)"), 2, "SQRT of a negative number (-0.25)", true},
         {"lnOfZero", Tail("X = LN(TIME)"), 2, "LN of a number that is not positive (0)", true},
+        {"lnOfNegativeZero", Tail("X = LN(-TIME)"), 2, "LN of a number that is not positive (0)", true},
         {"log10OfNegative", Tail("X = LOG10(-1)"), 2, "LOG10 of a number that is not positive (-1)", true},
         {"negativeToFractionalPower", Tail("X = (-8)^(1/3)"), 2,
          "negative number (-8) to a non-integer power", true},

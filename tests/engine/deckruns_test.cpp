@@ -141,6 +141,26 @@ TEST(DeckRuns, assignResolvesQuotesStarsDirectoriesAndLetterCase) {
         << listing;
 }
 
+TEST(DeckRuns, dataCallOutsideItsRowsOnBothSidesGivesOneWarning) {
+    EngineTestDir dir;
+    dir.Write("w.dat", "0 1\n1 2\n");
+    dir.Write("D.DCK", Deck({"ASSIGN w.dat 10", "EQUATIONS 2", "X = DATA(10, 2, TIME*4 - 2)",
+                             "Y = DATA(10, 2)", "SIMULATION 0 1 0.5", "END"}));
+    EXPECT_EQ(dir.Run("D.DCK"), kExitOk);
+    const std::string listing = dir.ReadText("D.LST");
+    EXPECT_TRUE(
+        Contains(listing, "Warning in line 3: DATA of unit 10 was asked before the first and beyond the "
+                          "last row of " +
+                              dir.Path("w.dat") + "; its first and last rows were used"))
+        << listing;
+    std::size_t warnings = 0;
+    for (std::size_t p = listing.find("Warning in line 3:"); p != std::string::npos;
+         p = listing.find("Warning in line 3:", p + 1))
+        ++warnings;
+    EXPECT_EQ(warnings, 1u) << listing;
+    EXPECT_FALSE(Contains(listing, "Warning in line 4:")) << listing; // TIME stays inside the rows
+}
+
 TEST(DeckRuns, tableRunDeckInUpperCaseRunsThroughTheProgram) {
     // A table run hands the engine an upper-cased copy of the deck named after the run, with "/N".
     EngineTestDir dir;

@@ -130,6 +130,33 @@ TEST(Expressions, constantsUseConstantsAboveAndKeepExactValues) {
     EXPECT_DOUBLE_EQ(run->Value(0, "V2"), 50 + 2 * M_PI);
 }
 
+TEST(Expressions, extremeValuesAsTheFormWriterWritesThemAreNumbers) {
+    auto run = RunInMemory("CONSTANTS 4\nA = 1E+99\nB = -1E+99\nC = 1E99\nD = -1e99\n"
+                           "EQUATIONS 1\nS = A + B + C + D\nSIMULATION 0 0 1\nEND\n");
+    ASSERT_FALSE(run->diag.HasErrors()) << run->Errors();
+    EXPECT_EQ(run->Value(0, "A"), 1e99);
+    EXPECT_EQ(run->Value(0, "B"), -1e99);
+    EXPECT_EQ(run->Value(0, "C"), 1e99);
+    EXPECT_EQ(run->Value(0, "D"), -1e99);
+    EXPECT_EQ(run->Value(0, "S"), 0.0);
+}
+
+TEST(Expressions, nestingIsLimitedTo64Levels) {
+    const auto nested = [](int levels, const std::string& core) {
+        return std::string(static_cast<std::size_t>(levels), '(') + core +
+               std::string(static_cast<std::size_t>(levels), ')');
+    };
+    EXPECT_EQ(EvaluateExpression(nested(64, "1")), 1.0);
+    EXPECT_EQ(EvaluateExpression(nested(63, "-1")), -1.0); // the sign is the 64th level
+    EXPECT_EQ(EvaluateExpression(nested(63, "SIN(0)")), 0.0);
+    for (const std::string& tooDeep : {nested(65, "1"), nested(64, "-1"), nested(64, "2^2")}) {
+        auto run = RunInMemory("EQUATIONS 1\nX = " + tooDeep + "\nSIMULATION 0 0 1\nEND\n");
+        EXPECT_NE(run->Errors().find("expression nested too deeply (more than 64 levels)"), std::string::npos)
+            << tooDeep << "\n"
+            << run->Errors();
+    }
+}
+
 TEST(Simulation, timeRunsFromStartToStopInSteps) {
     const struct {
         const char* line;
@@ -153,6 +180,32 @@ TEST(Simulation, timeRunsFromStartToStopInSteps) {
     auto run = RunInMemory("EQUATIONS 1\nT2 = TIME\nSIMULATION 0 100 0.1\nEND\n");
     ASSERT_EQ(run->rows.size(), 1001u);
     EXPECT_EQ(run->Value(1000, "T2"), 100.0);
+}
+
+TEST(Simulation, atMostAMillionStepsCountingTheStepsThatRun) {
+    const struct {
+        const char* line;
+        std::size_t steps; // 0: refused
+    } cases[] = {
+        {"SIMULATION 0 999999 1", 1000000},
+        {"SIMULATION 0 999999.5 1", 1000000}, // the last step lies before the stop
+        {"SIMULATION 0 99999.95 0.1", 1000000},
+        {"SIMULATION 0 1000000 1", 0},
+        {"SIMULATION 0 1000000.5 1", 0},
+    };
+    for (const auto& c : cases) {
+        Diagnostics diag;
+        const DeckText text(std::string("EQUATIONS 1\nX = TIME\n") + c.line + "\nEND\n");
+        const Program program = Compiler(DeckReader(text, diag).Read(), diag).Compile();
+        if (c.steps > 0) {
+            EXPECT_FALSE(diag.HasErrors()) << c.line;
+            EXPECT_EQ(program.steps, c.steps) << c.line;
+        } else {
+            ASSERT_EQ(diag.Items().size(), 1u) << c.line;
+            EXPECT_EQ(diag.Items()[0].message, "too many steps (1000001); a run has at most 1000000")
+                << c.line;
+        }
+    }
 }
 
 TEST(Integral, isEulersSumOfItsArgumentOverTheSteps) {
