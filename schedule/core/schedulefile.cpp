@@ -2,7 +2,11 @@
 
 #include "numbertext.h"
 
-#include <fstream>
+#include <cerrno>
+#include <fcntl.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace corvaline {
 
@@ -80,9 +84,30 @@ ScheduleFileContent ReadScheduleFile(std::istream& in) {
 }
 
 ScheduleFileContent ReadScheduleFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Opening without blocking and looking at what was opened: a pipe or device of that name is
+    // never read, and no name can be swapped between the test and the reading.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return {};
+    struct stat st {};
+    std::string bytes;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              static_cast<unsigned long long>(st.st_size) <= MaxScheduleFileBytes;
+    char buffer[16384];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0 && bytes.size() + static_cast<std::size_t>(n) <= MaxScheduleFileBytes;
+        if (ok)
+            bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (!ok)
+        return {};
+    std::istringstream in(bytes);
     return ReadScheduleFile(in);
 }
 

@@ -29,8 +29,12 @@ struct ScheduleFileContent {
 /// and so are empty items.
 ScheduleFileContent ReadScheduleFile(std::istream& in);
 
+/// Largest schedule file read; a schedule file takes a few KiB.
+inline constexpr std::size_t MaxScheduleFileBytes = 1 << 20;
+
 /// Reads the schedule file at path (bytes of the name as the system takes them); nothing when it cannot
-/// be opened.
+/// be opened, is no regular file (a pipe would block the reading) or is larger than
+/// MaxScheduleFileBytes.
 ScheduleFileContent ReadScheduleFile(const std::string& path);
 
 /// The text of a schedule file with the header, each item followed by CR LF; numbers in the shortest text

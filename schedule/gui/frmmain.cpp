@@ -1,6 +1,7 @@
 #include "frmmain.h"
 
 #include "commandline.h"
+#include "filereplace.h"
 #include "messageseam.h"
 #include "numbertextbox.h"
 #include "propertybag.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSlider>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -287,11 +287,11 @@ void frmMain::OKButtonClick() {
     const std::string text =
         ScheduleFileText(MinNTB->Value(), MaxNTB->Value(), IntNTB->Value(), ScheduleValues_);
     const QString name = FileNameBox->text();
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
-        !file.commit()) {
-        messages_.ShowMessage(
-            QStringLiteral("The schedule could not be written to \"%1\": %2").arg(name, file.errorString()));
+    // Every write, the sync and the rename are checked: a full disk must not leave an empty file behind
+    // a window that closed as if the schedule had been saved.
+    if (const auto reason = ReplaceFileContent(QFile::encodeName(name).toStdString(), text)) {
+        messages_.ShowMessage(QStringLiteral("The schedule could not be written to \"%1\": %2")
+                                  .arg(name, QString::fromLocal8Bit(reason->c_str())));
         return;
     }
     accept();

@@ -109,6 +109,12 @@ void SliderNumber::SliderChange(int sliderValue) {
 }
 
 void SliderNumber::NTBLostFocus() {
+    // The box takes any number its own range allows; a typed value outside the slider's range is held
+    // at the limit with the slider's message, as a value set from outside is.
+    if (ntb_->Value() > maxValue_ || ntb_->Value() < minValue_) {
+        SetValue(ntb_->Value());
+        return;
+    }
     MoveSliderTo(PositionFromValue(ntb_->Value(), numIntervals_, minValue_, maxValue_));
     value_ = ntb_->Value();
     emit PropertyChanged(QStringLiteral("Value"));

@@ -7,9 +7,11 @@
 #include "scriptedmessageseam.h"
 #include "slidernumber.h"
 #include "startup.h"
+#include "tinyfs.h"
 #include "windowtest.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace corvaline;
@@ -283,6 +286,86 @@ TEST_F(FrmMainTest, aWriteErrorIsReportedAndTheWindowStaysOpen) {
     EXPECT_TRUE(messages.Messages[0].contains(QString::fromStdString(path)));
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
+}
+
+TEST_F(FrmMainTest, aTypedValueOutsideTheRangeIsHeldAtTheLimit) {
+    const struct {
+        const char* typed;
+        double kept;
+        const char* message;
+    } cases[] = {
+        {"500", 80, "Value must be lower than the Maximum Value!"},
+        {"-5", 0, "Value must be higher than the Minimum Value!"},
+    };
+    for (const auto& c : cases) {
+        messages.Messages.clear();
+        Start("file=" + Path("x.sl7") + ",min=0,max=80,inter=80");
+        TypeInto(Slider(3)->NTB(), c.typed);
+        QTest::keyClick(Slider(3)->NTB()->Text1(), Qt::Key_Return);
+        EXPECT_EQ(messages.Messages, QStringList({c.message})) << c.typed;
+        EXPECT_EQ(Slider(3)->Value(), c.kept) << c.typed;
+        EXPECT_EQ(window->result(), QDialog::Accepted);
+        const auto content = ReadScheduleFile(Path("x.sl7"));
+        ASSERT_EQ(content.Values.size(), 72u);
+        EXPECT_EQ(content.Values[3], c.kept) << c.typed;
+    }
+}
+
+TEST_F(FrmMainTest, aTargetThatMayNotBeReplacedIsRefusedAndTheWindowStaysOpen) {
+    // Root would be let through by the system: the mode bits decide, as for any user.
+    const std::string readOnly = Path("ro.sl7");
+    WriteFile(readOnly, HeaderFile(0, 10, 10, {1, 2, 3}));
+    const std::string before = FileText(readOnly);
+    QFile::setPermissions(QString::fromStdString(readOnly),
+                          QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const std::string pipe = Path("pipe.sl7");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {{readOnly, "the file is read-only"}, {pipe, "it is not a regular file"}};
+    for (const auto& c : cases) {
+        messages.Messages.clear();
+        Start("file=" + c.path); // a pipe is not read, so starting does not block
+        QTest::mouseClick(Button("OKButton"), Qt::LeftButton);
+        ASSERT_EQ(messages.Messages.size(), 1) << c.path;
+        EXPECT_EQ(messages.Messages[0],
+                  QStringLiteral("The schedule could not be written to \"%1\": %2")
+                      .arg(QString::fromStdString(c.path), QString::fromLatin1(c.reason)));
+        EXPECT_TRUE(window->isVisible());
+    }
+    EXPECT_EQ(FileText(readOnly), before);
+    EXPECT_FALSE(QFileInfo(QString::fromStdString(readOnly)).permissions().testFlag(QFile::WriteOwner));
+}
+
+TEST_F(FrmMainTest, okOnAFullDiskKeepsTheOldFileAndSaysWhy) {
+    for (unsigned long long leave = 0; leave <= 8192; leave += 4096) {
+        SCOPED_TRACE("bytes left: " + std::to_string(leave));
+        TINYFS_OR_SKIP(fs, 16);
+        const std::string path = fs.Path("a.sl7");
+        WriteFile(path, HeaderFile(0, 10, 10, {1, 2, 3}));
+        const std::string before = FileText(path);
+        fs.Fill(leave);
+        messages.Messages.clear();
+        Start("file=" + path);
+        Slider(0)->SetValue(7);
+        QTest::mouseClick(Button("OKButton"), Qt::LeftButton);
+        if (leave == 0) {
+            ASSERT_EQ(messages.Messages.size(), 1);
+            EXPECT_EQ(messages.Messages[0],
+                      QStringLiteral("The schedule could not be written to \"%1\": No space left on device")
+                          .arg(QString::fromStdString(path)));
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_EQ(FileText(path), before);
+        } else {
+            EXPECT_TRUE(messages.Messages.isEmpty()) << messages.Messages.join('\n').toStdString();
+            EXPECT_EQ(window->result(), QDialog::Accepted);
+            const auto content = ReadScheduleFile(path);
+            ASSERT_EQ(content.Values.size(), 72u);
+            EXPECT_EQ(content.Values[0], 7);
+        }
+        window.reset();
+    }
 }
 
 TEST_F(FrmMainTest, aValueThatIsNoNumberEndsTheProgram) {

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace corvaline;
 
@@ -85,6 +90,32 @@ TEST(ReadScheduleFile, missingFileReadsNothing) {
     const auto content = ReadScheduleFile(std::string("/nonexistent/dir/x.sl7"));
     EXPECT_FALSE(content.Maximum.has_value());
     EXPECT_TRUE(content.Values.empty());
+}
+
+TEST(ReadScheduleFile, onlyRegularFilesAreRead) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "corvaline-fifo-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directory(dir);
+    const std::string fifo = (dir / "p.sl7").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A pipe with no writer would block the reading for ever; should it block, the test opens the
+    // other end so that it ends, and fails.
+    auto reading = std::async(std::launch::async, [&] { return ReadScheduleFile(fifo); });
+    if (reading.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+        const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            close(writer);
+        ADD_FAILURE() << "reading a pipe blocked";
+    }
+    EXPECT_FALSE(reading.get().Maximum.has_value());
+    EXPECT_FALSE(ReadScheduleFile(dir.string()).Maximum.has_value());
+
+    const std::string big = (dir / "big.sl7").string();
+    std::ofstream(big, std::ios::binary) << "25\r\n" << std::string(MaxScheduleFileBytes, ' ');
+    EXPECT_FALSE(ReadScheduleFile(big).Maximum.has_value());
+    std::ofstream(big, std::ios::binary) << "25\r\n1\r\n";
+    EXPECT_EQ(ReadScheduleFile(big).Maximum, 25);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ScheduleFileText, headerThenNumbersEachEndedByCrLf) {

@@ -1,0 +1,104 @@
+#include "filereplace.h"
+
+#include "tinyfs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+using namespace corvaline;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Content(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+mode_t Mode(const std::string& path) {
+    struct stat st {};
+    stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+bool HasTemporaryFiles(const std::string& dir) {
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().find(".sl7.") != std::string::npos)
+            return true;
+    return false;
+}
+
+class FileReplaceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = (fs::temp_directory_path() / ("corvaline-replace-" + std::to_string(getpid()))).string();
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string Path(const char* name) const { return dir_ + "/" + name; }
+    std::string dir_;
+};
+
+} // namespace
+
+TEST_F(FileReplaceTest, createsAndReplacesKeepingTheMode) {
+    const std::string path = Path("a.sl7");
+    EXPECT_EQ(ReplaceFileContent(path, "one\r\n"), std::nullopt);
+    EXPECT_EQ(Content(path), "one\r\n");
+    chmod(path.c_str(), 0640);
+    EXPECT_EQ(ReplaceFileContent(path, "two\r\n"), std::nullopt);
+    EXPECT_EQ(Content(path), "two\r\n");
+    EXPECT_EQ(Mode(path), 0640u);
+    EXPECT_FALSE(HasTemporaryFiles(dir_));
+}
+
+TEST_F(FileReplaceTest, refusesWhatItMustNotReplace) {
+    const std::string readOnly = Path("ro.sl7");
+    std::ofstream(readOnly) << "old";
+    chmod(readOnly.c_str(), 0444);
+    fs::create_directory(Path("dir.sl7"));
+    mkfifo(Path("pipe.sl7").c_str(), 0644);
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {readOnly, "the file is read-only"}, // also for root, whom the system would let write
+        {Path("dir.sl7"), "it is a directory"},
+        {Path("pipe.sl7"), "it is not a regular file"},
+        {Path("missing/x.sl7"), "No such file or directory"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReplaceFileContent(c.path, "new"), c.reason) << c.path;
+    EXPECT_EQ(Content(readOnly), "old");
+    EXPECT_EQ(Mode(readOnly), 0444u);
+    EXPECT_TRUE(fs::is_fifo(Path("pipe.sl7")));
+    EXPECT_FALSE(HasTemporaryFiles(dir_));
+}
+
+TEST(FileReplace, fullDiskKeepsTheCompleteOldFileAndSaysWhy) {
+    const std::string oldContent(3000, 'o');
+    const std::string newContent(10000, 'n');
+    for (unsigned long long leave = 0; leave <= 16384; leave += 4096) {
+        SCOPED_TRACE("bytes left: " + std::to_string(leave));
+        TINYFS_OR_SKIP(tiny, 32);
+        const std::string path = tiny.Path("a.sl7");
+        std::ofstream(path, std::ios::binary) << oldContent;
+        tiny.Fill(leave);
+        const auto error = ReplaceFileContent(path, newContent);
+        if (error) {
+            EXPECT_EQ(*error, "No space left on device");
+            EXPECT_EQ(Content(path), oldContent);
+        } else {
+            EXPECT_EQ(Content(path), newContent);
+        }
+        EXPECT_EQ(error.has_value(), leave < newContent.size()); // 3 pages of 4 KiB are needed
+        EXPECT_FALSE(HasTemporaryFiles(tiny.Dir()));
+    }
+}
