@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace corvaline;
 namespace fs = std::filesystem;
@@ -80,6 +83,38 @@ TEST_F(FileReplaceTest, refusesWhatItMustNotReplace) {
     EXPECT_EQ(Mode(readOnly), 0444u);
     EXPECT_TRUE(fs::is_fifo(Path("pipe.sl7")));
     EXPECT_FALSE(HasTemporaryFiles(dir_));
+}
+
+TEST_F(FileReplaceTest, syncsTheFileBeforeTheRenameAndTheDirectoryAfter) {
+    // The replacing test above runs again in a child under strace, which lists the calls in order.
+    if (std::getenv("CORVALINE_TRACED"))
+        GTEST_SKIP() << "already traced";
+    if (std::system("strace -V >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is not installed";
+    const std::string trace = Path("trace.txt");
+    const std::string command =
+        "CORVALINE_TRACED=1 strace -f -qq -e trace=fsync,rename,renameat,renameat2 -o '" + trace +
+        "' /proc/" + std::to_string(getpid()) +
+        "/exe --gtest_filter=FileReplaceTest.createsAndReplacesKeepingTheMode >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        GTEST_SKIP() << "strace cannot trace here";
+    std::vector<std::string> calls;
+    std::istringstream lines(Content(trace));
+    for (std::string line; std::getline(lines, line);) {
+        const auto start = line.find_first_not_of("0123456789 "); // after the process id
+        if (start != std::string::npos)
+            calls.push_back(line.substr(start));
+    }
+    std::size_t renames = 0;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].rfind("rename", 0) != 0)
+            continue;
+        ++renames;
+        ASSERT_TRUE(i > 0 && i + 1 < calls.size()) << calls[i];
+        EXPECT_EQ(calls[i - 1].rfind("fsync(", 0), 0u) << calls[i];
+        EXPECT_EQ(calls[i + 1].rfind("fsync(", 0), 0u) << calls[i];
+    }
+    EXPECT_EQ(renames, 2u);
 }
 
 TEST(FileReplace, fullDiskKeepsTheCompleteOldFileAndSaysWhy) {
