@@ -55,10 +55,11 @@ TEditForm* TDORVANELFORM::OpenEditor(const QString& path) {
     constexpr qint64 maxEditorBytes = 64 * 1024 * 1024;
     const qint64 size = QFileInfo(FromStd(Unquote(ToStd(path)))).size();
     if (size > maxEditorBytes) {
-        const int answer = ShowMsg(path + QStringLiteral(" has %1 MB, too large to edit.  Open it read-only in a "
-                                                         "view window?")
-                                              .arg(size / (1024 * 1024)),
-                                   7, false);
+        const int answer =
+            ShowMsg(path + QStringLiteral(" has %1 MB, too large to edit.  Open it read-only in a "
+                                          "view window?")
+                               .arg(size / (1024 * 1024)),
+                    7, false);
         if (answer == mrYes)
             OpenView(path, kindOutputView);
         if (answer != mrNo)

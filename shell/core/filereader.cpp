@@ -8,7 +8,9 @@
 
 namespace bramoli {
 
-TFileReader::~TFileReader() { Close(); }
+TFileReader::~TFileReader() {
+    Close();
+}
 
 bool TFileReader::Open(const std::string& fileName, std::string& error) {
     Close();

@@ -37,7 +37,9 @@ private:
 
 } // namespace
 
-TLineIndex::~TLineIndex() { Close(); }
+TLineIndex::~TLineIndex() {
+    Close();
+}
 
 bool TLineIndex::Open(const std::string& fileName, std::string& error) {
     Close();

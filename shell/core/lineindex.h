@@ -81,7 +81,7 @@ private:
     std::uint64_t lineStart_ = 0; ///< start of the line being indexed
     std::uint64_t lines_ = 0;     ///< lines ended so far
     std::uint64_t longest_ = 0;
-    bool afterCr_ = false;        ///< the last byte indexed was a CR whose line is not counted yet
+    bool afterCr_ = false;               ///< the last byte indexed was a CR whose line is not counted yet
     std::vector<std::uint64_t> pending_; ///< kept line starts not yet published
 
     // Published state.

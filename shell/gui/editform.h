@@ -103,7 +103,8 @@ QStringList DocumentLines(const QTextDocument& document);
 /// Sets the control's font to the editor font of the settings when its size or name (letter case ignored)
 /// differs; true when it changed.
 bool ApplyEditorFont(QWidget& control);
-/// Sets the canvas font name of the running job to "MS LineDraw" for printing text lines; false outside a job.
+/// Sets the canvas font name of the running job to "MS LineDraw" for printing text lines; false outside a
+/// job.
 bool SetLinePrintFont(TPrintJob& job);
 /// Prints one text line (tabs expanded) at the current print line and advances by a line.
 void PrintTextLine(TPrintJob& job, const QString& line);

@@ -29,10 +29,39 @@ QString DecodeLine(std::string_view bytes) {
 }
 
 bool IsAscii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t chunk = 0;
+        std::memcpy(&chunk, s.data() + i, 8);
+        if (chunk & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < s.size(); ++i)
+        if (static_cast<unsigned char>(s[i]) >= 0x80)
+            return false;
+    return true;
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char AsciiUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+/// The first place at or after from where c or its other letter case occurs, or npos.
+std::size_t FindEitherCase(std::string_view s, char c, std::size_t from, std::size_t last) {
+    if (from >= last)
+        return std::string_view::npos;
+    const char lower = AsciiLower(c);
+    const char upper = AsciiUpper(c);
+    const void* a = std::memchr(s.data() + from, lower, last - from);
+    const std::size_t end = a ? static_cast<std::size_t>(static_cast<const char*>(a) - s.data()) : last;
+    const void* b = lower == upper ? nullptr : std::memchr(s.data() + from, upper, end - from);
+    if (b)
+        return static_cast<std::size_t>(static_cast<const char*>(b) - s.data());
+    return a ? end : std::string_view::npos;
+}
 
 bool AsciiWordChar(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -67,14 +96,20 @@ public:
 private:
     int InAscii(std::string_view line, std::size_t from) const {
         const std::size_t m = bytes_.size();
-        for (std::size_t i = from; i + m <= line.size(); ++i) {
+        if (m > line.size())
+            return -1;
+        const std::size_t last = line.size() - m + 1; // one past the last place a match can start
+        for (std::size_t i = from; i < last; ++i) {
+            i = matchCase_ ? line.find(bytes_, i) : FindEitherCase(line, bytes_[0], i, last);
+            if (i == std::string_view::npos || i >= last)
+                return -1;
             bool equal = true;
-            for (std::size_t k = 0; k < m && equal; ++k)
-                equal = matchCase_ ? line[i + k] == bytes_[k] : AsciiLower(line[i + k]) == AsciiLower(bytes_[k]);
+            for (std::size_t k = 1; k < m && equal && !matchCase_; ++k)
+                equal = AsciiLower(line[i + k]) == AsciiLower(bytes_[k]);
             if (!equal)
                 continue;
-            if (!wholeWord_ ||
-                ((i == 0 || !AsciiWordChar(line[i - 1])) && (i + m == line.size() || !AsciiWordChar(line[i + m]))))
+            if (!wholeWord_ || ((i == 0 || !AsciiWordChar(line[i - 1])) &&
+                                (i + m == line.size() || !AsciiWordChar(line[i + m]))))
                 return static_cast<int>(i);
         }
         return -1;
@@ -121,8 +156,12 @@ bool TTextView::Open(const QString& path, QString& error) {
     return true;
 }
 
-qint64 TTextView::LineCount() const { return index_ ? static_cast<qint64>(index_->LineCount()) : 0; }
-bool TTextView::Indexing() const { return index_ && !index_->Finished(); }
+qint64 TTextView::LineCount() const {
+    return index_ ? static_cast<qint64>(index_->LineCount()) : 0;
+}
+bool TTextView::Indexing() const {
+    return index_ && !index_->Finished();
+}
 
 int TTextView::IndexProgress() const {
     if (!Indexing() || index_->FileSize() == 0)
@@ -152,7 +191,9 @@ void TTextView::ForEachLine(qint64 first, const std::function<bool(qint64, const
         return;
     index_->ForEachLine(
         static_cast<std::uint64_t>(first),
-        [&](std::uint64_t line, std::string_view bytes) { return visit(static_cast<qint64>(line), DecodeLine(bytes)); },
+        [&](std::uint64_t line, std::string_view bytes) {
+            return visit(static_cast<qint64>(line), DecodeLine(bytes));
+        },
         MaxLineBytes);
 }
 
@@ -165,7 +206,9 @@ QString TTextView::LineText(qint64 line) const {
     return text;
 }
 
-int TTextView::LineHeight() const { return std::max(1, fontMetrics().lineSpacing()); }
+int TTextView::LineHeight() const {
+    return std::max(1, fontMetrics().lineSpacing());
+}
 
 void TTextView::Layout(QTextLayout& layout, const QString& text) const {
     QTextOption option;
@@ -182,9 +225,13 @@ void TTextView::Layout(QTextLayout& layout, const QString& text) const {
     layout.endLayout();
 }
 
-qint64 TTextView::FirstVisibleLine() const { return verticalScrollBar()->value(); }
+qint64 TTextView::FirstVisibleLine() const {
+    return verticalScrollBar()->value();
+}
 
-int TTextView::VisibleLineCount() const { return std::max(1, viewport()->height() / LineHeight()); }
+int TTextView::VisibleLineCount() const {
+    return std::max(1, viewport()->height() / LineHeight());
+}
 
 void TTextView::UpdateScrollRanges() {
     const qint64 lines = LineCount();
@@ -196,7 +243,8 @@ void TTextView::UpdateScrollRanges() {
     const std::uint64_t longest = index_ ? std::min<std::uint64_t>(index_->LongestLine(), MaxLineBytes) : 0;
     const qint64 estimate = static_cast<qint64>(longest) * fontMetrics().horizontalAdvance(QLatin1Char('x'));
     const qint64 width = std::max<qint64>(estimate, widestSeen_) + 2 * LeftMargin();
-    horizontalScrollBar()->setRange(0, static_cast<int>(std::clamp<qint64>(width - viewport()->width(), 0, INT_MAX)));
+    horizontalScrollBar()->setRange(
+        0, static_cast<int>(std::clamp<qint64>(width - viewport()->width(), 0, INT_MAX)));
     horizontalScrollBar()->setPageStep(viewport()->width());
     horizontalScrollBar()->setSingleStep(std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('x'))));
 }
@@ -230,8 +278,9 @@ void TTextView::paintEvent(QPaintEvent*) {
             if (line < selEnd.Line) {
                 // The line end is part of the selection: a blank's width of highlight after the text.
                 const qreal x = at.x() + layout.lineAt(0).naturalTextWidth();
-                painter.fillRect(QRectF(x, at.y(), fontMetrics().horizontalAdvance(QLatin1Char(' ')), lineHeight),
-                                 pal.brush(QPalette::Active, QPalette::Highlight));
+                painter.fillRect(
+                    QRectF(x, at.y(), fontMetrics().horizontalAdvance(QLatin1Char(' ')), lineHeight),
+                    pal.brush(QPalette::Active, QPalette::Highlight));
             }
         }
         painter.setPen(pal.color(QPalette::Text));
@@ -348,7 +397,8 @@ std::optional<QString> TTextView::SelectedText() const {
                 return false;
             }
             const QString decoded = DecodeLine(raw);
-            const int from = line == start.Line ? std::min<int>(start.Column, static_cast<int>(decoded.size())) : 0;
+            const int from =
+                line == start.Line ? std::min<int>(start.Column, static_cast<int>(decoded.size())) : 0;
             const int to = line == end.Line ? std::min<int>(end.Column, static_cast<int>(decoded.size()))
                                             : static_cast<int>(decoded.size());
             text += QStringView(decoded).mid(from, std::max(0, to - from));
@@ -378,8 +428,8 @@ void TTextView::Copy() {
     QApplication::clipboard()->setText(*text);
 }
 
-std::optional<std::pair<TTextPos, TTextPos>> TTextView::Find(const QString& what, TTextPos from, bool matchCase,
-                                                             bool wholeWord) {
+std::optional<std::pair<TTextPos, TTextPos>> TTextView::Find(const QString& what, TTextPos from,
+                                                             bool matchCase, bool wholeWord) {
     if (what.isEmpty() || !index_)
         return std::nullopt;
     // The search covers the whole file, so it needs every line known.
@@ -394,7 +444,8 @@ std::optional<std::pair<TTextPos, TTextPos>> TTextView::Find(const QString& what
             const int column = search.In(raw, line == from.Line ? from.Column : 0);
             if (column < 0)
                 return true;
-            found = std::make_pair(TTextPos{line, column}, TTextPos{line, column + static_cast<int>(what.size())});
+            found = std::make_pair(TTextPos{line, column},
+                                   TTextPos{line, column + static_cast<int>(what.size())});
             return false;
         },
         MaxLineBytes);

@@ -81,9 +81,9 @@ void TViewForm::Find(TFindDialog* sender) {
 void TViewForm::GoToLine() {
     Viewer->WaitUntilIndexed();
     const qint64 lines = Viewer->LineCount();
-    const std::optional<QString> answer =
-        ThePlatform().InputText(QStringLiteral("Go to Line"), QStringLiteral("Line number (1 to %1):").arg(lines),
-                                QString::number(Viewer->Cursor().Line + 1));
+    const std::optional<QString> answer = ThePlatform().InputText(
+        QStringLiteral("Go to Line"), QStringLiteral("Line number (1 to %1):").arg(lines),
+        QString::number(Viewer->Cursor().Line + 1));
     if (!answer)
         return;
     const std::optional<int> line = ParseInteger(ToStd(*answer));
@@ -121,7 +121,9 @@ void TViewForm::PrintOn(TPrintJob& job) {
     });
 }
 
-void TViewForm::EditCopy() { Viewer->Copy(); }
+void TViewForm::EditCopy() {
+    Viewer->Copy();
+}
 void TViewForm::ShowFind() { FindDialog->Execute(); }
 void TViewForm::RepeatFind() { Find(FindDialog); }
 

@@ -164,8 +164,11 @@ TEST_F(Documents, aFileTooLargeToEditIsOfferedReadOnlyInAViewWindow) {
     {
         QFile file(big);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("first line\r\n");
-        ASSERT_TRUE(file.resize(65 * 1024 * 1024)); // sparse: nothing written but its size
+        QByteArray lines(1024 * 1024, 'x');
+        for (qsizetype i = 99; i < lines.size(); i += 100)
+            lines[i] = '\n';
+        for (int mb = 0; mb < 65; ++mb)
+            file.write(lines);
     }
     platform.Answer("message", mrCancel);
     w.ReadaFile(big);

@@ -40,11 +40,14 @@ protected:
     static std::vector<std::string> Lines(const TLineIndex& index, std::uint64_t first,
                                           std::size_t maxLineBytes = std::string::npos) {
         std::vector<std::string> lines;
-        index.ForEachLine(first, [&](std::uint64_t n, std::string_view bytes) {
-            EXPECT_EQ(n, first + lines.size());
-            lines.emplace_back(bytes);
-            return true;
-        }, maxLineBytes);
+        index.ForEachLine(
+            first,
+            [&](std::uint64_t n, std::string_view bytes) {
+                EXPECT_EQ(n, first + lines.size());
+                lines.emplace_back(bytes);
+                return true;
+            },
+            maxLineBytes);
         return lines;
     }
 
@@ -60,7 +63,8 @@ std::string MixedContent(std::size_t size, unsigned seed) {
     while (s.size() < size) {
         s += std::string(random() % 90, static_cast<char>('a' + random() % 26));
         bool padded = false;
-        for (std::size_t edge : {std::size_t{64 * 1024}, TLineIndex::FirstPartBytes, std::size_t{1024 * 1024}})
+        for (std::size_t edge :
+             {std::size_t{64 * 1024}, TLineIndex::FirstPartBytes, std::size_t{1024 * 1024}})
             if (!padded && s.size() % edge > edge - 100) {
                 // CR as the last byte of a piece, maybe with its LF the first of the next.
                 s += std::string(edge - s.size() % edge - 1, 'x');
@@ -98,9 +102,9 @@ TEST_F(LineIndexTest, splitsAsSplitLinesAndReadsFromAnyLine) {
         for (const std::string& line : expected)
             longest = std::max<std::uint64_t>(longest, line.size());
         EXPECT_EQ(index.LongestLine(), longest) << c.Name;
-        for (std::uint64_t first : {std::uint64_t{1}, TLineIndex::Stride - 1, TLineIndex::Stride,
-                                    TLineIndex::Stride * 3 + 5, std::uint64_t{expected.size() / 2},
-                                    std::uint64_t{expected.size() - 1}})
+        for (std::uint64_t first :
+             {std::uint64_t{1}, TLineIndex::Stride - 1, TLineIndex::Stride, TLineIndex::Stride * 3 + 5,
+              std::uint64_t{expected.size() / 2}, std::uint64_t{expected.size() - 1}})
             if (first < expected.size()) {
                 EXPECT_EQ(Lines(index, first),
                           std::vector<std::string>(expected.begin() + static_cast<std::ptrdiff_t>(first),
@@ -119,10 +123,13 @@ TEST_F(LineIndexTest, firstPartIsKnownAtOnceAndStopsWhereTheVisitorSays) {
     ASSERT_TRUE(index.Open(Write("big.lst", bytes), error)) << error;
     EXPECT_GT(index.LineCount(), 1000u); // without waiting for the background
     std::vector<std::string> seen;
-    index.ForEachLine(10, [&](std::uint64_t, std::string_view b) {
-        seen.emplace_back(b);
-        return seen.size() < 3;
-    }, 100);
+    index.ForEachLine(
+        10,
+        [&](std::uint64_t, std::string_view b) {
+            seen.emplace_back(b);
+            return seen.size() < 3;
+        },
+        100);
     EXPECT_EQ(seen, (std::vector<std::string>{"line 10", "line 11", "line 12"}));
     index.WaitUntilFinished();
     EXPECT_EQ(index.LineCount(), 200000u);

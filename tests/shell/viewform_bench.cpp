@@ -68,7 +68,21 @@ qint64 WriteListing(const QString& path, qint64 bytes) {
     return lines;
 }
 
-double Ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+double Ms(const QElapsedTimer& t) {
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+/// Opens the file in the shown view window and paints the first screen; the time taken in ms.
+double OpenAndPaint(bramoli::TViewForm& form, const QString& path) {
+    form.resize(600, 400);
+    form.show();
+    (void)QTest::qWaitForWindowExposed(&form);
+    QElapsedTimer t;
+    t.start();
+    form.Open(path);
+    form.repaint();
+    return Ms(t);
+}
 
 } // namespace
 
@@ -116,21 +130,15 @@ int main(int argc, char** argv) {
     double view = 0;
     {
         bramoli::TViewForm form;
-        form.resize(600, 400);
-        form.show();
-        (void)QTest::qWaitForWindowExposed(&form);
-        QElapsedTimer t;
-        t.start();
-        form.Open(listing);
-        form.repaint();
-        view = Ms(t);
+        view = OpenAndPaint(form, listing);
         form.Viewer->WaitUntilIndexed();
         ok = ok && form.Viewer->LineCount() == lines;
     }
     std::printf("%lld-line listing (%lld bytes)\n", static_cast<long long>(lines),
                 static_cast<long long>(QFileInfo(listing).size()));
-    std::printf("  QPlainTextEdit setPlainText + first paint: %8.1f ms (with reading and decoding: %.1f ms)\n", plain,
-                plainLoad);
+    std::printf(
+        "  QPlainTextEdit setPlainText + first paint: %8.1f ms (with reading and decoding: %.1f ms)\n", plain,
+        plainLoad);
     std::printf("  view window open + first paint:            %8.1f ms\n", view);
     std::printf("  ratio: %.3f (goal <= 0.5), under 100 ms: %s\n", view / plain, view < 100 ? "yes" : "no");
     ok = ok && view <= 0.5 * plain;
@@ -143,14 +151,9 @@ int main(int argc, char** argv) {
     const long before = StatusKiB("VmRSS");
     {
         bramoli::TViewForm form;
-        form.resize(600, 400);
-        form.show();
-        (void)QTest::qWaitForWindowExposed(&form);
         QElapsedTimer t;
         t.start();
-        form.Open(output);
-        form.repaint();
-        const double open = Ms(t);
+        const double open = OpenAndPaint(form, output);
         const long afterOpen = StatusKiB("VmRSS");
         const bool stillIndexing = form.Viewer->Indexing();
         form.Viewer->WaitUntilIndexed();
@@ -173,15 +176,17 @@ int main(int argc, char** argv) {
                     stillIndexing ? "yes" : "no");
         std::printf("  whole file indexed after: %8.1f ms\n", indexed);
         std::printf("  search through all lines: %8.1f ms\n", find);
-        std::printf("  go to the last line:      %8.1f ms (%s)\n", last,
-                    form.Viewer->LineText(outLines - 1).startsWith(QString::number(outLines).rightJustified(11))
-                        ? "shown"
-                        : "WRONG LINE");
+        std::printf(
+            "  go to the last line:      %8.1f ms (%s)\n", last,
+            form.Viewer->LineText(outLines - 1).startsWith(QString::number(outLines).rightJustified(11))
+                ? "shown"
+                : "WRONG LINE");
         std::printf("  resident memory: %ld KiB before, %ld after open, %ld indexed, peak %ld\n", before,
                     afterOpen, afterIndex, peak);
         std::printf("  peak gain %.1f MB = %.4f x the file (goal < 0.2)\n", gained / 1048576.0,
                     gained / static_cast<double>(size));
-        ok = ok && open < 1000 && gained < 0.2 * static_cast<double>(size) && form.Viewer->LineCount() == outLines;
+        ok = ok && open < 1000 && gained < 0.2 * static_cast<double>(size) &&
+             form.Viewer->LineCount() == outLines;
     }
     std::printf("%s\n", ok ? "all goals met" : "GOALS MISSED");
     return ok ? 0 : 1;

@@ -130,7 +130,8 @@ TEST_F(ViewFormTest, selectsWithMouseAndKeyboardAndCopiesTheSelection) {
     view->EditCopy();
     EXPECT_EQ(QApplication::clipboard()->text(), "beta\ngamma delta");
 
-    QTest::mouseDClick(v.viewport(), Qt::LeftButton, {}, QPoint(v.fontMetrics().horizontalAdvance("ep"), lineHeight * 5 / 2));
+    QTest::mouseDClick(v.viewport(), Qt::LeftButton, {},
+                       QPoint(v.fontMetrics().horizontalAdvance("ep"), lineHeight * 5 / 2));
     EXPECT_EQ(v.SelectionStart(), (TTextPos{2, 0}));
     EXPECT_EQ(v.SelectionEnd(), (TTextPos{2, 7}));
 
@@ -139,7 +140,8 @@ TEST_F(ViewFormTest, selectsWithMouseAndKeyboardAndCopiesTheSelection) {
     QMouseEvent move(QEvent::MouseMove, QPointF(v.fontMetrics().horizontalAdvance("alpha "), lineHeight / 2),
                      v.viewport()->mapToGlobal(QPointF(0, 0)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(v.viewport(), &move);
-    QTest::mouseRelease(v.viewport(), Qt::LeftButton, {}, QPoint(v.fontMetrics().horizontalAdvance("alpha "), lineHeight / 2));
+    QTest::mouseRelease(v.viewport(), Qt::LeftButton, {},
+                        QPoint(v.fontMetrics().horizontalAdvance("alpha "), lineHeight / 2));
     EXPECT_EQ(v.SelectedText(), std::optional<QString>("beta\n"));
 
     QTest::keyClick(&v, Qt::Key_A, Qt::ControlModifier);
@@ -227,7 +229,8 @@ TEST_F(ViewFormTest, aLargeFileShowsAtOnceAndIsSearchedAndCopiedToItsEnd) {
     QTest::keyClick(&v, Qt::Key_Up, Qt::ShiftModifier);
     QTest::keyClick(&v, Qt::Key_Home, Qt::ShiftModifier);
     view->EditCopy();
-    EXPECT_EQ(QApplication::clipboard()->text(), QString("   NEEDLE near the end\n") + QString::fromLatin1(ListingLine(lines)).chopped(2));
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QString("   NEEDLE near the end\n") + QString::fromLatin1(ListingLine(lines)).chopped(2));
 
     // The whole file is more than a copy takes: refused with a message, the clipboard unchanged.
     QTest::keyClick(&v, Qt::Key_A, Qt::ControlModifier);
