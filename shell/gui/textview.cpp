@@ -1,6 +1,7 @@
 #include "textview.h"
 
 #include "platform.h"
+#include "qtconv.h"
 #include "textfile.h"
 
 #include <QApplication>
@@ -137,8 +138,8 @@ TTextView::~TTextView() = default;
 bool TTextView::Open(const QString& path, QString& error) {
     auto index = std::make_unique<TLineIndex>();
     std::string why;
-    if (!index->Open(path.toStdString(), why)) {
-        error = QString::fromStdString(why);
+    if (!index->Open(ToStd(path), why)) {
+        error = FromStd(why);
         return false;
     }
     index_ = std::move(index);

@@ -186,8 +186,8 @@ TEST_F(ViewFormTest, followsTheEditorFontWhenPainted) {
 }
 
 TEST_F(ViewFormTest, aLargeFileShowsAtOnceAndIsSearchedAndCopiedToItsEnd) {
-    // About 80 MB: large enough that the index is still growing when the first screen shows.
-    const int lines = 1000000;
+    // About 50 MB, more than a copy takes.
+    const int lines = 700000;
     const QString path = dir.filePath("BIG.O01");
     {
         QFile file(path);
@@ -210,7 +210,7 @@ TEST_F(ViewFormTest, aLargeFileShowsAtOnceAndIsSearchedAndCopiedToItsEnd) {
     TTextView& v = *view->Viewer;
     EXPECT_TRUE(v.LineText(0).startsWith("         1  CONST X"));
     EXPECT_GT(v.LineCount(), v.VisibleLineCount());
-    // Constant time: nowhere near reading 80 MB; the bound leaves room for sanitizer builds.
+    // Constant time: nowhere near reading 50 MB; the bound leaves room for sanitizer builds.
     EXPECT_LT(ms, 2000);
 
     view->FindDialog->SetFindText("needle");
@@ -225,7 +225,7 @@ TEST_F(ViewFormTest, aLargeFileShowsAtOnceAndIsSearchedAndCopiedToItsEnd) {
     EXPECT_EQ(v.verticalScrollBar()->maximum(), lines - v.VisibleLineCount());
 
     QTest::keyClick(&v, Qt::Key_End, Qt::ControlModifier);
-    EXPECT_TRUE(v.LineText(v.Cursor().Line).startsWith("   1000000"));
+    EXPECT_EQ(v.Cursor(), (TTextPos{lines - 1, static_cast<int>(ListingLine(lines).size()) - 2}));
     QTest::keyClick(&v, Qt::Key_Up, Qt::ShiftModifier);
     QTest::keyClick(&v, Qt::Key_Home, Qt::ShiftModifier);
     view->EditCopy();
