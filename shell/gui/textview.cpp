@@ -214,7 +214,8 @@ int TTextView::LineHeight() const {
 void TTextView::Layout(QTextLayout& layout, const QString& text) const {
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
-    option.setTabStopDistance(8 * fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+    // Fractional: a stop rounded to whole pixels drifts from the columns the text reaches.
+    option.setTabStopDistance(8 * QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
     layout.setText(text);
     layout.setFont(font());
     layout.setTextOption(option);

@@ -149,6 +149,16 @@ TEST_F(ViewFormTest, selectsWithMouseAndKeyboardAndCopiesTheSelection) {
     EXPECT_EQ(QApplication::clipboard()->text(), "alpha beta\ngamma delta\nepsilon");
 }
 
+TEST_F(ViewFormTest, tabsStopEveryEightColumns) {
+    auto view = Show(WriteFile(dir, "RUN.LST", "       1\tX\n"));
+    view->repaint(); // the editor font of the settings
+    TTextView& v = *view->Viewer;
+    const qreal blank = QFontMetricsF(v.font()).horizontalAdvance(' ');
+    // Just inside the X, which starts at column 16.
+    QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, QPoint(qRound(2 + 16 * blank + blank / 4), 2));
+    EXPECT_EQ(v.Cursor(), (TTextPos{0, 9}));
+}
+
 TEST_F(ViewFormTest, ctrlGGoesToTheLineTypedIn) {
     QByteArray bytes;
     for (int i = 1; i <= 5000; ++i)
