@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -49,6 +50,21 @@ QString Derived(const std::string& base, const char* ext) {
 } // namespace
 
 TEditForm* TDORVANELFORM::OpenEditor(const QString& path) {
+    // A larger file takes long to load and many times its size in the editor; it is offered read-only
+    // in a view window instead, which shows a file of any size at once.
+    constexpr qint64 maxEditorBytes = 64 * 1024 * 1024;
+    const qint64 size = QFileInfo(FromStd(Unquote(ToStd(path)))).size();
+    if (size > maxEditorBytes) {
+        const int answer =
+            ShowMsg(path + QStringLiteral(" has %1 MB, too large to edit.  Open it read-only in a "
+                                          "view window?")
+                               .arg(size / (1024 * 1024)),
+                    7, false);
+        if (answer == mrYes)
+            OpenView(path, kindOutputView);
+        if (answer != mrNo)
+            return nullptr;
+    }
     auto* editor = new TEditForm();
     if (!editor->Open(path)) {
         delete editor;

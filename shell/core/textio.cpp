@@ -1,5 +1,7 @@
 #include "textio.h"
 
+#include "filereader.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,25 +15,8 @@
 namespace bramoli {
 
 bool CheckReadableFile(const std::string& fileName, std::string& error) {
-    // O_NONBLOCK: opening a FIFO without a writer must not hang the caller.
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        error = "Cannot open " + fileName + ": " + std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    const bool statted = ::fstat(fd, &st) == 0;
-    const int statErrno = errno;
-    ::close(fd);
-    if (!statted) {
-        error = "Cannot open " + fileName + ": " + std::strerror(statErrno);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? fileName + " is a directory" : fileName + " is not a regular file";
-        return false;
-    }
-    return true;
+    TFileReader reader;
+    return reader.Open(fileName, error);
 }
 
 bool ReadWholeFile(const std::string& fileName, std::string& content, std::string& error) {

@@ -67,7 +67,7 @@ QStringList DocumentLines(const QTextDocument& document) {
     return lines;
 }
 
-bool ApplyEditorFont(QPlainTextEdit& control) {
+bool ApplyEditorFont(QWidget& control) {
     const QString name = FromStd(StandardFontName(Settings.FontIndex));
     // The settings dialog shows 10 for a stored size below 1; a font cannot be smaller than 1 point.
     const int size = Settings.FontSize < 1 ? 10 : Settings.FontSize;
@@ -80,17 +80,26 @@ bool ApplyEditorFont(QPlainTextEdit& control) {
     return true;
 }
 
-void PrintDocumentLines(TPrintJob& job, const QTextDocument& document) {
+bool SetLinePrintFont(TPrintJob& job) {
     if (!job.Canvas())
-        return;
+        return false;
     QFont font = job.Canvas()->font();
     font.setFamily(QStringLiteral("MS LineDraw"));
     font.setStyleHint(QFont::TypeWriter); // a fixed-pitch font stands in where the named one is missing
     job.Canvas()->setFont(font);
-    for (const QString& line : DocumentLines(document)) {
-        job.TextOut(job.PrintLeft, job.PrintY, ExpandTabs(line));
-        job.NewLine(job.PrintLineHeight);
-    }
+    return true;
+}
+
+void PrintTextLine(TPrintJob& job, const QString& line) {
+    job.TextOut(job.PrintLeft, job.PrintY, ExpandTabs(line));
+    job.NewLine(job.PrintLineHeight);
+}
+
+void PrintDocumentLines(TPrintJob& job, const QTextDocument& document) {
+    if (!SetLinePrintFont(job))
+        return;
+    for (const QString& line : DocumentLines(document))
+        PrintTextLine(job, line);
 }
 
 bool LoadTextFile(const QString& path, QPlainTextEdit& control, TextEncoding& encoding, QString& error) {

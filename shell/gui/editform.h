@@ -102,7 +102,12 @@ private:
 QStringList DocumentLines(const QTextDocument& document);
 /// Sets the control's font to the editor font of the settings when its size or name (letter case ignored)
 /// differs; true when it changed.
-bool ApplyEditorFont(QPlainTextEdit& control);
+bool ApplyEditorFont(QWidget& control);
+/// Sets the canvas font name of the running job to "MS LineDraw" for printing text lines; false outside a
+/// job.
+bool SetLinePrintFont(TPrintJob& job);
+/// Prints one text line (tabs expanded) at the current print line and advances by a line.
+void PrintTextLine(TPrintJob& job, const QString& line);
 /// Prints the document's lines in "MS LineDraw", one per print line.
 void PrintDocumentLines(TPrintJob& job, const QTextDocument& document);
 /// Loads a decoded text file into the control in one piece; the encoding the bytes were in is returned.

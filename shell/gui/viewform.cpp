@@ -2,12 +2,14 @@
 
 #include "editform.h"
 #include "finddialogs.h"
+#include "lib1.h"
 #include "platform.h"
+#include "qtconv.h"
 #include "shellglobals.h"
+#include "textview.h"
 
-#include <QPlainTextEdit>
-#include <QTextCursor>
-#include <QTextDocument>
+#include <QEvent>
+#include <QProgressBar>
 #include <QVBoxLayout>
 
 namespace bramoli {
@@ -16,41 +18,48 @@ TViewForm::TViewForm(QWidget* parent) : TDocumentWindow(kindListingView, parent)
     FindDialog = new TFindDialog(this);
     connect(FindDialog, &TFindDialog::FindRequested, this, [this] { Find(FindDialog); });
 
-    Viewer = new QPlainTextEdit(this);
-    Viewer->setReadOnly(true);
-    Viewer->setUndoRedoEnabled(false);
-    Viewer->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Viewer = new TTextView(this);
     Viewer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Viewer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Viewer->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QPalette palette = Viewer->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         palette.setColor(group, QPalette::Base, Qt::white);
         palette.setColor(group, QPalette::Text, Qt::black);
     }
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     palette.color(QPalette::Active, QPalette::HighlightedText));
     Viewer->setPalette(palette);
     QFont font(QStringLiteral("Courier New"));
     font.setPointSize(9);
     Viewer->setFont(font);
     Viewer->viewport()->installEventFilter(this);
+    connect(Viewer, &TTextView::GoToLineRequested, this, &TViewForm::GoToLine);
+
+    Progress = new QProgressBar(this);
+    Progress->setRange(0, 100);
+    Progress->setMaximumHeight(Progress->sizeHint().height() * 2 / 3);
+    Progress->setFormat(QStringLiteral("Reading lines %p%"));
+    Progress->hide();
+    connect(Viewer, &TTextView::IndexProgressChanged, this, [this](int percent) {
+        Progress->setValue(percent);
+        Progress->setVisible(Viewer->Indexing());
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(Viewer);
+    layout->addWidget(Progress);
 
     ViewForm = this;
 }
 
 bool TViewForm::Open(const QString& path) {
-    TextEncoding encoding = TextEncoding::Utf8;
     QString error;
-    if (!LoadTextFile(path, *Viewer, encoding, error)) {
+    if (!Viewer->Open(FromStd(Unquote(ToStd(path))), error)) {
         ShowMsg(path + QStringLiteral(" cannot be opened: ") + error, 0, true);
         return false;
     }
+    Progress->setValue(Viewer->IndexProgress());
+    Progress->setVisible(Viewer->Indexing());
     setWindowTitle(path);
     SetFileName(path);
     return true;
@@ -58,21 +67,32 @@ bool TViewForm::Open(const QString& path) {
 
 void TViewForm::Find(TFindDialog* sender) {
     const QString what = sender->FindText();
-    const QTextCursor cursor = Viewer->textCursor();
-    const int start = cursor.hasSelection() ? cursor.selectionEnd() : 0;
-    QTextDocument::FindFlags flags;
-    if (sender->MatchCase())
-        flags |= QTextDocument::FindCaseSensitively;
-    if (sender->WholeWord())
-        flags |= QTextDocument::FindWholeWords;
-    const QTextCursor found = what.isEmpty() ? QTextCursor() : Viewer->document()->find(what, start, flags);
-    if (found.isNull()) {
+    const TTextPos start = Viewer->HasSelection() ? Viewer->SelectionEnd() : TTextPos();
+    const auto found = Viewer->Find(what, start, sender->MatchCase(), sender->WholeWord());
+    if (!found) {
         Beep();
     } else {
         Viewer->setFocus();
-        Viewer->setTextCursor(found);
+        Viewer->SetSelection(found->first, found->second);
     }
     FindDialog->SetFindText(what);
+}
+
+void TViewForm::GoToLine() {
+    Viewer->WaitUntilIndexed();
+    const qint64 lines = Viewer->LineCount();
+    const std::optional<QString> answer = ThePlatform().InputText(
+        QStringLiteral("Go to Line"), QStringLiteral("Line number (1 to %1):").arg(lines),
+        QString::number(Viewer->Cursor().Line + 1));
+    if (!answer)
+        return;
+    const std::optional<int> line = ParseInteger(ToStd(*answer));
+    if (!line) {
+        Beep();
+        return;
+    }
+    Viewer->setFocus();
+    Viewer->GoToLine(static_cast<qint64>(*line) - 1);
 }
 
 void TViewForm::FormPaint() {
@@ -91,9 +111,19 @@ bool TViewForm::eventFilter(QObject* watched, QEvent* event) {
     return TDocumentWindow::eventFilter(watched, event);
 }
 
-void TViewForm::PrintOn(TPrintJob& job) { PrintDocumentLines(job, *Viewer->document()); }
+void TViewForm::PrintOn(TPrintJob& job) {
+    if (!SetLinePrintFont(job))
+        return;
+    Viewer->WaitUntilIndexed();
+    Viewer->ForEachLine(0, [&](qint64, const QString& line) {
+        PrintTextLine(job, line);
+        return true;
+    });
+}
 
-void TViewForm::EditCopy() { Viewer->copy(); }
+void TViewForm::EditCopy() {
+    Viewer->Copy();
+}
 void TViewForm::ShowFind() { FindDialog->Execute(); }
 void TViewForm::RepeatFind() { Find(FindDialog); }
 

@@ -1,15 +1,17 @@
 // The view window: a read-only text of a listing or plot file (kind 3000), a log (3500) or an output file
-// (6000). Large files load in one piece into a plain-text control.
+// (6000). Files of any size open at once: the text view reads only the lines it shows and indexes the
+// rest in the background, with the progress shown below the text.
 #pragma once
 
 #include "documentwindow.h"
 #include "printable.h"
 
-class QPlainTextEdit;
+class QProgressBar;
 
 namespace bramoli {
 
 class TFindDialog;
+class TTextView;
 
 class TViewForm : public TDocumentWindow, public TPrintable {
     Q_OBJECT
@@ -17,8 +19,9 @@ public:
     /// An empty view of kind 3000 in black "Courier New" 9 on white. Becomes ViewForm.
     explicit TViewForm(QWidget* parent = nullptr);
 
-    /// Shows the file: file name and caption := path, the text loaded. When the file cannot be read, says so
-    /// and changes nothing (false). The caller sets the kind (3500 for a log, 6000 for an output file).
+    /// Shows the file: file name and caption := path, the text shown from its first line. When the file
+    /// cannot be read, says so and changes nothing (false). The caller sets the kind (3500 for a log,
+    /// 6000 for an output file).
     bool Open(const QString& path);
 
     /// Search handler of the find dialog (also Search Again): from the end of the selection, or from the top
@@ -26,6 +29,8 @@ public:
     void Find(TFindDialog* sender);
     /// Applies the editor font of the settings when the viewer's font differs from it.
     void FormPaint();
+    /// Asks for a line number and puts the caret at the start of that line (Ctrl+G).
+    void GoToLine();
 
     void PrintOn(TPrintJob& job) override;
 
@@ -34,7 +39,9 @@ public:
     void RepeatFind() override;
 
     TFindDialog* FindDialog;
-    QPlainTextEdit* Viewer;
+    TTextView* Viewer;
+    /// The indexing progress of a large file; hidden once every line is known.
+    QProgressBar* Progress;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

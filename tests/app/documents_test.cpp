@@ -158,6 +158,35 @@ TEST_F(Documents, openingAnotherDeckClosesTheWindowsOfTheFirst) {
     EXPECT_EQ(w.RecentFiles, (QStringList{deck, deckDir + "/OTHER.DCK"}));
 }
 
+TEST_F(Documents, aFileTooLargeToEditIsOfferedReadOnlyInAViewWindow) {
+    TDORVANELFORM& w = Open();
+    const QString big = dir.filePath("BIG.TXT");
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray lines(1024 * 1024, 'x');
+        for (qsizetype i = 99; i < lines.size(); i += 100)
+            lines[i] = '\n';
+        for (int mb = 0; mb < 65; ++mb)
+            file.write(lines);
+    }
+    platform.Answer("message", mrCancel);
+    w.ReadaFile(big);
+    ASSERT_EQ(platform.Of("message").size(), 1);
+    EXPECT_EQ(platform.Of("message")[0].Text,
+              big + " has 65 MB, too large to edit.  Open it read-only in a view window?");
+    EXPECT_EQ(platform.Of("message")[0].Details, QStringList{"7"});
+    EXPECT_TRUE(w.DocumentWindows().isEmpty());
+
+    platform.Answer("message", mrYes);
+    w.ReadaFile(big);
+    ASSERT_EQ(w.DocumentWindows().size(), 1);
+    auto* view = qobject_cast<TViewForm*>(w.DocumentWindows()[0]);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->Kind(), kindOutputView);
+    EXPECT_EQ(view->windowTitle(), big);
+}
+
 TEST_F(Documents, printSendsTheCurrentWindowToAPdfFile) {
     TDORVANELFORM& w = Open();
     QDir::setCurrent(deckDir);

@@ -7,6 +7,7 @@
 #include "printprogress.h"
 #include "scriptedplatform.h"
 #include "shellglobals.h"
+#include "viewform.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -210,6 +211,36 @@ TEST_F(PrintingTest, aTwoPageTextPrintsThroughTheDialogWithItsHeaders) {
         const QString line = "Line " + QString::number(i).rightJustified(3, '0');
         EXPECT_EQ(first.count(line) + second.count(line), 1) << line.toStdString();
     }
+}
+
+TEST_F(PrintingTest, aViewWindowPrintsEveryLineOfItsFileWhereTheEditorPrintsThem) {
+    // The same 100 lines, with a tab, in an editor and from a file in a view window: the same pages.
+    auto text = TextWindow(100, "Line\t");
+    QFile file(dir.filePath("RUN.LST"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text->Editor->toPlainText().toUtf8().replace('\n', "\r\n") + "\r\n");
+    file.close();
+    TViewForm view;
+    ScopedScriptedPlatform platform;
+    ASSERT_TRUE(view.Open(file.fileName()));
+    QStringList pages[2];
+    for (int which = 0; which < 2; ++which) {
+        QString error;
+        ASSERT_TRUE(PrintJob.Run(ThePrinter(),
+                                 {which == 0 ? static_cast<TDocumentWindow*>(text.get()) : &view}, error))
+            << error.toStdString();
+        ASSERT_EQ(PageCount(pdf), 2);
+        for (int page = 1; page <= 2; ++page) {
+            QStringList lines;
+            for (const QString& line : PageText(pdf, page).split('\n'))
+                if (line.trimmed().startsWith("Line"))
+                    lines << line.trimmed();
+            pages[which] << lines.join('|');
+        }
+    }
+    EXPECT_EQ(pages[1], pages[0]);
+    EXPECT_TRUE(pages[1][0].startsWith("Line") && pages[1][0].section('|', 0, 0).endsWith("001"));
+    EXPECT_TRUE(pages[1][1].endsWith("100"));
 }
 
 TEST_F(PrintingTest, theProgressWindowAndTheWaitCursorShowWhileTheJobRuns) {

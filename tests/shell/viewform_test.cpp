@@ -1,21 +1,24 @@
-// The read-only view window: its look, Find from the top, and a large listing loading quickly.
+// The read-only view window: its look, per-line decoding, Find from the top, selection and copy,
+// go-to-line, a large file shown at once and searched to its end, and a file that shrinks while shown.
 #include "finddialogs.h"
 #include "scriptedplatform.h"
 #include "settings.h"
 #include "shellglobals.h"
+#include "textview.h"
 #include "viewform.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
-#include <iostream>
+#include <unistd.h>
 
 using namespace bramoli;
 
@@ -28,55 +31,157 @@ QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     return file.fileName();
 }
 
-TEST(ViewForm, isAReadOnlyListingViewInCourierNewNineOnWhite) {
+/// A listing line as the engine writes it, numbered from 1.
+QByteArray ListingLine(int i) {
+    return "  " + QByteArray::number(i).rightJustified(8) +
+           "  CONST X = 1.000E+00  * a line of a long engine listing ......\r\n";
+}
+
+class ViewFormTest : public ::testing::Test {
+protected:
+    /// A shown view window on the file.
+    std::unique_ptr<TViewForm> Show(const QString& path) {
+        auto view = std::make_unique<TViewForm>();
+        view->resize(600, 400);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        EXPECT_TRUE(view->Open(path));
+        return view;
+    }
+
+    ScopedScriptedPlatform platform;
+    QTemporaryDir dir;
+};
+
+TEST_F(ViewFormTest, isAListingViewInCourierNewNineOnWhite) {
     TViewForm view;
     EXPECT_EQ(view.Kind(), kindListingView);
     EXPECT_EQ(ViewForm.data(), &view);
-    EXPECT_TRUE(view.Viewer->isReadOnly());
-    EXPECT_EQ(view.Viewer->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_EQ(view.Viewer->font().family(), "Courier New");
     EXPECT_EQ(view.Viewer->font().pointSize(), 9);
     EXPECT_EQ(view.Viewer->palette().color(QPalette::Base), QColor(Qt::white));
     EXPECT_EQ(view.Viewer->palette().color(QPalette::Text), QColor(Qt::black));
 }
 
-TEST(ViewForm, opensAFileWithCaptionAndFileNameThePath) {
-    ScopedScriptedPlatform platform;
-    QTemporaryDir dir;
-    const QString path = WriteFile(dir, "RUN.LST", "page 1\r\n\f\xE9t\xE9\r\nend");
+TEST_F(ViewFormTest, opensAFileWithCaptionAndFileNameThePathAndDecodesEachLineByItself) {
+    // A Windows-1252 line between UTF-8 lines: each line is decoded by itself.
+    const QString path = WriteFile(dir, "RUN.LST", "page 1\r\n\f\xE9t\xE9\r\ncaf\xC3\xA9\nend");
     TViewForm view;
     ASSERT_TRUE(view.Open(path));
     EXPECT_EQ(view.windowTitle(), path);
     EXPECT_EQ(view.FileName(), path);
-    EXPECT_EQ(view.Viewer->document()->findBlockByNumber(1).text(), QString::fromUtf8("\f\xC3\xA9t\xC3\xA9"));
-    EXPECT_EQ(view.Viewer->document()->findBlockByNumber(2).text(), "end");
+    EXPECT_EQ(view.Viewer->LineCount(), 4);
+    EXPECT_EQ(view.Viewer->LineText(1), QString::fromUtf8("\f\xC3\xA9t\xC3\xA9"));
+    EXPECT_EQ(view.Viewer->LineText(2), QString::fromUtf8("caf\xC3\xA9"));
+    EXPECT_EQ(view.Viewer->LineText(3), "end");
 
     EXPECT_FALSE(view.Open(dir.filePath("GONE.LST")));
-    ASSERT_EQ(platform.Messages().size(), 1);
+    EXPECT_FALSE(view.Open(dir.path()));
+    ASSERT_EQ(platform.Messages().size(), 2);
     EXPECT_TRUE(platform.Messages()[0].contains("GONE.LST"));
+    EXPECT_TRUE(platform.Messages()[1].contains("is a directory"));
     EXPECT_EQ(view.windowTitle(), path);
+    EXPECT_EQ(view.Viewer->LineText(3), "end");
 }
 
-TEST(ViewForm, findStartsAtTheTopWhenNothingIsSelected) {
-    ScopedScriptedPlatform platform;
-    TViewForm view;
-    view.Viewer->setPlainText("ERROR one\nok\nERROR two");
-    view.Viewer->moveCursor(QTextCursor::End); // the caret does not count in a view
-    view.FindDialog->SetFindText("error");
-    view.Find(view.FindDialog);
-    EXPECT_EQ(view.Viewer->textCursor().selectionStart(), 0);
-    view.RepeatFind(); // from the end of the selection
-    EXPECT_EQ(view.Viewer->textCursor().selectionStart(), 13);
-    view.RepeatFind();
+TEST_F(ViewFormTest, findStartsAtTheTopWhenNothingIsSelected) {
+    auto view = Show(WriteFile(dir, "RUN.LST", "ERROR one\nok\nan ERRORS two\nERROR three"));
+    view->Viewer->SetSelection({2, 3}, {2, 3}); // the caret does not count in a view
+    view->FindDialog->SetFindText("error");
+    view->Find(view->FindDialog);
+    EXPECT_EQ(view->Viewer->SelectionStart(), (TTextPos{0, 0}));
+    EXPECT_EQ(view->Viewer->SelectionEnd(), (TTextPos{0, 5}));
+    EXPECT_TRUE(view->Viewer->hasFocus());
+    view->RepeatFind(); // from the end of the selection
+    EXPECT_EQ(view->Viewer->SelectionStart(), (TTextPos{2, 3}));
+    view->FindDialog->SetWholeWord(true);
+    view->RepeatFind();
+    EXPECT_EQ(view->Viewer->SelectionStart(), (TTextPos{3, 0}));
+    view->RepeatFind();
     EXPECT_EQ(platform.Of("beep").size(), 1);
+    EXPECT_EQ(view->Viewer->SelectionStart(), (TTextPos{3, 0})); // not found: the selection stays
 
-    view.FindDialog->SetMatchCase(true);
-    view.Viewer->moveCursor(QTextCursor::Start);
-    view.Find(view.FindDialog);
+    view->FindDialog->SetWholeWord(false);
+    view->FindDialog->SetMatchCase(true);
+    view->Viewer->SetSelection({}, {});
+    view->Find(view->FindDialog);
     EXPECT_EQ(platform.Of("beep").size(), 2);
 }
 
-TEST(ViewForm, followsTheEditorFontWhenPainted) {
+TEST_F(ViewFormTest, findsNonAsciiTextInEitherEncodingIgnoringCase) {
+    auto view = Show(WriteFile(dir, "RUN.LST", "x\n\xC9T\xC9 1252\nsp\xC3\xA4t utf8"));
+    view->FindDialog->SetFindText(QString::fromUtf8("\xC3\xA9t\xC3\xA9")); // "été"
+    view->Find(view->FindDialog);
+    EXPECT_EQ(view->Viewer->SelectionStart(), (TTextPos{1, 0}));
+    view->FindDialog->SetFindText(QString::fromUtf8("\xC3\x84T")); // "ÄT"
+    view->Find(view->FindDialog);
+    EXPECT_EQ(view->Viewer->SelectionStart(), (TTextPos{2, 2}));
+}
+
+TEST_F(ViewFormTest, selectsWithMouseAndKeyboardAndCopiesTheSelection) {
+    auto view = Show(WriteFile(dir, "RUN.LST", "alpha beta\r\ngamma delta\r\nepsilon\r\n"));
+    TTextView& v = *view->Viewer;
+    const int lineHeight = v.fontMetrics().lineSpacing();
+    QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, QPoint(1, lineHeight / 2));
+    EXPECT_EQ(v.Cursor(), (TTextPos{0, 0}));
+    QTest::keyClick(&v, Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClick(&v, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(&v, Qt::Key_End, Qt::ShiftModifier);
+    view->EditCopy();
+    EXPECT_EQ(QApplication::clipboard()->text(), "beta\ngamma delta");
+
+    QTest::mouseDClick(v.viewport(), Qt::LeftButton, {},
+                       QPoint(v.fontMetrics().horizontalAdvance("ep"), lineHeight * 5 / 2));
+    EXPECT_EQ(v.SelectionStart(), (TTextPos{2, 0}));
+    EXPECT_EQ(v.SelectionEnd(), (TTextPos{2, 7}));
+
+    // Dragging from the second line back into the first.
+    QTest::mousePress(v.viewport(), Qt::LeftButton, {}, QPoint(1, lineHeight * 3 / 2));
+    QMouseEvent move(QEvent::MouseMove, QPointF(v.fontMetrics().horizontalAdvance("alpha "), lineHeight / 2),
+                     v.viewport()->mapToGlobal(QPointF(0, 0)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v.viewport(), &move);
+    QTest::mouseRelease(v.viewport(), Qt::LeftButton, {},
+                        QPoint(v.fontMetrics().horizontalAdvance("alpha "), lineHeight / 2));
+    EXPECT_EQ(v.SelectedText(), std::optional<QString>("beta\n"));
+
+    QTest::keyClick(&v, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&v, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "alpha beta\ngamma delta\nepsilon");
+}
+
+TEST_F(ViewFormTest, tabsStopEveryEightColumns) {
+    auto view = Show(WriteFile(dir, "RUN.LST", "       1\tX\n"));
+    view->repaint(); // the editor font of the settings
+    TTextView& v = *view->Viewer;
+    const qreal blank = QFontMetricsF(v.font()).horizontalAdvance(' ');
+    // Just inside the X, which starts at column 16.
+    QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, QPoint(qRound(2 + 16 * blank + blank / 4), 2));
+    EXPECT_EQ(v.Cursor(), (TTextPos{0, 9}));
+}
+
+TEST_F(ViewFormTest, ctrlGGoesToTheLineTypedIn) {
+    QByteArray bytes;
+    for (int i = 1; i <= 5000; ++i)
+        bytes += ListingLine(i);
+    auto view = Show(WriteFile(dir, "RUN.LST", bytes));
+    platform.Answer("input", "4000");
+    QTest::keyClick(view->Viewer, Qt::Key_G, Qt::ControlModifier);
+    ASSERT_EQ(platform.Of("input").size(), 1);
+    EXPECT_TRUE(platform.Of("input")[0].Details.value(0).contains("5000"));
+    EXPECT_EQ(view->Viewer->Cursor(), (TTextPos{3999, 0}));
+    EXPECT_EQ(view->Viewer->FirstVisibleLine(), 3999);
+    EXPECT_TRUE(view->Viewer->LineText(view->Viewer->Cursor().Line).startsWith("      4000"));
+
+    platform.Answer("input", "forty");
+    view->GoToLine();
+    EXPECT_EQ(platform.Of("beep").size(), 1);
+    EXPECT_EQ(view->Viewer->Cursor(), (TTextPos{3999, 0}));
+    platform.Answer("input", "99999");
+    view->GoToLine(); // beyond the end: the last line
+    EXPECT_EQ(view->Viewer->Cursor(), (TTextPos{4999, 0}));
+}
+
+TEST_F(ViewFormTest, followsTheEditorFontWhenPainted) {
     const TSettingsRecord saved = Settings;
     Settings.FontIndex = 0;
     Settings.FontSize = 12;
@@ -90,30 +195,89 @@ TEST(ViewForm, followsTheEditorFontWhenPainted) {
     Settings = saved;
 }
 
-TEST(ViewForm, aListingOf200000LinesOpensQuickly) {
-    QTemporaryDir dir;
-    QByteArray bytes;
-    bytes.reserve(200000 * 70);
-    for (int i = 1; i <= 200000; ++i)
-        bytes += "  " + QByteArray::number(i).rightJustified(7) +
-                 "  CONST X = 1.000E+00  * a line of a long engine listing ......\r\n";
-    const QString path = WriteFile(dir, "BIG.LST", bytes);
-
-    TViewForm view;
-    view.resize(600, 400);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+TEST_F(ViewFormTest, aLargeFileShowsAtOnceAndIsSearchedAndCopiedToItsEnd) {
+    // About 50 MB, more than a copy takes.
+    const int lines = 700000;
+    const QString path = dir.filePath("BIG.O01");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray block;
+        for (int i = 1; i <= lines; ++i) {
+            block += i == lines - 1 ? QByteArray("   NEEDLE near the end\r\n") : ListingLine(i);
+            if (block.size() > (1 << 20)) {
+                file.write(block);
+                block.clear();
+            }
+        }
+        file.write(block);
+    }
     QElapsedTimer timer;
     timer.start();
-    ASSERT_TRUE(view.Open(path));
-    view.repaint();
+    auto view = Show(path);
+    view->repaint();
     const qint64 ms = timer.elapsed();
-    std::cout << "200000-line listing opened and painted in " << ms << " ms\n";
-    EXPECT_EQ(view.Viewer->document()->blockCount(), 200001);
-    EXPECT_TRUE(view.Viewer->document()->findBlockByNumber(199999).text().startsWith("   200000"));
-    // Well under a second on a developer machine; the bound leaves room for debug and sanitizer builds on a
-    // busy machine.
-    EXPECT_LT(ms, 5000);
+    TTextView& v = *view->Viewer;
+    EXPECT_TRUE(v.LineText(0).startsWith("         1  CONST X"));
+    EXPECT_GT(v.LineCount(), v.VisibleLineCount());
+    // Constant time: nowhere near reading 50 MB; the bound leaves room for sanitizer builds.
+    EXPECT_LT(ms, 2000);
+
+    view->FindDialog->SetFindText("needle");
+    view->Find(view->FindDialog);
+    EXPECT_EQ(v.SelectionStart(), (TTextPos{lines - 2, 3}));
+    EXPECT_GE(lines - 2, v.FirstVisibleLine());
+    EXPECT_LT(lines - 2, v.FirstVisibleLine() + v.VisibleLineCount());
+    EXPECT_FALSE(v.Indexing());
+    EXPECT_EQ(v.LineCount(), lines);
+    QTest::qWait(100);
+    EXPECT_FALSE(view->Progress->isVisibleTo(view.get()));
+    EXPECT_EQ(v.verticalScrollBar()->maximum(), lines - v.VisibleLineCount());
+
+    QTest::keyClick(&v, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(v.Cursor(), (TTextPos{lines - 1, static_cast<int>(ListingLine(lines).size()) - 2}));
+    QTest::keyClick(&v, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(&v, Qt::Key_Home, Qt::ShiftModifier);
+    view->EditCopy();
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QString("   NEEDLE near the end\n") + QString::fromLatin1(ListingLine(lines)).chopped(2));
+
+    // The whole file is more than a copy takes: refused with a message, the clipboard unchanged.
+    QTest::keyClick(&v, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(v.SelectionStart(), (TTextPos{0, 0}));
+    EXPECT_EQ(v.SelectionEnd().Line, lines - 1);
+    view->EditCopy();
+    ASSERT_EQ(platform.Messages().size(), 1);
+    EXPECT_TRUE(platform.Messages()[0].contains("too large to copy"));
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith("   NEEDLE"));
+
+    QTest::keyClick(&v, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(v.FirstVisibleLine(), 0);
+}
+
+TEST_F(ViewFormTest, aFileThatShrinksWhileShownDoesNotCrash) {
+    QByteArray bytes;
+    for (int i = 1; i <= 100000; ++i)
+        bytes += ListingLine(i);
+    const QString path = WriteFile(dir, "RUN.O01", bytes);
+    auto view = Show(path);
+    TTextView& v = *view->Viewer;
+    v.WaitUntilIndexed();
+    v.GoToLine(90000);
+    ASSERT_EQ(truncate(path.toLocal8Bit().constData(), 500), 0);
+    view->repaint();
+    EXPECT_EQ(v.LineText(90000), QString());
+    EXPECT_TRUE(v.LineText(0).startsWith("         1"));
+    QTest::keyClick(&v, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(&v, Qt::Key_Down, Qt::ShiftModifier);
+    view->FindDialog->SetFindText("99999");
+    v.SetSelection({}, {});
+    view->Find(view->FindDialog);
+    EXPECT_EQ(platform.Of("beep").size(), 1);
+    QTest::keyClick(&v, Qt::Key_A, Qt::ControlModifier);
+    view->EditCopy();
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith("         1"));
+    EXPECT_LE(QApplication::clipboard()->text().size(), 500);
 }
 
 } // namespace

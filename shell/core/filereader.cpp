@@ -1,0 +1,66 @@
+#include "filereader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace bramoli {
+
+TFileReader::~TFileReader() {
+    Close();
+}
+
+bool TFileReader::Open(const std::string& fileName, std::string& error) {
+    Close();
+    // O_NONBLOCK: opening a FIFO without a writer must not hang; the file is refused below anyway.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = "Cannot open " + fileName + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = "Cannot open " + fileName + ": " + std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? fileName + " is a directory" : fileName + " is not a regular file";
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    sizeAtOpen_ = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
+void TFileReader::Close() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    sizeAtOpen_ = 0;
+}
+
+std::uint64_t TFileReader::CurrentSize() const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0)
+        return 0;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::size_t TFileReader::ReadAt(std::uint64_t offset, char* buffer, std::size_t n) const {
+    std::size_t done = 0;
+    while (fd_ >= 0 && done < n) {
+        const ssize_t got = ::pread(fd_, buffer + done, n - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+} // namespace bramoli

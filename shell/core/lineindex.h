@@ -1,0 +1,97 @@
+// The lines of a text file of any size, without reading it into memory. Opening indexes the first part
+// of the file at once and the rest in a background thread; the lines known so far can be read while
+// the index grows. Lines end at LF, CR LF or a lone CR; a last line without an end counts (as
+// SplitLines counts them).
+//
+// Memory stays small: the index keeps the start of every Stride-th line only, and a line is found by
+// reading forward from the nearest kept start. Reads go through TFileReader, so a file that shrinks
+// while it is indexed or shown yields fewer or shorter lines instead of a crash.
+#pragma once
+
+#include "filereader.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace bramoli {
+
+/// Called for each line with its number (from 0) and its bytes without the line end; returns false to stop.
+using LineVisitor = std::function<bool(std::uint64_t line, std::string_view bytes)>;
+
+class TLineIndex {
+public:
+    /// Every Stride-th line start is kept.
+    static constexpr std::uint64_t Stride = 64;
+    /// How much of the file Open indexes before it returns: enough for the first screens.
+    static constexpr std::size_t FirstPartBytes = 256 * 1024;
+
+    TLineIndex() = default;
+    ~TLineIndex();
+    TLineIndex(const TLineIndex&) = delete;
+    TLineIndex& operator=(const TLineIndex&) = delete;
+
+    /// Opens a regular file, indexes its first part and starts indexing the rest in the background.
+    /// False with a reason (see TFileReader::Open) when the file cannot be opened.
+    bool Open(const std::string& fileName, std::string& error);
+    /// Stops the indexing and closes the file.
+    void Close();
+
+    /// Whether the whole file has been indexed.
+    bool Finished() const { return finished_.load(); }
+    /// Blocks until the whole file has been indexed.
+    void WaitUntilFinished() const;
+
+    /// The number of lines known so far; all lines of the file once Finished.
+    std::uint64_t LineCount() const { return lineCount_.load(); }
+    /// The bytes indexed so far, against FileSize for progress.
+    std::uint64_t BytesIndexed() const { return bytesIndexed_.load(); }
+    /// The size of the file when it was opened.
+    std::uint64_t FileSize() const { return reader_.SizeAtOpen(); }
+    /// The length in bytes of the longest line known so far.
+    std::uint64_t LongestLine() const { return longestLine_.load(); }
+
+    /// Calls visit for the known lines from first on, in order, until it returns false. A line's bytes
+    /// are cut after maxLineBytes. Stops early, without an error, where the file has become shorter.
+    void ForEachLine(std::uint64_t first, const LineVisitor& visit, std::size_t maxLineBytes) const;
+
+private:
+    /// Indexes bytes that start at offset_ (the bytes following those indexed before).
+    void IndexBytes(const char* data, std::size_t n);
+    /// Counts the line that ends at end; the next line starts at next.
+    void EndLine(std::uint64_t end, std::uint64_t next);
+    /// Counts a last line without an end, publishes the counts and marks the index finished.
+    void Finish();
+    /// Makes the lines counted so far visible to readers.
+    void Publish();
+    void Run();
+
+    TFileReader reader_;
+    std::thread worker_;
+    std::atomic<bool> stop_{false};
+
+    // Indexing state, owned by whoever indexes (Open, then the worker).
+    std::uint64_t offset_ = 0;    ///< the next byte to index
+    std::uint64_t lineStart_ = 0; ///< start of the line being indexed
+    std::uint64_t lines_ = 0;     ///< lines ended so far
+    std::uint64_t longest_ = 0;
+    bool afterCr_ = false;               ///< the last byte indexed was a CR whose line is not counted yet
+    std::vector<std::uint64_t> pending_; ///< kept line starts not yet published
+
+    // Published state.
+    mutable std::mutex mutex_;
+    mutable std::condition_variable finishedChanged_;
+    std::vector<std::uint64_t> starts_; ///< starts_[k] is where line k * Stride begins
+    std::atomic<std::uint64_t> lineCount_{0};
+    std::atomic<std::uint64_t> bytesIndexed_{0};
+    std::atomic<std::uint64_t> longestLine_{0};
+    std::atomic<bool> finished_{false};
+};
+
+} // namespace bramoli
