@@ -105,3 +105,49 @@ TEST_F(StartUpTest, standaloneModeEndsOnAFileThatIsNoFormDocument) {
     EXPECT_EQ(main, nullptr);
     EXPECT_EQ(platform.Messages(), QStringList{deck.fileName() + " is not a QUIVAR file."});
 }
+
+TEST_F(StartUpTest, recentListThatCannotBeReadIsReportedAndStartUpGoesOn) {
+    const QString fnl = dir.filePath("BRAMOLI.FNL");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        QString message;
+    } cases[] = {
+        {"a directory", [&] { QDir().mkdir(fnl); },
+         "The recent-file list cannot be read: " + fnl + " is a directory"},
+        {"too large", [&] { WriteFile(fnl, QByteArray(65 * 1024, 'x')); },
+         "The recent-file list cannot be read: " + fnl + " is too large (66560 bytes; at most 65536)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform.Log.clear();
+        c.make();
+        CloseNextModal();
+        std::unique_ptr<TDORVANELFORM> main;
+        EXPECT_NO_THROW(main = StartUp(dir.filePath("bramoli"), {}));
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(platform.Messages(), QStringList{c.message});
+        EXPECT_TRUE(main->RecentFiles.isEmpty());
+        main.reset();
+        QDir(fnl).removeRecursively();
+        QFile::remove(fnl);
+    }
+}
+
+TEST_F(StartUpTest, specialFileOnTheCommandLineIsRefusedWithItsName) {
+    CloseNextModal();
+    auto main = StartUp(dir.filePath("bramoli"), {"/dev/zero"});
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(platform.Messages(), QStringList{"/dev/zero is not a regular file"});
+    EXPECT_TRUE(main->DocumentWindows().isEmpty());
+    EXPECT_TRUE(main->RecentFiles.isEmpty());
+}
+
+TEST(DeliverReporting, anExceptionBecomesAMessage) {
+    ScopedScriptedPlatform platform;
+    EXPECT_TRUE(DeliverReporting([] { return true; }));
+    EXPECT_FALSE(DeliverReporting([]() -> bool { throw std::runtime_error("cannot read /x/y"); }));
+    EXPECT_FALSE(DeliverReporting([]() -> bool { throw 42; }));
+    EXPECT_EQ(platform.Messages(), (QStringList{"The command stopped with an error: cannot read /x/y",
+                                                "The command stopped with an unknown error."}));
+}
