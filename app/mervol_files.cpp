@@ -116,11 +116,9 @@ TEditForm* TDORVANELFORM::OpenEditor(const QString& path) {
     for (TDocumentWindow* w : DocumentWindows())
         if (auto* open = qobject_cast<TEditForm*>(w); open && SameFile(open->FileName(), path)) {
             BringToFront(mdi_, open);
-            if (CurrentForm != open) {
-                open->FormActivate();
-                CurrentForm = open;
-                UpdateMenu();
-            }
+            // The activation may come later on some platforms; the menus follow the editor now.
+            if (CurrentForm != open)
+                SubWindowActivated(qobject_cast<QMdiSubWindow*>(open->parentWidget()));
             return open;
         }
     auto* editor = new TEditForm();
