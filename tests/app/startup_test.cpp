@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <sys/stat.h>
+
 using namespace bramoli;
 using namespace bramoli::test;
 
@@ -41,6 +43,16 @@ TEST_F(StartUpTest, damagedDefaultsFileEndsTheProgramAndIsLeftAlone) {
     ASSERT_EQ(platform.Messages().size(), 1);
     EXPECT_TRUE(platform.Messages().first().contains("BRAMOLI.DFT"));
     EXPECT_EQ(QFileInfo(dir.filePath("BRAMOLI.DFT")).size(), 100);
+}
+
+TEST_F(StartUpTest, specialFileAsDefaultsFileEndsTheProgramWithoutWaiting) {
+    const QString dft = dir.filePath("BRAMOLI.DFT");
+    QFile::remove(dft);
+    ASSERT_EQ(mkfifo(QFile::encodeName(dft).constData(), 0600), 0);
+    auto main = StartUp(dir.filePath("bramoli"), {});
+    EXPECT_EQ(main, nullptr);
+    EXPECT_EQ(platform.Messages(),
+              QStringList{"The defaults file " + dft + " cannot be read: " + dft + " is not a regular file"});
 }
 
 TEST_F(StartUpTest, normalStartShowsTheAboutBoxAndOpensTheCommandLineFile) {
