@@ -24,6 +24,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <limits>
 
 namespace bramoli {
 
@@ -34,6 +35,23 @@ constexpr qint64 MaxMarkerLineBytes = 64 * 1024;
 
 /// The largest deck the main window reads whole for its assignment lines.
 constexpr qint64 MaxDeckBytes = 64 * 1024 * 1024;
+
+/// The largest diagram picture the main window loads.
+constexpr qint64 MaxPictureBytes = 256 * 1024 * 1024;
+
+/// Whether the file is a regular, readable file of at most maxBytes; otherwise the reason, naming it.
+bool CheckOpenable(const std::string& file, qint64 maxBytes, QString& error) {
+    std::string reason;
+    if (!CheckReadableFile(file, reason)) {
+        error = FromStd(reason);
+        return false;
+    }
+    const qint64 size = QFileInfo(FromStd(file)).size();
+    if (size <= maxBytes)
+        return true;
+    error = FromStd(file) + QStringLiteral(" is too large (%1 bytes; at most %2)").arg(size).arg(maxBytes);
+    return false;
+}
 
 /// The first lines of the file (at most n, each cut to MaxMarkerLineBytes).
 std::vector<std::string> FirstLines(const QString& path, int n) {
@@ -152,17 +170,14 @@ void TDORVANELFORM::ReadaFile(const QString& path) {
     const std::string ext = ExtensionKey(ToStd(path));
     // A file that cannot be opened changes nothing: no window goes, the recent-file list stays.
     const std::string file = Unquote(ToStd(path));
-    std::string error;
-    if (!CheckReadableFile(file, error)) {
-        ShowMsg(FromStd(error), 0, true);
+    QString refusal;
+    if (!CheckOpenable(file, std::numeric_limits<qint64>::max(), refusal)) {
+        ShowMsg(refusal, 0, true);
         return;
     }
     const bool formByMarker = FormByMarker(path);
-    if ((ext == ".DCK" || ext == ".DEK") && !formByMarker && QFileInfo(FromStd(file)).size() > MaxDeckBytes) {
-        ShowMsg(path + QStringLiteral(" is too large (%1 bytes; at most %2)")
-                           .arg(QFileInfo(FromStd(file)).size())
-                           .arg(MaxDeckBytes),
-                0, true);
+    if ((ext == ".DCK" || ext == ".DEK") && !formByMarker && !CheckOpenable(file, MaxDeckBytes, refusal)) {
+        ShowMsg(refusal, 0, true);
         return;
     }
     std::vector<int> kinds = KindsDisposedBy(ext, formByMarker);
@@ -196,7 +211,7 @@ void TDORVANELFORM::ReadaFile(const QString& path) {
         GetPLTFile(path, false);
         // The deck's assignment lines name output files the Windows menu offers.
         TAssignedOutputFiles assigned;
-        std::string content;
+        std::string content, error;
         if (ReadWholeFile(file, content, error))
             for (const std::string& line : SplitLines(content))
                 assigned.AddLine(line, ToStd(path));
@@ -416,6 +431,12 @@ void TDORVANELFORM::GetDGMFile(const QString& deck) {
         const QString name = Derived(base, ext);
         if (!DerivedFileExists(ToStd(name)))
             continue;
+        // A pipe or device under the picture's name would block or never end the loading.
+        QString refusal;
+        if (!CheckOpenable(ToStd(name), MaxPictureBytes, refusal)) {
+            ShowMsg(refusal, 0, true);
+            break;
+        }
         auto* diagram = new TDiagramForm();
         diagram->LoadPicture(name);
         AddDocumentWindow(diagram);
@@ -521,9 +542,9 @@ void TDORVANELFORM::OpenFileItem(int index) {
         return;
     }
     // Checked and asked before the working directory changes: a failure or Cancel changes nothing.
-    std::string error;
-    if (!CheckReadableFile(Unquote(ToStd(path)), error)) {
-        ShowMsg(FromStd(error), 0, true);
+    QString refusal;
+    if (!CheckOpenable(Unquote(ToStd(path)), std::numeric_limits<qint64>::max(), refusal)) {
+        ShowMsg(refusal, 0, true);
         return;
     }
     std::vector<int> kinds = KindsDisposedBy(ExtensionKey(ToStd(path)), FormByMarker(path));

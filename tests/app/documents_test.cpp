@@ -312,6 +312,16 @@ TEST_F(Documents, aFileThatCannotBeReadChangesNothing) {
     }
 }
 
+TEST_F(Documents, aPipeUnderTheDiagramsNameIsReportedAndTheDeckOpens) {
+    ASSERT_EQ(mkfifo(QFile::encodeName(deckDir + "/RUN.BMP").constData(), 0600), 0);
+    TDORVANELFORM& w = Open();
+    w.ReadaFile(deck);
+    EXPECT_EQ(platform.Messages(), QStringList{deckDir + "/RUN.BMP is not a regular file"});
+    EXPECT_FALSE(w.Diagram1->isEnabled());
+    EXPECT_EQ(Captions(w.DocumentWindows(), kindDeckEditor), QStringList{deck});
+    EXPECT_TRUE(Captions(w.DocumentWindows(), kindDiagram).isEmpty());
+}
+
 TEST_F(Documents, oneEditorPerFile) {
     WriteFile(deckDir + "/RUN.DEK", "END\r\n");
     WriteFile(deckDir + "/notes.txt", "n\r\n");
