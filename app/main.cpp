@@ -9,13 +9,31 @@
 
 #include <clocale>
 
+namespace {
+
+/// The application whose event delivery reports an exception instead of letting it unwind through the
+/// event loop, which Qt does not survive.
+class TBramoliApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        return bramoli::DeliverReporting([&] { return QApplication::notify(receiver, event); });
+    }
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    TBramoliApplication app(argc, argv);
     // Numbers in files and decks always use ".": keep the C library's conversions out of the locale.
     std::setlocale(LC_NUMERIC, "C");
     bramoli::InstallFontSubstitutes();
     QApplication::setWindowIcon(QIcon(bramoli::BramoliLogo(64)));
-    auto window = bramoli::StartUp(QApplication::applicationFilePath(), QApplication::arguments().mid(1));
+    std::unique_ptr<bramoli::TDORVANELFORM> window;
+    bramoli::DeliverReporting([&] {
+        window = bramoli::StartUp(QApplication::applicationFilePath(), QApplication::arguments().mid(1));
+        return true;
+    });
     if (!window)
         return 1;
     return QApplication::exec();

@@ -3,21 +3,31 @@
 #include "aboutbox.h"
 #include "documentwindow.h"
 #include "editform.h"
+#include "platform.h"
 #include "qtconv.h"
 #include "readdft.h"
 #include "recentfiles.h"
 #include "setupdlg.h"
 #include "shellglobals.h"
+#include "textio.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 
 namespace bramoli {
+
+namespace {
+
+/// The largest recent-file list read at start: room for eight paths of the longest length a path has.
+constexpr qint64 MaxRecentListBytes = 64 * 1024;
+
+} // namespace
 
 TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
     DORVANELFORM = this;
@@ -45,6 +55,16 @@ TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
 
     // FormCreate
     TableRunning = false;
+    // A pipe or device in the defaults file's place would block the start or never end; it counts as
+    // damaged. (A directory there has its own message from the reading.)
+    std::string dftError;
+    if (QFileInfo(DftPath()).exists() && !QFileInfo(DftPath()).isDir() &&
+        !CheckReadableFile(ToStd(DftPath()), dftError)) {
+        ShowMsg(QStringLiteral("The defaults file ") + DftPath() + QStringLiteral(" cannot be read: ") +
+                    FromStd(dftError),
+                0, true);
+        return;
+    }
     if (!ReadDFT())
         return;
     AssignedOutputFiles.clear();
@@ -60,10 +80,19 @@ TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
     RecentFiles.clear();
     const QString fnl = QDir(ProgramDir).filePath(QStringLiteral("BRAMOLI.FNL"));
     if (QFileInfo::exists(fnl)) {
-        RecentFiles.clear();
-        for (const std::string& p : LoadRecentFiles(ToStd(fnl)))
-            RecentFiles << FromStd(p);
-        FixFileNameList();
+        // Something else in the list's place (a directory, a device, a huge file) leaves the list empty.
+        std::string error;
+        const qint64 size = QFileInfo(fnl).size();
+        if (CheckReadableFile(ToStd(fnl), error) && size > MaxRecentListBytes)
+            error = ToStd(fnl) + " is too large (" + std::to_string(size) + " bytes; at most " +
+                    std::to_string(MaxRecentListBytes) + ")";
+        if (error.empty()) {
+            for (const std::string& p : LoadRecentFiles(ToStd(fnl)))
+                RecentFiles << FromStd(p);
+            FixFileNameList();
+        } else {
+            ShowMsg(QStringLiteral("The recent-file list cannot be read: ") + FromStd(error), 0, true);
+        }
     }
     LastSearchWasFind = false;
     LastSearchWasReplace = false;
@@ -101,13 +130,17 @@ void TDORVANELFORM::FormDestroy() {
 }
 
 void TDORVANELFORM::closeEvent(QCloseEvent* event) {
-    // Every document window answers its close question first; one refusal keeps the program open.
-    mdi_->closeAllSubWindows();
-    if (!mdi_->subWindowList().isEmpty()) {
-        AppClosing = false;
-        event->ignore();
-        return;
-    }
+    // Every document window answers its close question first, in window order; a Cancel keeps the
+    // program and every window as they are. Only when all agreed do the windows go, without being asked
+    // again.
+    for (TDocumentWindow* w : DocumentWindows())
+        if (!w->QuerySave()) {
+            AppClosing = false;
+            event->ignore();
+            return;
+        }
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        delete sub;
     FormDestroy();
     event->accept();
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class QAction;
 class QMdiArea;
@@ -59,7 +60,12 @@ public:
     void GetDGMFile(const QString& deck);
     /// Closes, without asking, every document window whose kind is within 100 of k.
     void DisposeKALMOSWindows(int k);
-    void OpenOutFile(const QString& caption);
+    /// Asks each document window that DisposeKALMOSWindows would close for one of the kinds its close
+    /// question, in window order, without closing it; false at the first Cancel.
+    bool QueryKALMOSWindows(const std::vector<int>& kinds) const;
+    /// Opens an "Other files" entry in a view window captioned with the entry; file is where the entry's
+    /// file is (empty: the caption names it, relative to the working directory).
+    void OpenOutFile(const QString& caption, const QString& file = QString());
     void Input1Click();
     void Listing1Click();
     void Log1Click();

@@ -24,23 +24,102 @@
 #include <QMenu>
 #include <QScreen>
 
+#include <algorithm>
+#include <limits>
+
 namespace bramoli {
 
 namespace {
 
-/// The first lines of the file (at most n).
+/// The longest piece of a line the marker test looks at; the rest of a longer line is skipped.
+constexpr qint64 MaxMarkerLineBytes = 64 * 1024;
+
+/// The largest deck the main window reads whole for its assignment lines.
+constexpr qint64 MaxDeckBytes = 64 * 1024 * 1024;
+
+/// The largest diagram picture the main window loads.
+constexpr qint64 MaxPictureBytes = 256 * 1024 * 1024;
+
+/// Whether the file is a regular, readable file of at most maxBytes; otherwise the reason, naming it.
+bool CheckOpenable(const std::string& file, qint64 maxBytes, QString& error) {
+    std::string reason;
+    if (!CheckReadableFile(file, reason)) {
+        error = FromStd(reason);
+        return false;
+    }
+    const qint64 size = QFileInfo(FromStd(file)).size();
+    if (size <= maxBytes)
+        return true;
+    error = FromStd(file) + QStringLiteral(" is too large (%1 bytes; at most %2)").arg(size).arg(maxBytes);
+    return false;
+}
+
+/// The first lines of the file (at most n, each cut to MaxMarkerLineBytes).
 std::vector<std::string> FirstLines(const QString& path, int n) {
     std::vector<std::string> lines;
     QFile f(FromStd(Unquote(ToStd(path))));
     if (!f.open(QIODevice::ReadOnly))
         return lines;
     for (int i = 0; i < n && !f.atEnd(); ++i) {
-        QByteArray line = f.readLine();
+        QByteArray line = f.readLine(MaxMarkerLineBytes);
+        if (!line.endsWith('\n'))
+            while (!f.atEnd() && !f.readLine(MaxMarkerLineBytes).endsWith('\n')) {
+            }
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
         lines.push_back(line.toStdString());
     }
     return lines;
+}
+
+/// The window kinds the command that calls ReadaFile has asked already; their windows are not asked
+/// twice.
+std::vector<int> kindsAsked;
+
+struct KindsAskedScope {
+    explicit KindsAskedScope(std::vector<int> kinds) { kindsAsked = std::move(kinds); }
+    ~KindsAskedScope() { kindsAsked.clear(); }
+};
+
+/// Whether the file is a form document by its marker (normal mode only).
+bool FormByMarker(const QString& path) {
+    return !StandaloneMode && MarkerInFirstLines(FirstLines(path, 5));
+}
+
+/// The window kinds ReadaFile disposes for a file of the extension.
+std::vector<int> KindsDisposedBy(const std::string& ext, bool formByMarker) {
+    if ((ext == ".DCK" || ext == ".DEK") && !formByMarker)
+        return {kindDeckEditor, kindDiagram, kindListingView, kindLogView,
+                kindTable,      kindPlot,    kindOutputView};
+    if (ext == ".QVD" || ext == ".QVX" || formByMarker || ext == ".DVP")
+        return {};
+    if (ext == ".BMP" || ext == ".DGM")
+        return {kindDiagram};
+    if (ext == ".TBL")
+        return {kindTable};
+    if (ext == ".PLT")
+        return {kindPlot};
+    if (ext == ".LST")
+        return {kindListingView};
+    if (ext == ".LOG")
+        return {kindLogView};
+    return {};
+}
+
+/// The same file: equal paths, or paths that lead to the same existing file.
+bool SameFile(const QString& a, const QString& b) {
+    if (a == b)
+        return true;
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+/// A file the deck names: a relative name is in the deck's directory, as the engine takes it.
+QString InDeckDir(const QString& deck, const QString& name) {
+    if (name.isEmpty() || QDir::isAbsolutePath(name) || name.startsWith(QLatin1Char('\\')) ||
+        (name.size() > 1 && name[1] == QLatin1Char(':')))
+        return name;
+    return QDir(QFileInfo(deck).absolutePath()).filePath(name);
 }
 
 QString Derived(const std::string& base, const char* ext) {
@@ -49,7 +128,18 @@ QString Derived(const std::string& base, const char* ext) {
 
 } // namespace
 
+static void BringToFront(QMdiArea* mdi, TDocumentWindow* w);
+
 TEditForm* TDORVANELFORM::OpenEditor(const QString& path) {
+    // One editor per file: two would overwrite each other's changes.
+    for (TDocumentWindow* w : DocumentWindows())
+        if (auto* open = qobject_cast<TEditForm*>(w); open && SameFile(open->FileName(), path)) {
+            BringToFront(mdi_, open);
+            // The activation may come later on some platforms; the menus follow the editor now.
+            if (CurrentForm != open)
+                SubWindowActivated(qobject_cast<QMdiSubWindow*>(open->parentWidget()));
+            return open;
+        }
     // A larger file takes long to load and many times its size in the editor; it is offered read-only
     // in a view window instead, which shows a file of any size at once.
     constexpr qint64 maxEditorBytes = 64 * 1024 * 1024;
@@ -94,6 +184,23 @@ void TDORVANELFORM::EndProgram() {
 
 void TDORVANELFORM::ReadaFile(const QString& path) {
     const std::string ext = ExtensionKey(ToStd(path));
+    // A file that cannot be opened changes nothing: no window goes, the recent-file list stays.
+    const std::string file = Unquote(ToStd(path));
+    QString refusal;
+    if (!CheckOpenable(file, std::numeric_limits<qint64>::max(), refusal)) {
+        ShowMsg(refusal, 0, true);
+        return;
+    }
+    const bool formByMarker = FormByMarker(path);
+    if ((ext == ".DCK" || ext == ".DEK") && !formByMarker && !CheckOpenable(file, MaxDeckBytes, refusal)) {
+        ShowMsg(refusal, 0, true);
+        return;
+    }
+    std::vector<int> kinds = KindsDisposedBy(ext, formByMarker);
+    std::erase_if(
+        kinds, [](int k) { return std::find(kindsAsked.begin(), kindsAsked.end(), k) != kindsAsked.end(); });
+    if (!QueryKALMOSWindows(kinds))
+        return;
     std::vector<std::string> recent;
     for (const QString& r : RecentFiles)
         recent.push_back(ToStd(r));
@@ -103,12 +210,8 @@ void TDORVANELFORM::ReadaFile(const QString& path) {
         RecentFiles << FromStd(r);
     FixFileNameList();
 
-    bool formByMarker = false;
-    if (!StandaloneMode && MarkerInFirstLines(FirstLines(path, 5))) {
-        if (ext != ".QVD")
-            ShowMsg(QString::fromStdString(MarkerWrongExtensionMessage(ToStd(path))), 1, true);
-        formByMarker = true;
-    }
+    if (formByMarker && ext != ".QVD")
+        ShowMsg(QString::fromStdString(MarkerWrongExtensionMessage(ToStd(path))), 1, true);
     if (StandaloneMode && ext != ".QVD") {
         ShowMsg(path + QStringLiteral(" is not a QUIVAR file."), 0, true);
         EndProgram();
@@ -125,7 +228,7 @@ void TDORVANELFORM::ReadaFile(const QString& path) {
         // The deck's assignment lines name output files the Windows menu offers.
         TAssignedOutputFiles assigned;
         std::string content, error;
-        if (ReadWholeFile(Unquote(ToStd(path)), content, error))
+        if (ReadWholeFile(file, content, error))
             for (const std::string& line : SplitLines(content))
                 assigned.AddLine(line, ToStd(path));
         AssignedOutputFiles.clear();
@@ -217,6 +320,16 @@ void TDORVANELFORM::DisposeKALMOSWindows(int k) {
     }
 }
 
+bool TDORVANELFORM::QueryKALMOSWindows(const std::vector<int>& kinds) const {
+    for (TDocumentWindow* w : DocumentWindows()) {
+        const bool disposed =
+            std::any_of(kinds.begin(), kinds.end(), [w](int k) { return std::abs(w->Kind() - k) <= 100; });
+        if (disposed && !w->QuerySave())
+            return false;
+    }
+    return true;
+}
+
 /// Listing (".LST") and log (".log") names come from the deck path up to its last ".".
 static void FindRunFile(TDORVANELFORM& w, const QString& deck, bool show, int kind, const char* ext,
                         QAction* item, const QString& label) {
@@ -251,9 +364,10 @@ void TDORVANELFORM::GetOUTFile(const QString& deck, bool show) {
         ++count;
         QAction* entry = Output1->addAction(caption);
         entry->setData(static_cast<int>(kindOutputView));
-        connect(entry, &QAction::triggered, this, [this, caption] { OpenOutFile(caption); });
+        connect(entry, &QAction::triggered, this, [this, caption, file] { OpenOutFile(caption, file); });
         if (show || ClosedWindowCaptions.contains(caption))
-            OpenView(file, kindOutputView);
+            if (TViewForm* view = OpenView(file, kindOutputView))
+                view->setWindowTitle(caption);
     };
     // Output files: the deck path up to the file name's first "." + ".O*", any letter case.
     const std::string base = UpToFirstDot(ToStd(deck));
@@ -262,12 +376,13 @@ void TDORVANELFORM::GetOUTFile(const QString& deck, bool show) {
     QDir d(dir.isEmpty() ? QStringLiteral(".") : dir);
     const QStringList found =
         d.entryList({stem + QStringLiteral(".O*")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    // The views show the files relative to the working directory, so captions compare as names.
+    // The files are where the deck is, whatever the working directory; the views are captioned with
+    // the entries' names, so that a renewal finds the ones that were open.
     for (const QString& name : found)
-        addEntry(name, QDir::current().relativeFilePath(d.filePath(name)));
+        addEntry(name, d.absoluteFilePath(name));
     for (const QString& assigned : std::as_const(AssignedOutputFiles)) {
         const QString caption = FromStd(Unquote(ToStd(assigned)));
-        addEntry(caption, FromStd(ResolveCase(ToStd(caption))));
+        addEntry(caption, FromStd(ResolveCase(ToStd(InDeckDir(deck, caption)))));
     }
     if (count == 0) {
         Output1->setTitle(QStringLiteral("Output"));
@@ -277,15 +392,19 @@ void TDORVANELFORM::GetOUTFile(const QString& deck, bool show) {
     }
 }
 
-void TDORVANELFORM::OpenOutFile(const QString& caption) {
+void TDORVANELFORM::OpenOutFile(const QString& caption, const QString& file) {
     QString name = caption;
-    if (!DerivedFileExists(ToStd(name)))
+    QString path = file.isEmpty() ? caption : file;
+    if (file.isEmpty() && !DerivedFileExists(ToStd(name))) {
         name.remove(name.indexOf(QLatin1Char('&')), name.contains(QLatin1Char('&')) ? 1 : 0);
-    const QString file = FromStd(ResolveCase(ToStd(name)));
-    if (DerivedFileExists(ToStd(file))) {
-        if (HasDirPart(ToStd(file)))
-            QDir::setCurrent(FromStd(DirPart(ToStd(file))));
-        OpenView(file, kindOutputView);
+        path = name;
+    }
+    path = FromStd(ResolveCase(ToStd(path)));
+    if (DerivedFileExists(ToStd(path))) {
+        if (HasDirPart(ToStd(name)))
+            QDir::setCurrent(FromStd(DirPart(ToStd(path))));
+        if (TViewForm* view = OpenView(path, kindOutputView))
+            view->setWindowTitle(name);
         UpdateMenu();
     } else {
         ShowMsg(name + QStringLiteral(" no longer exists"), 2, true);
@@ -328,6 +447,12 @@ void TDORVANELFORM::GetDGMFile(const QString& deck) {
         const QString name = Derived(base, ext);
         if (!DerivedFileExists(ToStd(name)))
             continue;
+        // A pipe or device under the picture's name would block or never end the loading.
+        QString refusal;
+        if (!CheckOpenable(ToStd(name), MaxPictureBytes, refusal)) {
+            ShowMsg(refusal, 0, true);
+            break;
+        }
         auto* diagram = new TDiagramForm();
         diagram->LoadPicture(name);
         AddDocumentWindow(diagram);
@@ -386,11 +511,10 @@ void TDORVANELFORM::Diagram1Click() {
 }
 
 void TDORVANELFORM::Open1Click() {
-    for (TDocumentWindow* w : DocumentWindows()) {
-        const int k = w->Kind();
-        if ((k == kindDeckEditor || k == kindForm || k == kindFormSource || k == kindTable) && !w->QuerySave())
+    const std::vector<int> asked{kindDeckEditor, kindForm, kindFormSource, kindTable};
+    for (TDocumentWindow* w : DocumentWindows())
+        if (std::find(asked.begin(), asked.end(), w->Kind()) != asked.end() && !w->QuerySave())
             return;
-    }
     for (TDocumentWindow* w : DocumentWindows())
         if (w->Kind() == kindOutputView)
             delete w->parentWidget();
@@ -416,6 +540,7 @@ void TDORVANELFORM::Open1Click() {
                     1, true);
         } else {
             QFile::remove(QStringLiteral("~temp.qvd"));
+            const KindsAskedScope scope(asked);
             ReadaFile(chosen->FileName);
         }
     }
@@ -432,7 +557,17 @@ void TDORVANELFORM::OpenFileItem(int index) {
         FixFileNameList();
         return;
     }
+    // Checked and asked before the working directory changes: a failure or Cancel changes nothing.
+    QString refusal;
+    if (!CheckOpenable(Unquote(ToStd(path)), std::numeric_limits<qint64>::max(), refusal)) {
+        ShowMsg(refusal, 0, true);
+        return;
+    }
+    std::vector<int> kinds = KindsDisposedBy(ExtensionKey(ToStd(path)), FormByMarker(path));
+    if (!QueryKALMOSWindows(kinds))
+        return;
     QDir::setCurrent(FromStd(DirPart(ToStd(path))));
+    const KindsAskedScope scope(std::move(kinds));
     ReadaFile(path);
     QFile::remove(QStringLiteral("~temp.qvd"));
     UpdateMenu();

@@ -43,6 +43,10 @@ void TDORVANELFORM::Calculate1Click() {
             return;
     }
 
+    // The run renews the deck's listing, log, output and plot windows: they agree to go first.
+    if (!QueryKALMOSWindows({kindListingView, kindLogView, kindOutputView, kindPlot}))
+        return;
+
     // 4-5: the working directory to come back to; the engine directory.
     const QString workingDir = QDir::currentPath();
     if (StandaloneMode || !QFileInfo(FromStd(Settings.EngineDir)).isDir())

@@ -4,14 +4,17 @@
 #include "lib1.h"
 #include "mervol.h"
 #include "paths.h"
-#include "qtconv.h"
+#include "platform.h"
 #include "printdlg.h"
+#include "qtconv.h"
 #include "setupdlg.h"
 #include "shellglobals.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QScreen>
+
+#include <exception>
 
 namespace bramoli {
 
@@ -24,6 +27,18 @@ QString StandaloneBase(const QString& exePath) {
     if (exePath.endsWith(QStringLiteral(".EXE"), Qt::CaseInsensitive))
         return exePath.left(exePath.size() - 4);
     return exePath;
+}
+
+bool DeliverReporting(const std::function<bool()>& deliver) {
+    try {
+        return deliver();
+    } catch (const std::exception& e) {
+        ShowMsg(QStringLiteral("The command stopped with an error: ") + QString::fromLocal8Bit(e.what()), 0,
+                true);
+    } catch (...) {
+        ShowMsg(QStringLiteral("The command stopped with an unknown error."), 0, true);
+    }
+    return false;
 }
 
 std::unique_ptr<TDORVANELFORM> StartUp(const QString& exePath, const QStringList& arguments) {

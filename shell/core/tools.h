@@ -30,4 +30,15 @@ std::string EnginePath(const std::string& engineDir);
 /// and the deck path in double quotes.
 std::string EngineCommandLine(const std::string& enginePath, const std::string& deckPath);
 
+/// Codes of a failed program start as the messages show them; any other failure shows its errno.
+inline constexpr int StartErrorNoProgram = 2;
+inline constexpr int StartErrorNoDirectory = 3;
+
+/// Checks that a program can be started in a working directory (empty: the current one). 0 when it
+/// can, with its absolute path in resolved; otherwise the start error code: StartErrorNoProgram for a
+/// missing program (a name without "/" is looked for on the PATH), StartErrorNoDirectory when the
+/// program's directory or the working directory is missing, EACCES for a directory or a file that is
+/// not executable. The one mapping used by every way of starting a program.
+int CheckProgramStart(const std::string& program, const std::string& workingDir, std::string& resolved);
+
 } // namespace bramoli

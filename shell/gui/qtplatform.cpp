@@ -1,5 +1,8 @@
 #include "qtplatform.h"
 
+#include "qtconv.h"
+#include "tools.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -185,23 +188,11 @@ bool QtPlatform::HasHandler(const QString& mimeTypeOrScheme) {
 
 bool QtPlatform::StartDetached(const QString& program, const QStringList& arguments, const QString& workingDir,
                                int& errorCode) {
-    errorCode = 0;
-    QString resolved = program;
-    if (!program.contains(QLatin1Char('/')))
-        resolved = QStandardPaths::findExecutable(program);
-    const QFileInfo info(resolved);
-    if (resolved.isEmpty() || !info.exists()) {
-        errorCode = 2;
+    std::string path;
+    errorCode = CheckProgramStart(ToStd(program), ToStd(workingDir), path);
+    if (errorCode != 0)
         return false;
-    }
-    if (!workingDir.isEmpty() && !QFileInfo(workingDir).isDir()) {
-        errorCode = 3;
-        return false;
-    }
-    if (!info.isExecutable() || info.isDir()) {
-        errorCode = 13; // EACCES
-        return false;
-    }
+    const QString resolved = FromStd(path);
     if (!QProcess::startDetached(resolved, arguments, workingDir)) {
         errorCode = 8; // ENOEXEC: the system could not run it
         return false;

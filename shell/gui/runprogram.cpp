@@ -4,11 +4,11 @@
 #include "platform.h"
 #include "qtconv.h"
 #include "shellglobals.h"
+#include "tools.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -56,20 +56,10 @@ void WaitFor(QProcess* process) {
 } // namespace
 
 int CheckProgram(const QString& program, QString& resolved) {
-    resolved.clear();
-    if (program.isEmpty())
-        return 2;
-    if (!program.contains(QLatin1Char('/'))) {
-        resolved = QStandardPaths::findExecutable(program);
-        return resolved.isEmpty() ? 2 : 0;
-    }
-    const QFileInfo info(program);
-    if (!info.exists())
-        return QFileInfo(info.absolutePath()).isDir() ? 2 : 3;
-    if (info.isDir() || !info.isExecutable())
-        return EACCES;
-    resolved = info.absoluteFilePath();
-    return 0;
+    std::string path;
+    const int code = CheckProgramStart(ToStd(program), std::string(), path);
+    resolved = FromStd(path);
+    return code;
 }
 
 bool RunProgramOK(const QString& command) {

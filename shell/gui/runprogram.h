@@ -16,9 +16,10 @@ namespace bramoli {
 /// result is false.
 bool RunProgramOK(const QString& command);
 
-/// Checks that the program of a split command line can be started: 0 when it can; otherwise the code
-/// the messages show (2 program missing, 3 its directory missing, 13 not executable). A program
-/// without a directory part is looked for on the PATH. resolved receives the program's path.
+/// Checks that the program of a split command line can be started (CheckProgramStart): 0 when it can;
+/// otherwise the code the messages show (2 program missing, 3 its directory missing, 13 not
+/// executable). A program without a directory part is looked for on the PATH. resolved receives the
+/// program's path.
 int CheckProgram(const QString& program, QString& resolved);
 
 /// Starts a command line without waiting for it (through the platform layer). On failure returns false

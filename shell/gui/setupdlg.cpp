@@ -245,6 +245,9 @@ void TSetupDlg::FormActivate() {
     FontBox->setCurrentIndex(s.FontIndex >= 0 && s.FontIndex < 5 ? s.FontIndex : -1);
     for (int i = 0; i < 4; ++i) {
         SetSwatch(i + 1, FromColorRef(s.Colors[i]));
+        // The stored value stays as it is until the user chooses a colour: a system colour or any
+        // value with a high byte has no RGB form that would give it back.
+        swatchRefs_[i] = s.Colors[i];
         ComboBox[i]->setCurrentIndex(s.Styles[i] >= 0 && s.Styles[i] < 4 ? s.Styles[i] : -1);
     }
 }
@@ -281,8 +284,7 @@ void TSetupDlg::OKBtnClick() {
     }
     s.Links[4].clear();
 
-    for (int i = 0; i < 4; ++i)
-        s.Colors[i] = ToColorRef(swatchColors_[i]);
+    s.Colors = swatchRefs_;
 }
 
 void TSetupDlg::StoreClick() {
@@ -358,6 +360,7 @@ void TSetupDlg::Color1BoxMouseDown(int k) {
 
 void TSetupDlg::SetSwatch(int k, const QColor& color) {
     swatchColors_[k - 1] = color;
+    swatchRefs_[k - 1] = ToColorRef(color);
     QPalette pal = ColorBox[k - 1]->palette();
     pal.setColor(QPalette::Window, color);
     ColorBox[k - 1]->setPalette(pal);

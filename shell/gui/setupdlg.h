@@ -91,6 +91,8 @@ private:
 
     std::function<QList<TDocumentWindow*>()> documentWindows_;
     std::array<QColor, 4> swatchColors_;
+    /// The platform colour values the swatches stand for: as stored until a colour is chosen.
+    std::array<int32_t, 4> swatchRefs_{};
 };
 
 } // namespace bramoli

@@ -6,7 +6,10 @@
 
 #include <QFile>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPrinter>
+
+#include <sys/stat.h>
 
 using namespace bramoli;
 using namespace bramoli::test;
@@ -20,6 +23,21 @@ QStringList Captions(const QList<TDocumentWindow*>& windows, int kind) {
             out << w->windowTitle();
     return out;
 }
+
+/// A document window that answers its close question as the test says and counts the questions (the
+/// count outlives the window).
+class AskingWindow : public RecordingWindow {
+public:
+    AskingWindow(int kind, int& asked) : RecordingWindow(kind, "/x/changed"), asked_(asked) {}
+    bool QuerySave() override {
+        ++asked_;
+        return Agrees;
+    }
+    bool Agrees = false;
+
+private:
+    int& asked_;
+};
 
 } // namespace
 
@@ -206,4 +224,150 @@ TEST_F(Documents, printSendsTheCurrentWindowToAPdfFile) {
     w.Print1->trigger();
     EXPECT_EQ(listed, QStringList{"/RUN.DCK"});
     EXPECT_GT(QFileInfo(pdf).size(), 0);
+}
+
+TEST_F(Documents, openingFromTheRecentListAsksAboutAChangedDeckFirst) {
+    WriteFile(deckDir + "/OTHER.DCK", "END\r\n");
+    TDORVANELFORM& w = Open();
+    w.ReadaFile(deckDir + "/OTHER.DCK");
+    w.ReadaFile(deck);
+    auto* editor = qobject_cast<TEditForm*>(w.DocumentWindows().last());
+    ASSERT_TRUE(editor && editor->FileName() == deck);
+    editor->Editor->appendPlainText("CHANGED");
+    ASSERT_TRUE(editor->Modified());
+    QDir::setCurrent(dir.path());
+    const QStringList recent = w.RecentFiles;
+    QAction* otherEntry = w.File1->actions().at(13);
+    ASSERT_EQ(otherEntry->text(), "2. " + deckDir + "/OTHER.DCK");
+
+    // Cancel: the opening stops and nothing changes.
+    platform.Answer("message", mrCancel);
+    otherEntry->trigger();
+    EXPECT_EQ(platform.Messages(), QStringList{deck + " has been changed.  Save it?"});
+    EXPECT_EQ(w.DocumentWindows(), QList<TDocumentWindow*>{editor});
+    EXPECT_TRUE(editor->Modified());
+    EXPECT_EQ(w.CurrentDeckName, deck);
+    EXPECT_EQ(w.RecentFiles, recent);
+    EXPECT_EQ(QDir::currentPath(), dir.path());
+
+    // No: the other deck opens once, the changes are dropped.
+    platform.Log.clear();
+    platform.Answer("message", mrNo);
+    w.File1->actions().at(13)->trigger();
+    EXPECT_EQ(platform.Messages(), QStringList{deck + " has been changed.  Save it?"});
+    EXPECT_EQ(w.CurrentDeckName, deckDir + "/OTHER.DCK");
+    EXPECT_EQ(Captions(w.DocumentWindows(), kindDeckEditor), QStringList{deckDir + "/OTHER.DCK"});
+    EXPECT_EQ(ReadFile(deck),
+              QByteArray("* a deck\r\nASSIGN ***.RES 10\r\nASSIGN \"my data.txt\" 11\r\nEND\r\n"));
+}
+
+TEST_F(Documents, everyPathThatDisposesWindowsAsksThemFirst) {
+    WriteFile(deckDir + "/OTHER.DCK", "END\r\n");
+    WriteFile(deckDir + "/RUN.TBL", "table\r\n");
+    struct Case {
+        const char* what;
+        int kind;
+        std::function<void(TDORVANELFORM&)> act;
+        bool disposesWhenAgreed;
+    };
+    const Case cases[] = {
+        {"opening a deck", kindDeckEditor, [&](TDORVANELFORM& w) { w.ReadaFile(deckDir + "/OTHER.DCK"); },
+         true},
+        {"opening a listing", kindListingView, [&](TDORVANELFORM& w) { w.ReadaFile(deckDir + "/RUN.LST"); },
+         true},
+        {"opening a table", kindTable, [&](TDORVANELFORM& w) { w.ReadaFile(deckDir + "/RUN.TBL"); }, true},
+        {"the open dialog", kindDeckEditor,
+         [&](TDORVANELFORM& w) {
+             platform.AnswerFile("open", deckDir + "/OTHER.DCK");
+             w.Open1Click();
+         },
+         true},
+        // The run renews the deck's output windows; a refusal keeps the engine from running.
+        {"calculate", kindPlot,
+         [&](TDORVANELFORM& w) {
+             CurrentForm = w.DocumentWindows().first();
+             w.Calculate1Click();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform.Log.clear();
+        TDORVANELFORM& w = Open();
+        w.ReadaFile(deck);
+        int asked = 0;
+        auto* asking = new AskingWindow(c.kind, asked);
+        QPointer<QMdiSubWindow> sub = w.AddDocumentWindow(asking);
+        c.act(w);
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(w.DocumentWindows().contains(asking));
+        EXPECT_TRUE(platform.Of("directory").isEmpty()); // no engine was looked for
+        if (!c.disposesWhenAgreed)
+            continue;
+        asking->Agrees = true;
+        c.act(w);
+        EXPECT_TRUE(sub.isNull());
+        EXPECT_EQ(asked, 2) << "asked once for each opening";
+    }
+}
+
+TEST_F(Documents, aFileThatCannotBeReadChangesNothing) {
+    TDORVANELFORM& w = Open();
+    w.ReadaFile(deck);
+    w.Listing1->trigger();
+    const QList<TDocumentWindow*> windows = w.DocumentWindows();
+    const QStringList recent = w.RecentFiles;
+    ASSERT_TRUE(QDir().mkdir(deckDir + "/FOLDER.DCK"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(deckDir + "/PIPE.DCK").constData(), 0600), 0);
+    const struct {
+        QString path;
+        QString message;
+    } cases[] = {
+        {deckDir + "/FOLDER.DCK", deckDir + "/FOLDER.DCK is a directory"},
+        {deckDir + "/PIPE.DCK", deckDir + "/PIPE.DCK is not a regular file"},
+        {"/dev/zero", "/dev/zero is not a regular file"},
+        {deckDir + "/GONE.DCK", "Cannot open " + deckDir + "/GONE.DCK: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        platform.Log.clear();
+        w.ReadaFile(c.path);
+        EXPECT_EQ(platform.Messages(), QStringList{c.message});
+        EXPECT_EQ(w.DocumentWindows(), windows);
+        EXPECT_EQ(w.RecentFiles, recent);
+        EXPECT_EQ(w.CurrentDeckName, deck);
+        EXPECT_TRUE(w.Listing1->isEnabled());
+        EXPECT_EQ(w.Output1->actions().size(), 4);
+    }
+}
+
+TEST_F(Documents, aPipeUnderTheDiagramsNameIsReportedAndTheDeckOpens) {
+    ASSERT_EQ(mkfifo(QFile::encodeName(deckDir + "/RUN.BMP").constData(), 0600), 0);
+    TDORVANELFORM& w = Open();
+    w.ReadaFile(deck);
+    EXPECT_EQ(platform.Messages(), QStringList{deckDir + "/RUN.BMP is not a regular file"});
+    EXPECT_FALSE(w.Diagram1->isEnabled());
+    EXPECT_EQ(Captions(w.DocumentWindows(), kindDeckEditor), QStringList{deck});
+    EXPECT_TRUE(Captions(w.DocumentWindows(), kindDiagram).isEmpty());
+}
+
+TEST_F(Documents, oneEditorPerFile) {
+    WriteFile(deckDir + "/RUN.DEK", "END\r\n");
+    WriteFile(deckDir + "/notes.txt", "n\r\n");
+    TDORVANELFORM& w = Open();
+    w.ReadaFile(deckDir + "/RUN.DEK");
+    ASSERT_EQ(Captions(w.DocumentWindows(), kindTextEditor), QStringList{deckDir + "/RUN.DEK"});
+    TDocumentWindow* dek = w.DocumentWindows().last();
+    w.ReadaFile(deckDir + "/notes.txt");
+    w.Input1->trigger();
+    w.Input1->trigger();
+    EXPECT_EQ(Captions(w.DocumentWindows(), kindTextEditor),
+              (QStringList{deckDir + "/RUN.DEK", deckDir + "/notes.txt"}));
+    EXPECT_EQ(CurrentForm, dek);
+    // Opened again, also under another spelling of its path: the editor that has it comes to the front.
+    w.ReadaFile(deckDir + "/../my.dir/notes.txt");
+    w.ReadaFile(deckDir + "/notes.txt");
+    EXPECT_EQ(Captions(w.DocumentWindows(), kindTextEditor),
+              (QStringList{deckDir + "/RUN.DEK", deckDir + "/notes.txt"}));
+    EXPECT_EQ(CurrentForm, w.DocumentWindows().last());
 }

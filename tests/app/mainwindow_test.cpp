@@ -1,7 +1,9 @@
 #include "appfixture.h"
+#include "editform.h"
 
 #include <QFile>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 
 using namespace bramoli;
 using namespace bramoli::test;
@@ -215,13 +217,16 @@ TEST_F(MainWindow, recentFilesLoadedShownNewestFirstAndSaved) {
 
 TEST_F(MainWindow, readaFileListsTheFileAndTheNinthDropsTheOldest) {
     TDORVANELFORM& w = Open();
-    for (int i = 1; i <= 9; ++i)
-        w.ReadaFile(QStringLiteral("/none/f%1.txt").arg(i));
+    const QString f = dir.path() + "/f%1.txt";
+    for (int i = 1; i <= 9; ++i) {
+        WriteFile(f.arg(i), "x\r\n");
+        w.ReadaFile(f.arg(i));
+    }
     EXPECT_EQ(w.RecentFiles.size(), 8);
-    EXPECT_EQ(w.RecentFiles.first(), "/none/f2.txt");
-    w.ReadaFile("/none/f5.txt");
-    EXPECT_EQ(w.RecentFiles.last(), "/none/f5.txt");
-    EXPECT_EQ(MenuTexts(w.File1).at(12), "1. /none/f5.txt");
+    EXPECT_EQ(w.RecentFiles.first(), f.arg(2));
+    w.ReadaFile(f.arg(5));
+    EXPECT_EQ(w.RecentFiles.last(), f.arg(5));
+    EXPECT_EQ(MenuTexts(w.File1).at(12), "1. " + f.arg(5));
     EXPECT_EQ(MenuTexts(w.File1).size(), 11 + 1 + 8);
 }
 
@@ -239,4 +244,49 @@ TEST_F(MainWindow, tileCascadeAndExit) {
     EXPECT_TRUE(AppClosing);
     EXPECT_TRUE(w.MdiArea()->subWindowList().isEmpty());
     EXPECT_TRUE(QFile::exists(dir.filePath("BRAMOLI.FNL")));
+}
+
+TEST_F(MainWindow, exitAnsweredCancelKeepsEveryWindowAsItWas) {
+    // By the Exit command and by the window's own close button.
+    for (const bool byCommand : {true, false}) {
+        SCOPED_TRACE(byCommand ? "Exit" : "close button");
+        TDORVANELFORM& w = Open();
+        w.show();
+        QList<QPointer<TEditForm>> editors;
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+            WriteFile(dir.filePath(name), "old\r\n");
+            w.ReadaFile(dir.filePath(name));
+            editors << qobject_cast<TEditForm*>(w.DocumentWindows().last());
+            ASSERT_TRUE(editors.last());
+            editors.last()->Editor->appendPlainText("new");
+        }
+        platform.Log.clear();
+        platform.Answer("message", mrNo);
+        platform.Answer("message", mrCancel); // c.txt, if it were asked, would take the default Yes
+        if (byCommand)
+            w.Exit1->trigger();
+        else
+            w.close();
+        QApplication::processEvents();
+        EXPECT_EQ(platform.Messages(), (QStringList{dir.filePath("a.txt") + " has been changed.  Save it?",
+                                                    dir.filePath("b.txt") + " has been changed.  Save it?"}));
+        for (const QPointer<TEditForm>& e : editors) {
+            ASSERT_FALSE(e.isNull());
+            EXPECT_TRUE(e->Modified());
+        }
+        EXPECT_EQ(w.MdiArea()->subWindowList().size(), 3);
+        EXPECT_EQ(ReadFile(dir.filePath("c.txt")), QByteArray("old\r\n"));
+        EXPECT_FALSE(AppClosing);
+        EXPECT_TRUE(w.isVisible());
+
+        // All agree: each is asked once, and all close.
+        platform.Log.clear();
+        for (int i = 0; i < 3; ++i)
+            platform.Answer("message", mrNo);
+        w.Exit1->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(platform.Messages().size(), 3);
+        EXPECT_TRUE(w.MdiArea()->subWindowList().isEmpty());
+        EXPECT_EQ(ReadFile(dir.filePath("a.txt")), QByteArray("old\r\n"));
+    }
 }

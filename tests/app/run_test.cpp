@@ -111,6 +111,40 @@ TEST_F(Run, calculateRunsTheEngineOnTheDeckAndRenewsTheWindowsMenu) {
     EXPECT_EQ(QDir::currentPath(), otherDir);
 }
 
+TEST_F(Run, otherFilesOfADeckOpenedFromAnotherDirectoryOpenAfterTheRun) {
+    WriteFile(deck, "ASSIGN \"my data.txt\" 11\r\nASSIGN sub/more.txt 12\r\nEND\r\n");
+    WriteFile(deckDir + "/PLANT.O01", "1\r\n");
+    WriteFile(deckDir + "/my data.txt", "2\r\n");
+    QDir().mkpath(deckDir + "/sub");
+    WriteFile(deckDir + "/sub/more.txt", "3\r\n");
+    TDORVANELFORM& w = OpenWithDeck();
+    w.Calculate1->trigger();
+    ASSERT_EQ(QDir::currentPath(), otherDir);
+    QStringList captions;
+    for (QAction* a : w.Output1->actions())
+        captions << a->text();
+    ASSERT_EQ(captions, (QStringList{"PLANT.O01", "my data.txt", "sub/more.txt"}));
+    for (QAction* a : w.Output1->actions())
+        a->trigger();
+    EXPECT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("; ").toStdString();
+    QStringList shown;
+    for (TDocumentWindow* d : w.DocumentWindows())
+        if (d->Kind() == kindOutputView)
+            shown << d->windowTitle() + " = " + QFileInfo(d->FileName()).canonicalFilePath();
+    EXPECT_EQ(shown, (QStringList{"PLANT.O01 = " + deckDir + "/PLANT.O01",
+                                  "my data.txt = " + deckDir + "/my data.txt",
+                                  "sub/more.txt = " + deckDir + "/sub/more.txt"}));
+
+    // The next run shows the same views again.
+    QDir::setCurrent(otherDir);
+    CurrentForm = Editor(w, deck);
+    w.Calculate1->trigger();
+    int views = 0;
+    for (TDocumentWindow* d : w.DocumentWindows())
+        views += d->Kind() == kindOutputView;
+    EXPECT_EQ(views, 3);
+}
+
 TEST_F(Run, workingDirectoryRestoredAfterTheRun) {
     WriteFile(deck, "SLEEP 300\r\nEND\r\n");
     TDORVANELFORM& w = OpenWithDeck();

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <sys/stat.h>
+
 using namespace bramoli;
 using namespace bramoli::test;
 
@@ -41,6 +43,16 @@ TEST_F(StartUpTest, damagedDefaultsFileEndsTheProgramAndIsLeftAlone) {
     ASSERT_EQ(platform.Messages().size(), 1);
     EXPECT_TRUE(platform.Messages().first().contains("BRAMOLI.DFT"));
     EXPECT_EQ(QFileInfo(dir.filePath("BRAMOLI.DFT")).size(), 100);
+}
+
+TEST_F(StartUpTest, specialFileAsDefaultsFileEndsTheProgramWithoutWaiting) {
+    const QString dft = dir.filePath("BRAMOLI.DFT");
+    QFile::remove(dft);
+    ASSERT_EQ(mkfifo(QFile::encodeName(dft).constData(), 0600), 0);
+    auto main = StartUp(dir.filePath("bramoli"), {});
+    EXPECT_EQ(main, nullptr);
+    EXPECT_EQ(platform.Messages(),
+              QStringList{"The defaults file " + dft + " cannot be read: " + dft + " is not a regular file"});
 }
 
 TEST_F(StartUpTest, normalStartShowsTheAboutBoxAndOpensTheCommandLineFile) {
@@ -104,4 +116,50 @@ TEST_F(StartUpTest, standaloneModeEndsOnAFileThatIsNoFormDocument) {
     auto main = StartUp(dir.filePath("MYFORM"), {deck.fileName()});
     EXPECT_EQ(main, nullptr);
     EXPECT_EQ(platform.Messages(), QStringList{deck.fileName() + " is not a QUIVAR file."});
+}
+
+TEST_F(StartUpTest, recentListThatCannotBeReadIsReportedAndStartUpGoesOn) {
+    const QString fnl = dir.filePath("BRAMOLI.FNL");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        QString message;
+    } cases[] = {
+        {"a directory", [&] { QDir().mkdir(fnl); },
+         "The recent-file list cannot be read: " + fnl + " is a directory"},
+        {"too large", [&] { WriteFile(fnl, QByteArray(65 * 1024, 'x')); },
+         "The recent-file list cannot be read: " + fnl + " is too large (66560 bytes; at most 65536)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform.Log.clear();
+        c.make();
+        CloseNextModal();
+        std::unique_ptr<TDORVANELFORM> main;
+        EXPECT_NO_THROW(main = StartUp(dir.filePath("bramoli"), {}));
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(platform.Messages(), QStringList{c.message});
+        EXPECT_TRUE(main->RecentFiles.isEmpty());
+        main.reset();
+        QDir(fnl).removeRecursively();
+        QFile::remove(fnl);
+    }
+}
+
+TEST_F(StartUpTest, specialFileOnTheCommandLineIsRefusedWithItsName) {
+    CloseNextModal();
+    auto main = StartUp(dir.filePath("bramoli"), {"/dev/zero"});
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(platform.Messages(), QStringList{"/dev/zero is not a regular file"});
+    EXPECT_TRUE(main->DocumentWindows().isEmpty());
+    EXPECT_TRUE(main->RecentFiles.isEmpty());
+}
+
+TEST(DeliverReporting, anExceptionBecomesAMessage) {
+    ScopedScriptedPlatform platform;
+    EXPECT_TRUE(DeliverReporting([] { return true; }));
+    EXPECT_FALSE(DeliverReporting([]() -> bool { throw std::runtime_error("cannot read /x/y"); }));
+    EXPECT_FALSE(DeliverReporting([]() -> bool { throw 42; }));
+    EXPECT_EQ(platform.Messages(), (QStringList{"The command stopped with an error: cannot read /x/y",
+                                                "The command stopped with an unknown error."}));
 }

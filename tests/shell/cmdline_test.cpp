@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -94,5 +96,36 @@ TEST(FindManual, documentationFolderFirstThenProgramFolder) {
     touch(root / "Documentation" / "00-KALMOS16-MAINMENU.PDF");
     EXPECT_EQ(FindManual(exe, "00-Kalmos16-MainMenu.pdf"),
               (root / "Documentation" / "00-KALMOS16-MAINMENU.PDF").string());
+    fs::remove_all(root);
+}
+
+TEST(CheckProgramStart, pathLookupSkipsFilesThatCannotRun) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("checkprogram-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "first");
+    fs::create_directories(root / "second");
+    fs::create_directories(root / "first" / "tool.d");
+    std::ofstream(root / "first" / "tool") << "x";
+    std::ofstream(root / "second" / "tool") << "x";
+    fs::permissions(root / "second" / "tool", fs::perms::owner_all);
+    const char* saved = std::getenv("PATH");
+    const std::string savedPath = saved ? saved : "";
+    ::setenv("PATH", ((root / "first").string() + ":" + (root / "second").string()).c_str(), 1);
+
+    std::string resolved;
+    // The file that is not executable comes first on the PATH; the one that runs is taken.
+    EXPECT_EQ(CheckProgramStart("tool", "", resolved), 0);
+    EXPECT_EQ(resolved, (root / "second" / "tool").string());
+    EXPECT_EQ(CheckProgramStart("tool.d", "", resolved), StartErrorNoProgram);
+    EXPECT_EQ(CheckProgramStart("tool", (root / "gone").string(), resolved), StartErrorNoDirectory);
+    EXPECT_EQ(resolved, "");
+    EXPECT_EQ(CheckProgramStart((root / "first" / "tool").string(), "", resolved), EACCES);
+    EXPECT_EQ(CheckProgramStart((root / "first" / "tool.d").string(), "", resolved), EACCES);
+    EXPECT_EQ(CheckProgramStart((root / "gone" / "tool").string(), "", resolved), StartErrorNoDirectory);
+    EXPECT_EQ(CheckProgramStart((root / "first" / "gone").string(), "", resolved), StartErrorNoProgram);
+    EXPECT_EQ(CheckProgramStart("", "", resolved), StartErrorNoProgram);
+
+    ::setenv("PATH", savedPath.c_str(), 1);
     fs::remove_all(root);
 }

@@ -1,5 +1,6 @@
 // RunProgramOK against small programs: waiting with the event loop running, the stop request, start
 // failures with their messages, documents opened through the desktop, and nested waits.
+#include "qtplatform.h"
 #include "runprogram.h"
 #include "scriptedplatform.h"
 #include "shellglobals.h"
@@ -118,6 +119,38 @@ TEST_F(RunProgram, startFailuresReportedWithTheirCodes) {
         EXPECT_EQ(platform.Of("message").first().Details, QStringList{"0"});
         EXPECT_EQ(platform.Of("beep").size(), 1);
     }
+}
+
+TEST_F(RunProgram, detachedStartsGiveTheCodesOfRunProgramOK) {
+    // The tools start without waiting through the platform; a failure must show the same code as a
+    // waited-for run of the same program.
+    QFile plain(Path(QStringLiteral("notexec")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const std::pair<QString, int> cases[] = {
+        {Path(QStringLiteral("missing-prog")), 2},
+        {QStringLiteral("no-such-program-on-the-path"), 2},
+        {Path(QStringLiteral("no-dir/prog")), 3},
+        {Path(QStringLiteral("notexec")), 13},
+        {dir.path(), 13},
+    };
+    QtPlatform real;
+    for (const auto& [program, code] : cases) {
+        SCOPED_TRACE(program.toStdString());
+        platform.Log.clear();
+        // With an argument, so that a file that is not executable is not taken for a document.
+        EXPECT_FALSE(RunProgramOK(program + QStringLiteral(" x")));
+        ASSERT_EQ(platform.Messages().size(), 1);
+        EXPECT_EQ(platform.Messages()[0].startsWith(QStringLiteral("Error %1 ").arg(code)), code != 2);
+        int detached = 0;
+        EXPECT_FALSE(real.StartDetached(program, {QStringLiteral("x")}, QString(), detached));
+        EXPECT_EQ(detached, code);
+    }
+    int detached = 0;
+    EXPECT_FALSE(real.StartDetached(TestProg, {}, Path(QStringLiteral("no-dir")), detached));
+    EXPECT_EQ(detached, 3);
+    EXPECT_TRUE(real.StartDetached(TestProg, {}, dir.path(), detached));
+    EXPECT_EQ(detached, 0);
 }
 
 TEST_F(RunProgram, documentOpensThroughTheDesktop) {

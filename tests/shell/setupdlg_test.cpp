@@ -244,6 +244,29 @@ TEST_F(SetupDlgTest, colourSwatch_opensPresetDialogWithNamedColoursAndStoresOnOK
     EXPECT_EQ(Settings.Colors[1], 0x001E140A);
 }
 
+TEST_F(SetupDlgTest, store_keepsTheStoredValueOfSwatchesNotChosenAnew) {
+    // System colour references and values with a high byte show as some RGB colour, but only a colour
+    // the user chose may replace them.
+    Settings.Colors = {static_cast<int32_t>(0x80000008), 0x02123456, ColorRef(1, 2, 3),
+                       static_cast<int32_t>(0x80000012)};
+    TSetupDlg dlg;
+    dlg.show();
+    ShowPage(dlg, 2);
+    platform.Answer("color", QColor(10, 20, 30));
+    QTest::mouseClick(dlg.ColorBox[2], Qt::LeftButton);
+    platform.Cancel("color"); // opened and cancelled: still untouched
+    QTest::mouseClick(dlg.ColorBox[3], Qt::LeftButton);
+    dlg.Store->click();
+    ASSERT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("; ").toStdString();
+    const std::string b = dfttest::ReadBytes(DftFile());
+    ASSERT_EQ(b.size(), 5452u);
+    EXPECT_EQ(static_cast<uint32_t>(dfttest::Int32At(b, 5400)), 0x80000008u);
+    EXPECT_EQ(dfttest::Int32At(b, 5404), 0x02123456);
+    EXPECT_EQ(dfttest::Int32At(b, 5408), 0x001E140A);
+    EXPECT_EQ(static_cast<uint32_t>(dfttest::Int32At(b, 5412)), 0x80000012u);
+    EXPECT_EQ(static_cast<uint32_t>(Settings.Colors[0]), 0x80000008u);
+}
+
 TEST_F(SetupDlgTest, styleList_storesAllFourStylesWhenChosen) {
     Settings.Styles = {0, 0, 0, 0};
     TSetupDlg dlg;
