@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 DEMO ?= examples/SOLAR.DCK
 
-.PHONY: deps configure build run test sanitize fuzz screenshot clean
+.PHONY: deps configure build run test sanitize fuzz fuzz-run screenshot clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -26,9 +26,25 @@ sanitize: deps
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
 
+# The fuzz targets only (not the program), with clang, libFuzzer and the sanitizers.
 fuzz: deps
-	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DBRAMOLI_FUZZ=ON -DBRAMOLI_TESTS=OFF
-	cmake --build build-fuzz -j $(JOBS)
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+	  -DCMAKE_CXX_COMPILER=clang++ -DBRAMOLI_FUZZ=ON -DBRAMOLI_TESTS=OFF
+	cmake --build build-fuzz -j $(JOBS) --target bramoli_fuzz
+
+# Fuzzes each target (or those named in FUZZ_TARGETS) for FUZZ_SECONDS seconds with its dictionary,
+# seeds and maximum input length; the growing corpus and any crash input stay in build-fuzz/fuzz-work.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
+fuzz-run: fuzz
+	@mkdir -p build-fuzz/fuzz-work; failed=""; for script in build-fuzz/fuzz-run/*.sh; do \
+	  name=$$(basename $$script .sh); log=build-fuzz/fuzz-work/$$name.log; \
+	  if [ -n "$(FUZZ_TARGETS)" ] && ! echo " $(FUZZ_TARGETS) " | grep -q " $$name "; then continue; fi; \
+	  echo "== $$name: $(FUZZ_SECONDS) s (log: $$log)"; \
+	  if sh $$script $(FUZZ_SECONDS) > $$log 2>&1; then grep -E '^(Done|stat::)' $$log || true; \
+	  else tail -n 40 $$log; failed="$$failed $$name"; fi; \
+	done; \
+	if [ -n "$$failed" ]; then echo "fuzz-run: failed:$$failed"; exit 1; fi
 
 # A picture of the main window on the demo, taken under a virtual display.
 screenshot: build

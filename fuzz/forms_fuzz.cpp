@@ -10,10 +10,18 @@
 #include "groupstates.h"
 #include "linefile.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include <signal.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 using namespace bramoli;
@@ -31,26 +39,84 @@ public:
     }
 };
 
-// A working directory of its own with a lookup file and an image map the documents can name.
-void SetUp() {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    const char* base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
-    std::string tmpl = std::string(base) + "/bramoli-forms-fuzz-XXXXXX";
+const char* const kWorkDirPrefix = "bramoli-forms-fuzz-";
+
+// Working directories of earlier runs whose process is gone (a crash or an interrupt skips the
+// exit handler) are removed, so that no run leaves them behind for good.
+void RemoveOrphanedWorkDirs(const std::filesystem::path& base) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kWorkDirPrefix, 0) != 0)
+            continue;
+        const long pid = std::strtol(name.c_str() + std::strlen(kWorkDirPrefix), nullptr, 10);
+        if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            std::filesystem::remove_all(entry.path(), ec);
+    }
+}
+
+std::string& WorkDirPath() {
+    static std::string path;
+    return path;
+}
+
+void RemoveWorkDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(WorkDirPath(), ec);
+}
+
+// A working directory of its own (in TMPDIR, else in /dev/shm, else in /tmp) with a lookup file
+// and an image map the documents can name; removed when the process ends.
+const std::string& WorkDir() {
+    std::string& dir = WorkDirPath();
+    if (!dir.empty())
+        return dir;
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::filesystem::path base = tmpdir && *tmpdir                           ? tmpdir
+                                       : std::filesystem::is_directory("/dev/shm") ? "/dev/shm"
+                                                                                   : "/tmp";
+    RemoveOrphanedWorkDirs(base);
+    std::string tmpl = (base / kWorkDirPrefix).string() + std::to_string(getpid()) + "-XXXXXX";
     if (!mkdtemp(tmpl.data()))
         std::abort();
-    std::filesystem::current_path(tmpl);
-    int error = 0;
-    ReplaceFileAtomic("m.dat", "3\r\nOne,1,a\r\nTwo\t2,b\r\nThree , 3 , c\r\n", error);
-    ReplaceFileAtomic(
-        "a.map", "HREF=\"#T\" COORDS=\"1,2,3,4\" HINT=\"h\"\r\nhref=\"x.exe\" coords=\"5 6 7 8\"\r\n", error);
+    dir = tmpl;
+    std::atexit(RemoveWorkDir);
+    const auto file = [&dir](const char* name, const std::string& content) {
+        int error = 0;
+        if (!ReplaceFileAtomic(dir + "/" + name, content, error))
+            std::abort();
+    };
+    file("m.dat", "3\r\nOne,1,a\r\nTwo\t2,b\r\nThree , 3 , c\r\n");
+    file("a.map", "HREF=\"#T\" COORDS=\"1,2,3,4\" HINT=\"h\"\r\nhref=\"x.exe\" coords=\"5 6 7 8\"\r\n");
     // The files the form fixture of the tests names (corpus seeds are made from it).
-    ReplaceFileAtomic("months.dat", "3\r\nJanuary,1,31\r\nFebruary,2,28\r\nJuly,7,31\r\n", error);
-    ReplaceFileAtomic("stations.dat", "2\r\nMadrid\tweather.dat\r\nOslo , oslo.dat\r\n", error);
-    ReplaceFileAtomic("loop.map", "<area HREF=\"#Results\" COORDS=\"10,20,110,80\" HINT=\"r\">\r\n", error);
+    file("months.dat", "3\r\nJanuary,1,31\r\nFebruary,2,28\r\nJuly,7,31\r\n");
+    file("stations.dat", "2\r\nMadrid\tweather.dat\r\nOslo , oslo.dat\r\n");
+    file("loop.map", "<area HREF=\"#Results\" COORDS=\"10,20,110,80\" HINT=\"r\">\r\n");
+    return dir;
 }
+
+// One input runs inside the working directory (documents name their lookup files and pictures
+// relative to it); the caller's directory is restored afterwards, so that libFuzzer's relative
+// corpus and dictionary paths keep their meaning.
+class InWorkDir {
+public:
+    InWorkDir() {
+        std::error_code ec;
+        previous_ = std::filesystem::current_path(ec);
+        std::filesystem::current_path(WorkDir(), ec);
+        if (ec)
+            std::abort();
+    }
+    ~InWorkDir() {
+        std::error_code ec;
+        std::filesystem::current_path(previous_, ec);
+    }
+    InWorkDir(const InWorkDir&) = delete;
+    InWorkDir& operator=(const InWorkDir&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
 
 std::size_t LineCount(const std::string& file) {
     std::vector<std::string> lines;
@@ -61,8 +127,36 @@ std::size_t LineCount(const std::string& file) {
 
 } // namespace
 
+// A crash happens inside the working directory, where libFuzzer would write the crash input
+// unless told where: the artifact paths are made absolute in the caller's directory.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static std::vector<std::string> owned;
+    static std::vector<char*> args;
+    const std::string cwd = std::filesystem::current_path().string() + "/";
+    bool placed = false;
+    owned.assign(*argv, *argv + *argc);
+    for (std::string& a : owned) {
+        for (const std::string_view flag : {"-artifact_prefix=", "-exact_artifact_path="}) {
+            if (a.rfind(flag, 0) == 0) {
+                placed = true;
+                if (a.size() == flag.size() || a[flag.size()] != '/')
+                    a.insert(flag.size(), cwd);
+            }
+        }
+    }
+    if (!placed)
+        owned.push_back("-artifact_prefix=" + cwd);
+    args.clear();
+    for (std::string& a : owned)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    *argc = static_cast<int>(owned.size());
+    *argv = args.data();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    SetUp();
+    const InWorkDir inWorkDir;
     if (size < 1 || size > 1 << 16)
         return 0;
     const bool encoded = data[0] & 1;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -48,11 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ParseCommandLine(bytes);
     const double lenient = LenientNumber(bytes);
     Check(std::isfinite(lenient));
-    // A display pattern shows the number within half of its last decimal.
+    // A display pattern shows the number within half of its last decimal, plus what a double cannot
+    // hold: the pattern rounds the shortest decimal form (half a unit in the last place away) and the
+    // text read back is rounded once more (another half unit).
     const int digits = size > 0 ? data[0] % 6 : 3;
     if (std::fabs(lenient) < 1e12) {
         const double shown = LenientNumber(PatternText(lenient, digits));
-        Check(std::fabs(shown - lenient) <= 0.5 * std::pow(10.0, -digits) + 1e-9);
+        const double lastPlace = std::numeric_limits<double>::epsilon() * std::fabs(lenient);
+        Check(std::fabs(shown - lenient) <= 0.5 * std::pow(10.0, -digits) + 2 * lastPlace + 1e-9);
     }
     Check(ParseNumber(ShortestText(lenient)) == lenient);
     return 0;
