@@ -110,6 +110,10 @@ public:
     // Stand-alone mode only.
     QAction *SIUnits = nullptr, *EngUnits = nullptr, *UserCommand = nullptr, *AboutQUIVAR = nullptr;
 
+    /// The window Edit > Undo acts on: by the active window's declaration, itself or the text editor
+    /// window created last; null when Undo does nothing.
+    TDocumentWindow* UndoTarget() const;
+
     // Handlers of this window.
     void Exit1Click();
     void Tile1Click();

@@ -99,7 +99,8 @@ void TDORVANELFORM::ReadaFile(const QString& path) {
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if ((ext == ".DCK" || ext == ".DEK") && !formByMarker) {
+    switch (OpenAsFor(ToStd(path), formByMarker)) {
+    case TOpenAs::Deck: {
         DisposeKALMOSWindows(kindDeckEditor);
         GetDGMFile(path);
         GetLSTFile(path, false);
@@ -121,27 +122,35 @@ void TDORVANELFORM::ReadaFile(const QString& path) {
             Input1->setEnabled(true);
             CurrentDeckName = path;
         }
-    } else if (ext == ".QVD" || ext == ".QVX" || formByMarker) {
+        break;
+    }
+    case TOpenAs::FormDocument:
         QApplication::restoreOverrideCursor();
         // The form window is not part of this program yet.
         ShowMsg(QStringLiteral("Form documents cannot be opened in this version of BRAMOLI: ") + path, 1, true);
         return;
-    } else if (ext == ".DVP") {
+    case TOpenAs::Plot:
         QApplication::restoreOverrideCursor();
         ShowMsg(QStringLiteral("Plot files cannot be opened in this version of BRAMOLI: ") + path, 1, true);
         return;
-    } else if (ext == ".BMP" || ext == ".DGM") {
+    case TOpenAs::Diagram:
         GetDGMFile(path);
-    } else if (ext == ".TBL") {
+        break;
+    case TOpenAs::Table:
         GetTBLFile(path, true);
-    } else if (ext == ".PLT") {
+        break;
+    case TOpenAs::PlotData:
         GetPLTFile(path, true);
-    } else if (ext == ".LST") {
+        break;
+    case TOpenAs::Listing:
         GetLSTFile(path, true);
-    } else if (ext == ".LOG") {
+        break;
+    case TOpenAs::Log:
         GetLOGFile(path, true);
-    } else {
+        break;
+    case TOpenAs::Text:
         OpenEditor(path);
+        break;
     }
     FixFileNameList();
     QApplication::restoreOverrideCursor();
@@ -206,7 +215,7 @@ static void FindRunFile(TDORVANELFORM& w, const QString& deck, bool show, int ki
                         QAction* item, const QString& label) {
     w.DisposeKALMOSWindows(kind);
     const QString name = Derived(UpToLastDot(ToStd(deck)), ext);
-    const bool encoded = ExtensionKey(ToStd(deck)) == ".QVX";
+    const bool encoded = IsEncodedFormDocument(ToStd(deck));
     if (DerivedFileExists(ToStd(name)) && !encoded) {
         if (show)
             w.OpenView(name, kind);

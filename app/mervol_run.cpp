@@ -19,15 +19,16 @@
 namespace bramoli {
 
 void TDORVANELFORM::Calculate1Click() {
-    // 1-2: the kind of the current document and its name and modified mark. The form window's share
-    // (kinds 2000 and 2100) arrives with the form window.
-    const int kind = CurrentForm && !DocumentWindows().isEmpty() ? CurrentForm->Kind() : 0;
+    // 1-2: the current document's name and modified mark, for a window the engine runs on.
+    TDocumentWindow* document =
+        CurrentForm && !DocumentWindows().isEmpty() && CurrentForm->Capabilities().Calculate
+            ? CurrentForm.data()
+            : nullptr;
     QString name;
     bool modified = false;
-    auto* editor = qobject_cast<TEditForm*>(CurrentForm.data());
-    if ((kind == kindDeckEditor || kind == kindTextEditor) && CurrentForm) {
-        name = CurrentForm->FileName();
-        modified = editor && editor->Modified();
+    if (document) {
+        name = document->FileName();
+        modified = document->Modified();
     }
 
     // 3: the save question.
@@ -39,7 +40,7 @@ void TDORVANELFORM::Calculate1Click() {
             return;
         // A save that failed has been reported; running the engine on the old file would show results
         // that do not belong to the text on screen.
-        if (answer == mrYes && !editor->Save())
+        if (answer == mrYes && !document->Save())
             return;
     }
 

@@ -1,8 +1,7 @@
-// Menu enabling by the kind of the active document window, and the routing of the Edit commands.
+// Menu enabling from what the active document window declares it takes, and the routing of the Edit
+// commands to it. Both read the window's Capabilities, so an enabled command always reaches the window.
 #include "mervol.h"
 
-#include "paths.h"
-#include "qtconv.h"
 #include "shellglobals.h"
 
 #include <QAction>
@@ -13,23 +12,25 @@ namespace bramoli {
 
 namespace {
 
-// One cell of the enabling table: Y, N, or unchanged.
-enum Cell { Y, N, U };
-
-void Apply(QAction* a, Cell c) {
-    if (c != U)
-        a->setEnabled(c == Y);
+TWindowCapabilities CapabilitiesOf(const TDocumentWindow* w) {
+    return w ? w->Capabilities() : TWindowCapabilities{};
 }
-
-bool IsDeckExtension(const QString& fileName) {
-    const std::string ext = ExtensionKey(ToStd(fileName));
-    return ext == ".DCK" || ext == ".QVD" || ext == ".D15" || ext == ".D16";
-}
-
-bool IsView(int kind) { return kind == kindListingView || kind == kindLogView || kind == kindOutputView; }
-bool IsText(int kind) { return kind == kindDeckEditor || kind == kindTextEditor; }
 
 } // namespace
+
+TDocumentWindow* TDORVANELFORM::UndoTarget() const {
+    if (!CurrentForm)
+        return nullptr;
+    switch (CurrentForm->Capabilities().Undo) {
+    case TUndoTarget::Self:
+        return CurrentForm;
+    case TUndoTarget::LastEditor:
+        return EditForm;
+    case TUndoTarget::None:
+        break;
+    }
+    return nullptr;
+}
 
 void TDORVANELFORM::UpdateMenu() {
     if (!CurrentForm || DocumentWindows().isEmpty()) {
@@ -38,87 +39,52 @@ void TDORVANELFORM::UpdateMenu() {
             a->setEnabled(false);
         return;
     }
-    for (QAction* a : {Save1, Saveas1, Print1, Parametrics1->menuAction(), KALMOS1->menuAction(),
-                       Edit1->menuAction(), RebuildKALMOS1})
+    // Save and Print act on every open window; the other commands on the active one.
+    for (QAction* a : {Save1, Print1, Parametrics1->menuAction(), KALMOS1->menuAction(), Edit1->menuAction(),
+                       RebuildKALMOS1})
         a->setEnabled(true);
-    for (QAction* a : {OverlayPlot1, ModifyPlot1, CompileModule1})
-        a->setEnabled(false);
 
-    const int kind = CurrentForm->Kind();
-    struct Row {
-        Cell find, replace, searchAgain, copy, cut, paste, calc, compile, runTable, table, modifyPlot, overlay;
-    };
-    Row r{U, U, U, U, U, U, U, U, U, U, U, U};
-    Cell undo = U;
-    if (IsText(kind)) {
-        const Cell deck = IsDeckExtension(CurrentForm->FileName()) ? Y : N;
-        const Cell fortran = ExtensionKey(ToStd(CurrentForm->FileName())) == ".FOR" ? Y : U;
-        r = {Y, Y, Y, Y, Y, Y, deck, fortran, N, N, N, U};
-        undo = EditForm ? Y : U;
-    } else if (kind == kindFormSource) {
-        r = {Y, Y, Y, Y, Y, Y, Y, N, N, N, N, U};
-        undo = Y;
-    } else if (kind == kindForm) {
-        r = {N, N, N, Y, Y, Y, Y, N, N, N, N, U};
-        undo = N;
-    } else if (IsView(kind)) {
-        r = {Y, N, Y, Y, N, N, N, N, N, N, N, U};
-        undo = N;
-    } else if (kind == kindPlot) {
-        r = {N, N, N, Y, N, N, N, N, N, U, Y, Y};
-        undo = N;
-    } else if (kind == kindTable) {
-        // Modify Plot works on plot windows only, so it stays off for a table.
-        r = {N, N, Y, Y, Y, Y, N, N, Y, Y, N, U};
-        undo = N;
-    }
-    Apply(Find1, r.find);
-    Apply(Replace1, r.replace);
-    Apply(SearchAgain1, r.searchAgain);
-    Apply(Copy1, r.copy);
-    Apply(Cut1, r.cut);
-    Apply(Undo1, undo);
-    Apply(Paste1, r.paste);
-    Apply(NewTable1, r.calc);
-    Apply(Calculate1, r.calc);
-    Apply(CompileModule1, r.compile);
-    Apply(RunTable1, r.runTable);
-    Apply(AlterTable1, r.table);
-    Apply(InsertDeleteRuns1, r.table);
-    Apply(InsertDeleteVars1, r.table);
-    Apply(ModifyPlot1, r.modifyPlot);
-    Apply(OverlayPlot1, r.overlay);
+    const TWindowCapabilities c = CurrentForm->Capabilities();
+    Saveas1->setEnabled(c.SaveAs);
+    Undo1->setEnabled(UndoTarget() != nullptr);
+    Cut1->setEnabled(c.Cut);
+    Copy1->setEnabled(c.Copy);
+    Paste1->setEnabled(c.Paste);
+    Find1->setEnabled(c.Find);
+    Replace1->setEnabled(c.Replace);
+    SearchAgain1->setEnabled(c.SearchAgain);
+    NewTable1->setEnabled(c.Calculate);
+    Calculate1->setEnabled(c.Calculate);
+    CompileModule1->setEnabled(c.Compile);
+    RunTable1->setEnabled(c.RunTable);
+    for (QAction* a : {AlterTable1, InsertDeleteRuns1, InsertDeleteVars1})
+        a->setEnabled(c.AlterTable);
+    ModifyPlot1->setEnabled(c.ModifyPlot);
+    OverlayPlot1->setEnabled(c.OverlayPlot);
 }
 
 void TDORVANELFORM::Undo1Click() {
-    if (CurrentForm && CurrentForm->Kind() == kindFormSource)
-        CurrentForm->EditUndo();
-    else if (EditForm)
-        EditForm->EditUndo();
+    if (TDocumentWindow* target = UndoTarget())
+        target->EditUndo();
 }
 
 void TDORVANELFORM::Cut1Click() {
     if (!CurrentForm)
         return;
-    const int kind = CurrentForm->Kind();
-    if (IsText(kind) || kind == kindForm || kind == kindFormSource || kind == kindTable)
+    if (CurrentForm->Capabilities().Cut)
         CurrentForm->EditCut();
     UpdateMenu();
 }
 
 void TDORVANELFORM::Copy1Click() {
-    if (!CurrentForm)
-        return;
-    const int kind = CurrentForm->Kind();
-    if (IsText(kind) || kind == kindForm || kind == kindFormSource || IsView(kind) || kind == kindTable)
+    if (CapabilitiesOf(CurrentForm).Copy)
         CurrentForm->EditCopy();
 }
 
 void TDORVANELFORM::Paste1Click() {
     if (!CurrentForm)
         return;
-    const int kind = CurrentForm->Kind();
-    if (IsText(kind) || kind == kindForm || kind == kindFormSource || kind == kindTable)
+    if (CurrentForm->Capabilities().Paste)
         CurrentForm->EditPaste();
     UpdateMenu();
 }
@@ -126,8 +92,7 @@ void TDORVANELFORM::Paste1Click() {
 void TDORVANELFORM::Find1Click() {
     if (!CurrentForm)
         return;
-    const int kind = CurrentForm->Kind();
-    if (IsText(kind) || kind == kindFormSource || IsView(kind))
+    if (CurrentForm->Capabilities().Find)
         CurrentForm->ShowFind();
     LastSearchWasFind = true;
     LastSearchWasReplace = false;
@@ -135,10 +100,7 @@ void TDORVANELFORM::Find1Click() {
 }
 
 void TDORVANELFORM::Replace1Click() {
-    if (!CurrentForm)
-        return;
-    const int kind = CurrentForm->Kind();
-    if (!IsText(kind) && kind != kindFormSource)
+    if (!CapabilitiesOf(CurrentForm).Replace)
         return;
     CurrentForm->ShowReplace();
     LastSearchWasFind = false;
@@ -147,15 +109,16 @@ void TDORVANELFORM::Replace1Click() {
 }
 
 void TDORVANELFORM::SearchAgain1Click() {
-    if (CurrentForm) {
-        const int kind = CurrentForm->Kind();
-        if (IsText(kind) || kind == kindFormSource) {
+    const TWindowCapabilities c = CapabilitiesOf(CurrentForm);
+    if (c.SearchAgain) {
+        if (!c.Replace) {
+            // A window without a replace dialog repeats its find whichever dialog was used last.
+            CurrentForm->RepeatFind();
+        } else {
             if (LastSearchWasFind)
                 CurrentForm->RepeatFind();
             if (LastSearchWasReplace)
                 CurrentForm->RepeatReplace();
-        } else if (IsView(kind)) {
-            CurrentForm->RepeatFind();
         }
     }
     UpdateMenu();

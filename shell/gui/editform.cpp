@@ -184,7 +184,7 @@ bool TEditForm::Open(const QString& path) {
         return false;
     }
     encoding_ = encoding;
-    SetKind(ExtensionKey(ToStd(path)) == ".DCK" ? kindDeckEditor : kindTextEditor);
+    SetKind(EditorKindFor(ToStd(path)));
     setWindowTitle(path);
     SetFileName(path);
     Editor->show();
@@ -367,6 +367,26 @@ void TEditForm::PopupMenu1Popup() {
 }
 
 void TEditForm::PrintOn(TPrintJob& job) { PrintDocumentLines(job, *Editor->document()); }
+
+TWindowCapabilities TEditForm::Capabilities() const {
+    TWindowCapabilities c;
+    // Undo goes to the editor created last, as the Edit menu always did.
+    c.Undo = TUndoTarget::LastEditor;
+    c.Cut = c.Copy = c.Paste = c.Find = c.Replace = c.SearchAgain = true;
+    c.Save = c.SaveAs = c.HoldsDeck = c.Print = true;
+    c.SaveAsName = TSaveAsName::OwnFileName;
+    c.DefaultExt = DefaultExtensionOf(kindDeckEditor);
+    const std::string name = ToStd(FileName());
+    c.Calculate = IsDeckFile(name);
+    c.Compile = IsModuleSource(name);
+    return c;
+}
+
+bool TEditForm::SaveAs(const QString& name) {
+    SetFileName(name);
+    setWindowTitle(name);
+    return Save();
+}
 
 void TEditForm::EditUndo() { Editor->undo(); }
 void TEditForm::EditCut() { Editor->cut(); }

@@ -84,20 +84,25 @@ TEST_F(MainWindow, updateMenuFollowsTheKindOfTheActiveWindow) {
         {7000, "/d/MODEL.FOR", "CompileModule1 Find1 Undo1", "Calculate1 NewTable1 RunTable1"},
         {7000, "/d/RUN.D16", "Calculate1 NewTable1", "CompileModule1"},
         {7000, "/d/notes.txt", "Find1", "Calculate1 NewTable1 CompileModule1"},
-        {2100, "/d/PLANT.QVD", "Find1 Replace1 SearchAgain1 Undo1 Calculate1 NewTable1", "CompileModule1 RunTable1"},
+        {2100, "/d/PLANT.QVD", "Find1 Replace1 SearchAgain1 Undo1 Calculate1 NewTable1",
+         "CompileModule1 RunTable1"},
         {2000, "/d/PLANT.QVD", "Copy1 Cut1 Paste1 Calculate1", "Find1 Replace1 SearchAgain1 Undo1 RunTable1"},
         {3000, "/d/RUN.LST", "Find1 SearchAgain1 Copy1", "Replace1 Cut1 Paste1 Undo1 Calculate1 NewTable1"},
         {3500, "/d/RUN.log", "Find1 Copy1", "Replace1 Cut1"},
         {6000, "/d/RUN.O01", "Find1 Copy1", "Paste1 Calculate1"},
         {4000, "/d/RUN.DVP", "Copy1 ModifyPlot1 OverlayPlot1",
          "Cut1 Paste1 Find1 Replace1 SearchAgain1 Calculate1 NewTable1 RunTable1"},
-        {5000, "/d/RUN.TBL", "RunTable1 AlterTable1 InsertDeleteRuns1 InsertDeleteVars1 SearchAgain1 Cut1 Paste1",
+        {5000, "/d/RUN.TBL",
+         "RunTable1 AlterTable1 InsertDeleteRuns1 InsertDeleteVars1 SearchAgain1 Cut1 Paste1",
          "Calculate1 NewTable1 Find1 Replace1 ModifyPlot1"},
-        {8000, "/d/RUN.BMP", "Save1 Saveas1 Print1 RebuildKALMOS1", "CompileModule1 OverlayPlot1 ModifyPlot1"},
+        {8000, "/d/RUN.BMP", "Save1 Saveas1 Print1 RebuildKALMOS1",
+         "CompileModule1 OverlayPlot1 ModifyPlot1"},
+        // A view is not saved under another name.
+        {6000, "/d/RUN.O02", "Save1 Print1", "Saveas1"},
     };
     TDORVANELFORM& w = Open();
     for (const MenuCase& c : cases) {
-        RecordingWindow* doc = Add(c.kind, c.file);
+        TDocumentWindow* doc = Add(c.kind, c.file);
         for (const QString& name : QString(c.enabled).split(' ', Qt::SkipEmptyParts)) {
             auto* a = w.findChild<QAction*>(name);
             ASSERT_TRUE(a) << name.toStdString();
@@ -113,18 +118,67 @@ TEST_F(MainWindow, updateMenuFollowsTheKindOfTheActiveWindow) {
     }
 }
 
-TEST_F(MainWindow, diagramWindowLeavesTheEditItemsAsTheyWere) {
+TEST_F(MainWindow, diagramWindowTakesNoEditCommand) {
     TDORVANELFORM& w = Open();
-    Add(4000, "/d/RUN.DVP"); // Find off, Copy on
+    Add(4000, "/d/RUN.DVP"); // Copy on
+    Add(1000, "/d/RUN.DCK"); // Calculate on
     Add(8000, "/d/RUN.BMP");
-    EXPECT_FALSE(w.Find1->isEnabled());
-    EXPECT_TRUE(w.Copy1->isEnabled());
+    for (QAction* a : {w.Undo1, w.Cut1, w.Copy1, w.Paste1, w.Find1, w.Replace1, w.SearchAgain1, w.Calculate1,
+                       w.NewTable1, w.RunTable1, w.AlterTable1})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_TRUE(w.Edit1->menuAction()->isEnabled());
+    EXPECT_TRUE(w.Saveas1->isEnabled());
+}
+
+// For every kind of window, an enabled command reaches the window and a disabled one does not: the
+// menus and the handlers read the same declaration.
+TEST_F(MainWindow, everyEnabledCommandReachesTheWindowAndNoDisabledOneDoes) {
+    const struct {
+        int Kind;
+        const char* File;
+    } windows[] = {
+        {1000, "/d/RUN.DCK"}, {7000, "/d/notes.txt"}, {2000, "/d/PLANT.QVD"}, {2100, "/d/PLANT.QVD"},
+        {3000, "/d/RUN.LST"}, {3500, "/d/RUN.log"},   {6000, "/d/RUN.O01"},   {4000, "/d/RUN.DVP"},
+        {5000, "/d/RUN.TBL"}, {8000, "/d/RUN.BMP"},
+    };
+    TDORVANELFORM& w = Open();
+    const struct {
+        QAction* Item;
+        void (TDORVANELFORM::*Handler)();
+        const char* Call; // what the window records when the handler acts on it; null: a save dialog asks
+    } commands[] = {
+        {w.Undo1, &TDORVANELFORM::Undo1Click, "undo"},
+        {w.Cut1, &TDORVANELFORM::Cut1Click, "cut"},
+        {w.Copy1, &TDORVANELFORM::Copy1Click, "copy"},
+        {w.Paste1, &TDORVANELFORM::Paste1Click, "paste"},
+        {w.Find1, &TDORVANELFORM::Find1Click, "find"},
+        {w.Replace1, &TDORVANELFORM::Replace1Click, "replace"},
+        {w.SearchAgain1, &TDORVANELFORM::SearchAgain1Click, "findagain"},
+        {w.Saveas1, &TDORVANELFORM::Saveas1Click, nullptr},
+    };
+    for (const auto& c : windows) {
+        TDocumentWindow* doc = Add(c.Kind, c.File);
+        for (const auto& command : commands) {
+            SCOPED_TRACE(std::to_string(c.Kind) + " " + command.Item->objectName().toStdString());
+            w.UpdateMenu();
+            const bool enabled = command.Item->isEnabled();
+            w.LastSearchWasFind = true;
+            w.LastSearchWasReplace = false;
+            CallsOf(doc).clear();
+            const auto asked = platform.Of("save").size();
+            (w.*command.Handler)();
+            const bool acted =
+                command.Call ? CallsOf(doc).contains(command.Call) : platform.Of("save").size() > asked;
+            EXPECT_EQ(acted, enabled) << CallsOf(doc).join(',').toStdString();
+        }
+        doc->parentWidget()->close();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(MainWindow, noWindowDisablesEditAndParametricsButKeepsCalculate) {
     TDORVANELFORM& w = Open();
-    RecordingWindow* doc = Add(1000, "/d/RUN.DCK");
+    TDocumentWindow* doc = Add(1000, "/d/RUN.DCK");
     EXPECT_TRUE(w.Calculate1->isEnabled());
     doc->parentWidget()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -138,7 +192,7 @@ TEST_F(MainWindow, noWindowDisablesEditAndParametricsButKeepsCalculate) {
 
 TEST_F(MainWindow, editCommandsRouteByKind) {
     TDORVANELFORM& w = Open();
-    RecordingWindow* text = Add(1000, "/d/RUN.DCK");
+    TDocumentWindow* text = Add(1000, "/d/RUN.DCK");
     w.Cut1->trigger();
     w.Copy1->trigger();
     w.Paste1->trigger();
@@ -150,37 +204,42 @@ TEST_F(MainWindow, editCommandsRouteByKind) {
     EXPECT_FALSE(w.LastSearchWasFind);
     w.SearchAgain1->trigger();
     w.Undo1->trigger();
-    EXPECT_EQ(text->Calls, (QStringList{"cut", "copy", "paste", "find", "findagain", "replace", "replaceagain"}));
+    EXPECT_EQ(CallsOf(text),
+              (QStringList{"cut", "copy", "paste", "find", "findagain", "replace", "replaceagain", "undo"}));
 
-    RecordingWindow* view = Add(3000, "/d/RUN.LST");
-    w.Cut1->trigger();
-    w.Paste1->trigger();
-    w.Copy1->trigger();
-    w.Replace1->trigger(); // views take no Replace, and the flags stay
+    TDocumentWindow* view = Add(3000, "/d/RUN.LST");
+    w.Cut1Click();
+    w.Paste1Click();
+    w.Copy1Click();
+    w.Replace1Click(); // views take no Replace, and the flags stay
     EXPECT_TRUE(w.LastSearchWasReplace);
-    w.Find1->trigger();
-    w.SearchAgain1->trigger();
-    EXPECT_EQ(view->Calls, (QStringList{"copy", "find", "findagain"}));
+    w.Find1Click();
+    w.SearchAgain1Click();
+    EXPECT_EQ(CallsOf(view), (QStringList{"copy", "find", "findagain"}));
 
-    RecordingWindow* plot = Add(4000, "/d/RUN.DVP");
-    w.Copy1->trigger();
-    w.Find1->trigger(); // a plot shows no find dialog, but the flags change
+    TDocumentWindow* plot = Add(4000, "/d/RUN.DVP");
+    w.Copy1Click();
+    w.Find1Click(); // a plot shows no find dialog, but the flags change
     EXPECT_TRUE(w.LastSearchWasFind);
-    EXPECT_EQ(plot->Calls, QStringList());
+    EXPECT_EQ(CallsOf(plot), QStringList{"copy"});
 
-    RecordingWindow* table = Add(5000, "/d/RUN.TBL");
+    TDocumentWindow* table = Add(5000, "/d/RUN.TBL");
     w.Cut1->trigger();
     w.Copy1->trigger();
     w.Paste1->trigger();
-    EXPECT_EQ(table->Calls, (QStringList{"cut", "copy", "paste"}));
+    EXPECT_EQ(CallsOf(table), (QStringList{"cut", "copy", "paste"}));
 
-    // Undo goes to the text editor window created last, whatever window is active.
-    EditForm = text;
-    w.Undo1Click();
-    EXPECT_EQ(text->Calls.last(), "undo");
-    RecordingWindow* source = Add(2100, "/d/PLANT.QVD");
+    // Undo goes to the text editor window created last, whichever text editor is active.
+    TDocumentWindow* newer = Add(7000, "/d/notes.txt");
+    ASSERT_EQ(EditForm, newer);
+    Activate(text);
+    CallsOf(text).clear();
     w.Undo1->trigger();
-    EXPECT_EQ(source->Calls, QStringList{"undo"});
+    EXPECT_EQ(CallsOf(newer), QStringList{"undo"});
+    EXPECT_TRUE(CallsOf(text).isEmpty());
+    TDocumentWindow* source = Add(2100, "/d/PLANT.QVD");
+    w.Undo1->trigger();
+    EXPECT_EQ(CallsOf(source), QStringList{"undo"});
 }
 
 TEST_F(MainWindow, recentFilesLoadedShownNewestFirstAndSaved) {
@@ -228,8 +287,8 @@ TEST_F(MainWindow, readaFileListsTheFileAndTheNinthDropsTheOldest) {
 TEST_F(MainWindow, tileCascadeAndExit) {
     TDORVANELFORM& w = Open();
     w.show();
-    RecordingWindow* a = Add(7000, "/d/a.txt");
-    RecordingWindow* b = Add(7000, "/d/b.txt");
+    TDocumentWindow* a = Add(7000, "/d/a.txt");
+    TDocumentWindow* b = Add(7000, "/d/b.txt");
     w.Tile1->trigger();
     EXPECT_FALSE(a->parentWidget()->geometry().intersects(b->parentWidget()->geometry()));
     w.Cascade1->trigger();
