@@ -20,7 +20,7 @@
 namespace bramoli {
 
 TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
-    DORVANELFORM = this;
+    AppState().DORVANELFORM = this;
     setObjectName(QStringLiteral("DORVANELFORM"));
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("MdiArea"));
@@ -38,18 +38,18 @@ TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
     CreateWindowsMenu();
     CreateHelpMenu();
     // An editor without a file name asks for one when its close question is answered Yes.
-    TEditForm::SaveAsHandler = [this](TEditForm& editor) {
+    AppState().SaveAsHandler = [this](TEditForm& editor) {
         SaveWithDialog(&editor, editor.windowTitle(), editor.Kind());
         return !editor.Modified();
     };
 
     // FormCreate
-    TableRunning = false;
+    AppState().TableRunning = false;
     if (!ReadDFT())
         return;
-    AssignedOutputFiles.clear();
+    AppState().AssignedOutputFiles.clear();
     ClosedWindowCaptions.clear();
-    if (StandaloneMode) {
+    if (AppState().StandaloneMode) {
         QApplication::setApplicationDisplayName(QString());
         QApplication::setApplicationName(QStringLiteral("QUIVAR"));
         setWindowTitle(QApplication::applicationFilePath());
@@ -58,7 +58,7 @@ TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
         setWindowTitle(QStringLiteral("BRAMOLI"));
     }
     RecentFiles.clear();
-    const QString fnl = QDir(ProgramDir).filePath(QStringLiteral("BRAMOLI.FNL"));
+    const QString fnl = QDir(AppState().ProgramDir).filePath(QStringLiteral("BRAMOLI.FNL"));
     if (QFileInfo::exists(fnl)) {
         RecentFiles.clear();
         for (const std::string& p : LoadRecentFiles(ToStd(fnl)))
@@ -70,7 +70,7 @@ TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
     PlotFileName.clear();
     CurrentDeckName.clear();
     UpdateMenu();
-    QDir::setCurrent(ProgramDir);
+    QDir::setCurrent(AppState().ProgramDir);
     created_ = true;
 }
 
@@ -81,22 +81,23 @@ TDORVANELFORM::~TDORVANELFORM() {
     disconnect(mdi_, nullptr, this, nullptr);
     delete mdi_;
     mdi_ = nullptr;
-    TEditForm::SaveAsHandler = nullptr;
-    if (DORVANELFORM == this)
-        DORVANELFORM = nullptr;
+    AppState().SaveAsHandler = nullptr;
+    if (AppState().DORVANELFORM == this)
+        AppState().DORVANELFORM = nullptr;
 }
 
 void TDORVANELFORM::FormDestroy() {
     if (destroyed_ || !created_)
         return;
     destroyed_ = true;
-    AppClosing = true;
-    QDir::setCurrent(ProgramDir);
+    AppState().AppClosing = true;
+    QDir::setCurrent(AppState().ProgramDir);
     std::vector<std::string> list;
     for (const QString& p : RecentFiles)
         list.push_back(ToStd(p));
     std::string error;
-    if (!SaveRecentFiles(ToStd(QDir(ProgramDir).filePath(QStringLiteral("BRAMOLI.FNL"))), list, error))
+    if (!SaveRecentFiles(ToStd(QDir(AppState().ProgramDir).filePath(QStringLiteral("BRAMOLI.FNL"))), list,
+                         error))
         qWarning("%s", error.c_str());
 }
 
@@ -104,7 +105,7 @@ void TDORVANELFORM::closeEvent(QCloseEvent* event) {
     // Every document window answers its close question first; one refusal keeps the program open.
     mdi_->closeAllSubWindows();
     if (!mdi_->subWindowList().isEmpty()) {
-        AppClosing = false;
+        AppState().AppClosing = false;
         event->ignore();
         return;
     }
@@ -120,7 +121,7 @@ QMdiSubWindow* TDORVANELFORM::AddDocumentWindow(TDocumentWindow* window) {
     // When its window goes, the menus follow the window activated next (or the no-window state).
     // (The window has cleared CurrentForm by then if it was the current one.)
     connect(window, &QObject::destroyed, this, [this] {
-        if (!destroying_ && !CurrentForm)
+        if (!destroying_ && !AppState().CurrentForm)
             UpdateMenu();
     });
     // A new window takes a good part of the frame rather than its minimum size.
@@ -133,7 +134,7 @@ QMdiSubWindow* TDORVANELFORM::AddDocumentWindow(TDocumentWindow* window) {
     sub->show();
     // A new window is the active one, also while the frame itself is hidden or inactive.
     mdi_->setActiveSubWindow(sub);
-    if (CurrentForm != window)
+    if (AppState().CurrentForm != window)
         SubWindowActivated(sub);
     return sub;
 }
@@ -155,7 +156,7 @@ void TDORVANELFORM::SubWindowActivated(QMdiSubWindow* sub) {
     if (!w)
         return;
     w->FormActivate();
-    CurrentForm = w;
+    AppState().CurrentForm = w;
     UpdateMenu();
 }
 
@@ -171,7 +172,7 @@ void TDORVANELFORM::Setup1Click() {
 }
 
 void TDORVANELFORM::Exit1Click() {
-    AppClosing = true;
+    AppState().AppClosing = true;
     close();
 }
 
@@ -207,6 +208,8 @@ void TDORVANELFORM::FixFileNameList() {
     }
 }
 
-int TDORVANELFORM::FixedFileItems() const { return StandaloneMode ? 8 : 11; }
+int TDORVANELFORM::FixedFileItems() const {
+    return AppState().StandaloneMode ? 8 : 11;
+}
 
 } // namespace bramoli

@@ -159,7 +159,4 @@ private:
     bool destroying_ = false;
 };
 
-/// The one main window of the program (null before it is created).
-inline TDORVANELFORM* DORVANELFORM = nullptr;
-
 } // namespace bramoli

@@ -88,12 +88,12 @@ void TDORVANELFORM::ReadaFile(const QString& path) {
     FixFileNameList();
 
     bool formByMarker = false;
-    if (!StandaloneMode && MarkerInFirstLines(FirstLines(path, 5))) {
+    if (!AppState().StandaloneMode && MarkerInFirstLines(FirstLines(path, 5))) {
         if (ext != ".QVD")
             ShowMsg(QString::fromStdString(MarkerWrongExtensionMessage(ToStd(path))), 1, true);
         formByMarker = true;
     }
-    if (StandaloneMode && ext != ".QVD") {
+    if (AppState().StandaloneMode && ext != ".QVD") {
         ShowMsg(path + QStringLiteral(" is not a QUIVAR file."), 0, true);
         EndProgram();
         return;
@@ -113,9 +113,9 @@ void TDORVANELFORM::ReadaFile(const QString& path) {
         if (ReadWholeFile(Unquote(ToStd(path)), content, error))
             for (const std::string& line : SplitLines(content))
                 assigned.AddLine(line, ToStd(path));
-        AssignedOutputFiles.clear();
+        AppState().AssignedOutputFiles.clear();
         for (const std::string& f : assigned.Files)
-            AssignedOutputFiles << FromStd(f);
+            AppState().AssignedOutputFiles << FromStd(f);
         GetOUTFile(path, false);
         if (OpenEditor(path)) {
             Input1->setText(QStringLiteral("Input ") + path);
@@ -169,8 +169,8 @@ void TDORVANELFORM::DisposeKALMOSWindows(int k) {
             break;
         ClosedWindowCaptions << found->windowTitle();
         // Freed without asking.
-        if (CurrentForm == found)
-            CurrentForm = nullptr;
+        if (AppState().CurrentForm == found)
+            AppState().CurrentForm = nullptr;
         if (auto* sub = qobject_cast<QMdiSubWindow*>(found->parentWidget()))
             delete sub;
         else
@@ -191,7 +191,7 @@ void TDORVANELFORM::DisposeKALMOSWindows(int k) {
             Log1->setEnabled(false);
             break;
         case kindTable:
-            TableForm = nullptr;
+            AppState().TableForm = nullptr;
             Table1->setText(QStringLiteral("Table"));
             Table1->setEnabled(false);
             break;
@@ -258,7 +258,7 @@ void TDORVANELFORM::GetOUTFile(const QString& deck, bool show) {
     // The views show the files relative to the working directory, so captions compare as names.
     for (const QString& name : found)
         addEntry(name, QDir::current().relativeFilePath(d.filePath(name)));
-    for (const QString& assigned : std::as_const(AssignedOutputFiles)) {
+    for (const QString& assigned : std::as_const(AppState().AssignedOutputFiles)) {
         const QString caption = FromStd(Unquote(ToStd(assigned)));
         addEntry(caption, FromStd(ResolveCase(ToStd(caption))));
     }
@@ -389,7 +389,7 @@ void TDORVANELFORM::Open1Click() {
             delete w->parentWidget();
     FileDialogRequest request;
     request.Title = QStringLiteral("Open");
-    if (StandaloneMode) {
+    if (AppState().StandaloneMode) {
         request.DefaultExt = QStringLiteral("QVD");
         request.FilterIndex = 2;
         request.Filter = QStringLiteral("QUIVAR files|*.QVD");

@@ -11,7 +11,7 @@ namespace bramoli {
 void TDORVANELFORM::Print1Click() {
     if (!PrintDlg)
         PrintDlg = new TPrintDlg(this);
-    PrintDlg->Execute(DocumentWindows(), CurrentForm);
+    PrintDlg->Execute(DocumentWindows(), AppState().CurrentForm);
 }
 
 void TDORVANELFORM::PrintSetup1Click() { ThePlatform().PrintSetupDialog(ThePrinter()); }

@@ -44,7 +44,7 @@ void TDORVANELFORM::SaveWithDialog(TDocumentWindow* window, const QString& capti
 }
 
 void TDORVANELFORM::Saveas1Click() {
-    TDocumentWindow* w = CurrentForm;
+    TDocumentWindow* w = AppState().CurrentForm;
     if (!w)
         return;
     const TWindowCapabilities c = w->Capabilities();

@@ -19,13 +19,13 @@ TWindowCapabilities CapabilitiesOf(const TDocumentWindow* w) {
 } // namespace
 
 TDocumentWindow* TDORVANELFORM::UndoTarget() const {
-    if (!CurrentForm)
+    if (!AppState().CurrentForm)
         return nullptr;
-    switch (CurrentForm->Capabilities().Undo) {
+    switch (AppState().CurrentForm->Capabilities().Undo) {
     case TUndoTarget::Self:
-        return CurrentForm;
+        return AppState().CurrentForm;
     case TUndoTarget::LastEditor:
-        return EditForm;
+        return AppState().EditForm;
     case TUndoTarget::None:
         break;
     }
@@ -33,7 +33,7 @@ TDocumentWindow* TDORVANELFORM::UndoTarget() const {
 }
 
 void TDORVANELFORM::UpdateMenu() {
-    if (!CurrentForm || DocumentWindows().isEmpty()) {
+    if (!AppState().CurrentForm || DocumentWindows().isEmpty()) {
         for (QAction* a : {RunTable1, Print1, Edit1->menuAction(), Parametrics1->menuAction(), OverlayPlot1,
                            ModifyPlot1, Save1, Saveas1})
             a->setEnabled(false);
@@ -44,7 +44,7 @@ void TDORVANELFORM::UpdateMenu() {
                        RebuildKALMOS1})
         a->setEnabled(true);
 
-    const TWindowCapabilities c = CurrentForm->Capabilities();
+    const TWindowCapabilities c = AppState().CurrentForm->Capabilities();
     Saveas1->setEnabled(c.SaveAs);
     Undo1->setEnabled(UndoTarget() != nullptr);
     Cut1->setEnabled(c.Cut);
@@ -69,56 +69,56 @@ void TDORVANELFORM::Undo1Click() {
 }
 
 void TDORVANELFORM::Cut1Click() {
-    if (!CurrentForm)
+    if (!AppState().CurrentForm)
         return;
-    if (CurrentForm->Capabilities().Cut)
-        CurrentForm->EditCut();
+    if (AppState().CurrentForm->Capabilities().Cut)
+        AppState().CurrentForm->EditCut();
     UpdateMenu();
 }
 
 void TDORVANELFORM::Copy1Click() {
-    if (CapabilitiesOf(CurrentForm).Copy)
-        CurrentForm->EditCopy();
+    if (CapabilitiesOf(AppState().CurrentForm).Copy)
+        AppState().CurrentForm->EditCopy();
 }
 
 void TDORVANELFORM::Paste1Click() {
-    if (!CurrentForm)
+    if (!AppState().CurrentForm)
         return;
-    if (CurrentForm->Capabilities().Paste)
-        CurrentForm->EditPaste();
+    if (AppState().CurrentForm->Capabilities().Paste)
+        AppState().CurrentForm->EditPaste();
     UpdateMenu();
 }
 
 void TDORVANELFORM::Find1Click() {
-    if (!CurrentForm)
+    if (!AppState().CurrentForm)
         return;
-    if (CurrentForm->Capabilities().Find)
-        CurrentForm->ShowFind();
+    if (AppState().CurrentForm->Capabilities().Find)
+        AppState().CurrentForm->ShowFind();
     LastSearchWasFind = true;
     LastSearchWasReplace = false;
     UpdateMenu();
 }
 
 void TDORVANELFORM::Replace1Click() {
-    if (!CapabilitiesOf(CurrentForm).Replace)
+    if (!CapabilitiesOf(AppState().CurrentForm).Replace)
         return;
-    CurrentForm->ShowReplace();
+    AppState().CurrentForm->ShowReplace();
     LastSearchWasFind = false;
     LastSearchWasReplace = true;
     UpdateMenu();
 }
 
 void TDORVANELFORM::SearchAgain1Click() {
-    const TWindowCapabilities c = CapabilitiesOf(CurrentForm);
+    const TWindowCapabilities c = CapabilitiesOf(AppState().CurrentForm);
     if (c.SearchAgain) {
         if (!c.Replace) {
             // A window without a replace dialog repeats its find whichever dialog was used last.
-            CurrentForm->RepeatFind();
+            AppState().CurrentForm->RepeatFind();
         } else {
             if (LastSearchWasFind)
-                CurrentForm->RepeatFind();
+                AppState().CurrentForm->RepeatFind();
             if (LastSearchWasReplace)
-                CurrentForm->RepeatReplace();
+                AppState().CurrentForm->RepeatReplace();
         }
     }
     UpdateMenu();

@@ -28,9 +28,6 @@ namespace bramoli {
 
 namespace {
 
-/// Text editor windows created since the program started; numbers the new decks.
-int EditorsCreated = 0;
-
 const QString CommentMark = QStringLiteral("*\\");
 
 QTextDocument::FindFlags SearchFlags(const TFindDialog& dialog) {
@@ -68,9 +65,9 @@ QStringList DocumentLines(const QTextDocument& document) {
 }
 
 bool ApplyEditorFont(QPlainTextEdit& control) {
-    const QString name = FromStd(StandardFontName(Settings.FontIndex));
+    const QString name = FromStd(StandardFontName(AppState().Settings.FontIndex));
     // The settings dialog shows 10 for a stored size below 1; a font cannot be smaller than 1 point.
-    const int size = Settings.FontSize < 1 ? 10 : Settings.FontSize;
+    const int size = AppState().Settings.FontSize < 1 ? 10 : AppState().Settings.FontSize;
     QFont font = control.font();
     if (font.pointSize() == size && font.family().compare(name, Qt::CaseInsensitive) == 0)
         return false;
@@ -120,8 +117,9 @@ bool LoadTextFile(const QString& path, QPlainTextEdit& control, TextEncoding& en
 }
 
 TEditForm::TEditForm(QWidget* parent) : TDocumentWindow(kindDeckEditor, parent) {
-    ++EditorsCreated;
-    const QString caption = QStringLiteral("NoName") + QString::number(EditorsCreated) + QStringLiteral(".DCK");
+    ++AppState().EditorsCreated;
+    const QString caption =
+        QStringLiteral("NoName") + QString::number(AppState().EditorsCreated) + QStringLiteral(".DCK");
     setWindowTitle(caption);
     SetFileName(caption);
 
@@ -164,7 +162,7 @@ TEditForm::TEditForm(QWidget* parent) : TDocumentWindow(kindDeckEditor, parent) 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Editor);
 
-    EditForm = this;
+    AppState().EditForm = this;
     FormPaint();
 }
 
@@ -238,7 +236,7 @@ bool TEditForm::FormCloseQuery() {
     // A window that cannot be saved stays open, so its text is not lost.
     if (!FileName().isEmpty())
         return Save();
-    return SaveAsHandler ? SaveAsHandler(*this) : SaveWithDialog();
+    return AppState().SaveAsHandler ? AppState().SaveAsHandler(*this) : SaveWithDialog();
 }
 
 bool TEditForm::SaveWithDialog() {
@@ -261,7 +259,7 @@ void TEditForm::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
-    EditForm = nullptr;
+    AppState().EditForm = nullptr;
 }
 
 void TEditForm::paintEvent(QPaintEvent* event) {

@@ -78,10 +78,6 @@ public:
     void RepeatFind() override;
     void RepeatReplace() override;
 
-    /// The main window's Save as, used by the close question for a window without a file name; returns
-    /// whether the text was saved. Without it, the question asks for a deck name itself.
-    static inline std::function<bool(TEditForm&)> SaveAsHandler;
-
     TFindDialog* FindDialog;
     TReplaceDialog* ReplaceDialog;
     QMenu* PopupMenu1;

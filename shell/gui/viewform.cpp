@@ -41,7 +41,7 @@ TViewForm::TViewForm(QWidget* parent) : TDocumentWindow(kindListingView, parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Viewer);
 
-    ViewForm = this;
+    AppState().ViewForm = this;
 }
 
 bool TViewForm::Open(const QString& path) {

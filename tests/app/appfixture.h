@@ -171,10 +171,8 @@ class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        ProgramDir = dir.path();
-        StandaloneMode = false;
-        CurrentForm = nullptr;
-        EditForm = nullptr;
+        AppState().Reset();
+        AppState().ProgramDir = dir.path();
         WriteDefaults();
     }
     void TearDown() override {
@@ -200,8 +198,8 @@ protected:
         window->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
         // Activation may be deferred on the offscreen platform; make it explicit.
         QApplication::processEvents();
-        if (CurrentForm != w) {
-            CurrentForm = w;
+        if (AppState().CurrentForm != w) {
+            AppState().CurrentForm = w;
             window->UpdateMenu();
         }
         return w;

@@ -101,7 +101,8 @@ TEST_F(Documents, saveWritesEveryEditorAndAnUnnamedDeckUnderItsNoName) {
     WriteFile(deckDir + "/a.txt", "a\n");
     w.ReadaFile(deckDir + "/a.txt");
     w.New1->trigger();
-    auto* fresh = qobject_cast<TEditForm*>(CurrentForm ? CurrentForm.data() : w.DocumentWindows().last());
+    auto* fresh = qobject_cast<TEditForm*>(AppState().CurrentForm ? AppState().CurrentForm.data()
+                                                                  : w.DocumentWindows().last());
     ASSERT_TRUE(fresh);
     const QString noName = fresh->windowTitle();
     EXPECT_TRUE(noName.startsWith("NoName") && noName.endsWith(".DCK")) << noName.toStdString();
@@ -119,7 +120,7 @@ TEST_F(Documents, saveAsPresetsTheFilterAndChangesTheKind) {
     WriteFile(deckDir + "/notes.txt", "x\r\n");
     w.ReadaFile(deckDir + "/notes.txt");
     TDocumentWindow* doc = w.DocumentWindows().last();
-    CurrentForm = doc;
+    AppState().CurrentForm = doc;
     ASSERT_EQ(doc->Kind(), kindTextEditor);
     platform.AnswerFile("save", deckDir + "/NEW.DCK");
     w.Saveas1Click();
@@ -136,7 +137,7 @@ TEST_F(Documents, saveAsPresetsTheFilterAndChangesTheKind) {
     // A name without extension selects filter 9 and no default extension; the kind stays when cancelled.
     WriteFile(deckDir + "/README", "r\r\n");
     w.ReadaFile(deckDir + "/README");
-    CurrentForm = w.DocumentWindows().last();
+    AppState().CurrentForm = w.DocumentWindows().last();
     platform.Cancel("save");
     w.Saveas1Click();
     EXPECT_EQ(platform.FileRequests.last().FilterIndex, 9);

@@ -31,11 +31,11 @@ TEST_F(MainWindow, normalModeMenus) {
               (QStringList{"BRAMOLI Help", "KALMOS Help", "-", "&About BRAMOLI", "KALMOS Website"}));
     for (QAction* a : {w.Input1, w.Output1->menuAction(), w.Listing1, w.Log1, w.Table1, w.Diagram1})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-    EXPECT_EQ(QDir::currentPath(), QDir(ProgramDir).canonicalPath());
+    EXPECT_EQ(QDir::currentPath(), QDir(AppState().ProgramDir).canonicalPath());
 }
 
 TEST_F(MainWindow, standaloneModeTrimsAndInsertsItems) {
-    StandaloneMode = true;
+    AppState().StandaloneMode = true;
     TSettingsRecord defaults = ShippedDefaults(ToStd(dir.path()));
     defaults.UnitSystem = 2;
     ASSERT_TRUE(WriteDftFile(ToStd(dir.filePath("BRAMOLI.DFT")), defaults).Ok());
@@ -63,7 +63,7 @@ TEST_F(MainWindow, standaloneModeTrimsAndInsertsItems) {
     auto* form = new FormWindow(kindForm, "/x/PLANT.QVD");
     w.AddDocumentWindow(form);
     w.SIUnits->trigger();
-    EXPECT_EQ(Settings.UnitSystem, 1);
+    EXPECT_EQ(AppState().Settings.UnitSystem, 1);
     EXPECT_TRUE(w.SIUnits->isChecked());
     EXPECT_FALSE(w.EngUnits->isChecked());
     EXPECT_EQ(form->Calls, QStringList{"convert 2 1"});
@@ -182,7 +182,7 @@ TEST_F(MainWindow, noWindowDisablesEditAndParametricsButKeepsCalculate) {
     EXPECT_TRUE(w.Calculate1->isEnabled());
     doc->parentWidget()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(CurrentForm);
+    EXPECT_FALSE(AppState().CurrentForm);
     EXPECT_FALSE(w.Edit1->menuAction()->isEnabled());
     EXPECT_FALSE(w.Parametrics1->menuAction()->isEnabled());
     for (QAction* a : {w.RunTable1, w.Print1, w.OverlayPlot1, w.ModifyPlot1, w.Save1, w.Saveas1})
@@ -231,7 +231,7 @@ TEST_F(MainWindow, editCommandsRouteByKind) {
 
     // Undo goes to the text editor window created last, whichever text editor is active.
     TDocumentWindow* newer = Add(7000, "/d/notes.txt");
-    ASSERT_EQ(EditForm, newer);
+    ASSERT_EQ(AppState().EditForm, newer);
     Activate(text);
     CallsOf(text).clear();
     w.Undo1->trigger();
@@ -295,7 +295,7 @@ TEST_F(MainWindow, tileCascadeAndExit) {
     EXPECT_NE(a->parentWidget()->pos(), b->parentWidget()->pos());
     w.Exit1->trigger();
     QApplication::processEvents();
-    EXPECT_TRUE(AppClosing);
+    EXPECT_TRUE(AppState().AppClosing);
     EXPECT_TRUE(w.MdiArea()->subWindowList().isEmpty());
     EXPECT_TRUE(QFile::exists(dir.filePath("BRAMOLI.FNL")));
 }

@@ -44,9 +44,9 @@ protected:
         AppFixture::SetUp();
         root = dir.filePath("BRAMOLI");
         QDir().mkpath(root + "/EXE");
-        ProgramDir = root + "/EXE";
-        const auto status =
-            WriteDftFile(ToStd(ProgramDir + "/BRAMOLI.DFT"), ShippedDefaults(ToStd(ProgramDir)));
+        AppState().ProgramDir = root + "/EXE";
+        const auto status = WriteDftFile(ToStd(AppState().ProgramDir + "/BRAMOLI.DFT"),
+                                         ShippedDefaults(ToStd(AppState().ProgramDir)));
         ASSERT_TRUE(status.Ok()) << status.Message;
         engineDir = dir.filePath("KALMOS engine");
         InstallEngine(engineDir);
@@ -56,18 +56,18 @@ protected:
         WriteFile(deck, "* plant\r\nEND\r\n");
         otherDir = dir.filePath("elsewhere");
         QDir().mkpath(otherDir);
-        savedSettings = Settings;
+        savedSettings = AppState().Settings;
     }
     void TearDown() override {
         AppFixture::TearDown();
-        Settings = savedSettings;
-        StandaloneMode = false;
+        AppState().Settings = savedSettings;
+        AppState().StandaloneMode = false;
     }
 
     /// The main window with the engine directory set, the deck open in its editor, in otherDir.
     TDORVANELFORM& OpenWithDeck() {
         TDORVANELFORM& w = Open();
-        Settings.EngineDir = ToStd(engineDir);
+        AppState().Settings.EngineDir = ToStd(engineDir);
         w.ReadaFile(deck);
         QDir::setCurrent(otherDir);
         return w;
@@ -83,7 +83,7 @@ protected:
         auto* e = new TEditForm;
         EXPECT_TRUE(e->Open(path));
         w.AddDocumentWindow(e);
-        CurrentForm = e;
+        AppState().CurrentForm = e;
         w.UpdateMenu();
         return e;
     }
@@ -97,7 +97,7 @@ protected:
 
 TEST_F(Run, calculateRunsTheEngineOnTheDeckAndRenewsTheWindowsMenu) {
     TDORVANELFORM& w = OpenWithDeck();
-    ASSERT_EQ(CurrentForm, Editor(w, deck));
+    ASSERT_EQ(AppState().CurrentForm, Editor(w, deck));
     EXPECT_FALSE(w.Listing1->isEnabled());
     ASSERT_TRUE(w.Calculate1->isEnabled());
     w.Calculate1->trigger();
@@ -129,7 +129,7 @@ TEST_F(Run, deckPathLongerThan255CharactersIsPassedWhole) {
     ASSERT_GT(longDeck.size(), 300);
     WriteFile(longDeck, "END\r\n");
     TDORVANELFORM& w = Open();
-    Settings.EngineDir = ToStd(engineDir);
+    AppState().Settings.EngineDir = ToStd(engineDir);
     OpenEditor(w, longDeck);
     w.Calculate1Click();
     EXPECT_EQ(EngineRuns(engineDir), OneRun(longDeck, QDir::currentPath()));
@@ -180,33 +180,33 @@ TEST_F(Run, missingEngineLetsTheUserChooseItsDirectory) {
     platform.Cancel("directory");
     w.Calculate1Click();
     ASSERT_EQ(platform.Of("directory").size(), 1);
-    EXPECT_EQ(platform.Of("directory").first().Details, QStringList{ProgramDir});
+    EXPECT_EQ(platform.Of("directory").first().Details, QStringList{AppState().ProgramDir});
     EXPECT_TRUE(platform.Messages().isEmpty()); // cancelling ends quietly
     EXPECT_TRUE(EngineRuns(chosen).isEmpty());
     EXPECT_FALSE(w.Listing1->isEnabled());
-    EXPECT_EQ(Settings.EngineDir, ToStd(engineDir));
+    EXPECT_EQ(AppState().Settings.EngineDir, ToStd(engineDir));
 
     platform.Answer("directory", chosen);
     w.Calculate1Click();
     EXPECT_EQ(EngineRuns(chosen), OneRun(deck, otherDir));
-    EXPECT_EQ(Settings.EngineDir, ToStd(chosen)); // in memory from now on
+    EXPECT_EQ(AppState().Settings.EngineDir, ToStd(chosen)); // in memory from now on
     EXPECT_TRUE(w.Listing1->isEnabled());
 }
 
 TEST_F(Run, engineDirectoryFallsBackToTheProgramDirectory) {
-    InstallEngine(ProgramDir);
+    InstallEngine(AppState().ProgramDir);
     TDORVANELFORM& w = OpenWithDeck();
-    Settings.EngineDir = ToStd(dir.filePath("no such dir"));
+    AppState().Settings.EngineDir = ToStd(dir.filePath("no such dir"));
     w.Calculate1Click();
-    EXPECT_EQ(EngineRuns(ProgramDir), OneRun(deck, otherDir));
-    EXPECT_EQ(Settings.EngineDir, ToStd(ProgramDir));
+    EXPECT_EQ(EngineRuns(AppState().ProgramDir), OneRun(deck, otherDir));
+    EXPECT_EQ(AppState().Settings.EngineDir, ToStd(AppState().ProgramDir));
 
     // The stand-alone mode always runs the engine of its own folder.
-    QFile::remove(ProgramDir + "/runs.txt");
-    Settings.EngineDir = ToStd(engineDir);
-    StandaloneMode = true;
+    QFile::remove(AppState().ProgramDir + "/runs.txt");
+    AppState().Settings.EngineDir = ToStd(engineDir);
+    AppState().StandaloneMode = true;
     w.Calculate1Click();
-    EXPECT_EQ(EngineRuns(ProgramDir), OneRun(deck, otherDir));
+    EXPECT_EQ(EngineRuns(AppState().ProgramDir), OneRun(deck, otherDir));
     EXPECT_TRUE(EngineRuns(engineDir).isEmpty());
     EXPECT_TRUE(platform.Of("directory").isEmpty());
 }
@@ -227,16 +227,16 @@ TEST_F(Run, secondCalculateRunsInsideTheFirstOnesWait) {
     WriteFile(slow, "SLEEP 500\r\nEND\r\n");
     WriteFile(fast, "END\r\n");
     TDORVANELFORM& w = Open();
-    Settings.EngineDir = ToStd(engineDir);
+    AppState().Settings.EngineDir = ToStd(engineDir);
     const QString cwd = QDir::currentPath();
     TEditForm* slowEditor = OpenEditor(w, slow);
     TEditForm* fastEditor = OpenEditor(w, fast);
     ASSERT_EQ(fastEditor->Kind(), kindTextEditor);
-    CurrentForm = slowEditor;
+    AppState().CurrentForm = slowEditor;
     bool menusUsable = false;
     QTimer::singleShot(50, [&] {
         menusUsable = w.Calculate1->isEnabled();
-        CurrentForm = fastEditor;
+        AppState().CurrentForm = fastEditor;
         w.Calculate1Click();
     });
     w.Calculate1Click();
@@ -250,9 +250,9 @@ TEST_F(Run, secondCalculateRunsInsideTheFirstOnesWait) {
 
 TEST_F(Run, compileRebuildAndUserCommandsStartWithoutWaiting) {
     TDORVANELFORM& w = Open();
-    Settings.CompileCommand = "MAKE";
-    Settings.RebuildCommand = "rebuild.sh -all \"my lib\"";
-    Settings.UserCommand = "tool x";
+    AppState().Settings.CompileCommand = "MAKE";
+    AppState().Settings.RebuildCommand = "rebuild.sh -all \"my lib\"";
+    AppState().Settings.UserCommand = "tool x";
     Add(kindTextEditor, "/src/TYPE99.FOR");
     ASSERT_TRUE(w.CompileModule1->isEnabled());
     w.CompileModule1->trigger();
@@ -288,10 +288,10 @@ TEST_F(Run, compileRebuildAndUserCommandsStartWithoutWaiting) {
 }
 
 TEST_F(Run, standaloneUserCommandAsksForTheCommandFirst) {
-    StandaloneMode = true;
+    AppState().StandaloneMode = true;
     TDORVANELFORM& w = Open();
     ASSERT_TRUE(w.UserCommand);
-    Settings.UserCommand = "tool x";
+    AppState().Settings.UserCommand = "tool x";
     platform.Cancel("input");
     w.UserCommand->trigger();
     ASSERT_EQ(platform.Of("input").size(), 1);
@@ -301,7 +301,7 @@ TEST_F(Run, standaloneUserCommandAsksForTheCommandFirst) {
 
     platform.Answer("input", "other \"a b\"");
     w.UserCommand->trigger();
-    EXPECT_EQ(Settings.UserCommand, "other \"a b\"");
+    EXPECT_EQ(AppState().Settings.UserCommand, "other \"a b\"");
     ASSERT_EQ(platform.Of("start").size(), 1);
     EXPECT_EQ(platform.Of("start").first().Text, "other");
     EXPECT_EQ(platform.Of("start").first().Details, (QStringList{"", "a b"}));
@@ -327,8 +327,8 @@ TEST_F(Run, helpOpensTheManuals) {
     EXPECT_TRUE(platform.Of("url").isEmpty());
 
     // The program's folder, then the documentation folder first.
-    WriteFile(ProgramDir + "/00-Kalmos16-MainMenu.pdf", "%PDF-1.4\n");
-    WriteFile(ProgramDir + "/07-BRAMOLI.pdf", "%PDF-1.4\n");
+    WriteFile(AppState().ProgramDir + "/00-Kalmos16-MainMenu.pdf", "%PDF-1.4\n");
+    WriteFile(AppState().ProgramDir + "/07-BRAMOLI.pdf", "%PDF-1.4\n");
     WriteFile(docs + "/07-BRAMOLI.pdf", "%PDF-1.4\n");
     platform.Log.clear();
     w.KALMOSHelp->trigger();
@@ -336,7 +336,8 @@ TEST_F(Run, helpOpensTheManuals) {
     EXPECT_TRUE(platform.Messages().isEmpty());
     const auto urls = platform.Of("url");
     ASSERT_EQ(urls.size(), 2);
-    EXPECT_EQ(urls[0].Text, QUrl::fromLocalFile(ProgramDir + "/00-Kalmos16-MainMenu.pdf").toString());
+    EXPECT_EQ(urls[0].Text,
+              QUrl::fromLocalFile(AppState().ProgramDir + "/00-Kalmos16-MainMenu.pdf").toString());
     EXPECT_EQ(urls[1].Text, QUrl::fromLocalFile(docs + "/07-BRAMOLI.pdf").toString());
 }
 
@@ -358,7 +359,7 @@ TEST_F(Run, demoDeckRunsWithTheDemoEngine) {
     for (const char* name : {"SOLAR.DCK", "WEATHER.DAT"})
         ASSERT_TRUE(QFile::copy(QStringLiteral(BRAMOLI_EXAMPLES "/") + name, deckDir + "/" + name));
     TDORVANELFORM& w = Open();
-    Settings.EngineDir = BRAMOLI_DEMO_ENGINE_DIR;
+    AppState().Settings.EngineDir = BRAMOLI_DEMO_ENGINE_DIR;
     w.ReadaFile(solar);
     ASSERT_TRUE(w.Calculate1->isEnabled());
     EXPECT_FALSE(w.Listing1->isEnabled());

@@ -31,7 +31,7 @@ QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 TEST(ViewForm, isAReadOnlyListingViewInCourierNewNineOnWhite) {
     TViewForm view;
     EXPECT_EQ(view.Kind(), kindListingView);
-    EXPECT_EQ(ViewForm.data(), &view);
+    EXPECT_EQ(AppState().ViewForm.data(), &view);
     EXPECT_TRUE(view.Viewer->isReadOnly());
     EXPECT_EQ(view.Viewer->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_EQ(view.Viewer->font().family(), "Courier New");
@@ -77,9 +77,9 @@ TEST(ViewForm, findStartsAtTheTopWhenNothingIsSelected) {
 }
 
 TEST(ViewForm, followsTheEditorFontWhenPainted) {
-    const TSettingsRecord saved = Settings;
-    Settings.FontIndex = 0;
-    Settings.FontSize = 12;
+    const TSettingsRecord saved = AppState().Settings;
+    AppState().Settings.FontIndex = 0;
+    AppState().Settings.FontSize = 12;
     TViewForm view;
     view.resize(200, 100);
     view.show();
@@ -87,7 +87,7 @@ TEST(ViewForm, followsTheEditorFontWhenPainted) {
     view.repaint();
     EXPECT_EQ(view.Viewer->font().family(), "Arial");
     EXPECT_EQ(view.Viewer->font().pointSize(), 12);
-    Settings = saved;
+    AppState().Settings = saved;
 }
 
 TEST(ViewForm, aListingOf200000LinesOpensQuickly) {
