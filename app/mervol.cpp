@@ -208,6 +208,18 @@ void TDORVANELFORM::FixFileNameList() {
     }
 }
 
+QAction* TDORVANELFORM::ActionNamed(const QString& name) const {
+    // The menu bar holds the menus' items (also those the stand-alone mode removed); the stand-alone
+    // mode's own items belong to this window.
+    if (auto* a = menuBar()->findChild<QAction*>(name))
+        return a;
+    return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+}
+
+QMenu* TDORVANELFORM::MenuNamed(const QString& name) const {
+    return menuBar()->findChild<QMenu*>(name);
+}
+
 int TDORVANELFORM::FixedFileItems() const {
     return AppState().StandaloneMode ? 8 : 11;
 }

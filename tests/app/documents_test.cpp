@@ -46,26 +46,26 @@ TEST_F(Documents, openingADeckOffersItsFilesInTheWindowsMenu) {
     QDir::setCurrent(deckDir);
     w.ReadaFile(deck);
     EXPECT_EQ(w.CurrentDeckName, deck);
-    EXPECT_EQ(w.Input1->text(), "Input " + deck);
-    EXPECT_TRUE(w.Input1->isEnabled());
-    EXPECT_EQ(w.Listing1->text(), "Listing " + deckDir + "/RUN.LST");
-    EXPECT_TRUE(w.Listing1->isEnabled());
+    EXPECT_EQ(w.ActionNamed("Input1")->text(), "Input " + deck);
+    EXPECT_TRUE(w.ActionNamed("Input1")->isEnabled());
+    EXPECT_EQ(w.ActionNamed("Listing1")->text(), "Listing " + deckDir + "/RUN.LST");
+    EXPECT_TRUE(w.ActionNamed("Listing1")->isEnabled());
     // The log is found under a name differing in letter case.
-    EXPECT_EQ(w.Log1->text(), "Log " + deckDir + "/run.log");
+    EXPECT_EQ(w.ActionNamed("Log1")->text(), "Log " + deckDir + "/run.log");
     EXPECT_EQ(w.PlotFileName, deckDir + "/RUN.PLT");
-    EXPECT_FALSE(w.Diagram1->isEnabled());
-    EXPECT_FALSE(w.Table1->isEnabled());
+    EXPECT_FALSE(w.ActionNamed("Diagram1")->isEnabled());
+    EXPECT_FALSE(w.ActionNamed("Table1")->isEnabled());
     QStringList outputs;
-    for (QAction* a : w.Output1->actions())
+    for (QAction* a : w.MenuNamed("Output1")->actions())
         outputs << a->text();
     EXPECT_EQ(outputs, (QStringList{"RUN.O01", "RUN.O02", deckDir + "/RUN.RES", "my data.txt"}));
-    EXPECT_TRUE(w.Output1->menuAction()->isEnabled());
+    EXPECT_TRUE(w.MenuNamed("Output1")->menuAction()->isEnabled());
     EXPECT_EQ(Captions(w.DocumentWindows(), kindDeckEditor), QStringList{deck});
     EXPECT_TRUE(Captions(w.DocumentWindows(), kindListingView).isEmpty());
 
-    w.Listing1->trigger();
+    w.ActionNamed("Listing1")->trigger();
     EXPECT_EQ(Captions(w.DocumentWindows(), kindListingView), QStringList{deckDir + "/RUN.LST"});
-    w.Log1->trigger();
+    w.ActionNamed("Log1")->trigger();
     EXPECT_EQ(Captions(w.DocumentWindows(), kindLogView), QStringList{deckDir + "/run.log"});
 }
 
@@ -75,7 +75,7 @@ TEST_F(Documents, derivedNamesTakeTheFirstDotOfTheFileNameNotOfTheDirectory) {
     TDORVANELFORM& w = Open();
     QDir::setCurrent(deckDir);
     w.ReadaFile(deckDir + "/RUN.A.DCK");
-    EXPECT_EQ(w.Listing1->text(), "Listing " + deckDir + "/RUN.A.LST"); // last "."
+    EXPECT_EQ(w.ActionNamed("Listing1")->text(), "Listing " + deckDir + "/RUN.A.LST"); // last "."
     EXPECT_EQ(w.PlotFileName, deckDir + "/RUN.PLT");                   // first "." of the file name
 }
 
@@ -90,7 +90,7 @@ TEST_F(Documents, aRenewalReopensTheOutputViewThatWasOpen) {
     w.GetOUTFile(deck, false);
     EXPECT_EQ(w.ClosedWindowCaptions, QStringList{"RUN.O02"});
     EXPECT_EQ(Captions(w.DocumentWindows(), kindOutputView), QStringList{"RUN.O02"});
-    EXPECT_EQ(w.Output1->actions().size(), 5);
+    EXPECT_EQ(w.MenuNamed("Output1")->actions().size(), 5);
     w.OpenOutFile("gone.O03");
     EXPECT_EQ(platform.Messages().last(), "gone.O03 no longer exists");
 }
@@ -100,7 +100,7 @@ TEST_F(Documents, saveWritesEveryEditorAndAnUnnamedDeckUnderItsNoName) {
     QDir::setCurrent(deckDir);
     WriteFile(deckDir + "/a.txt", "a\n");
     w.ReadaFile(deckDir + "/a.txt");
-    w.New1->trigger();
+    w.ActionNamed("New1")->trigger();
     auto* fresh = qobject_cast<TEditForm*>(AppState().CurrentForm ? AppState().CurrentForm.data()
                                                                   : w.DocumentWindows().last());
     ASSERT_TRUE(fresh);
@@ -109,7 +109,7 @@ TEST_F(Documents, saveWritesEveryEditorAndAnUnnamedDeckUnderItsNoName) {
     auto* first = qobject_cast<TEditForm*>(w.DocumentWindows().first());
     ASSERT_TRUE(first);
     first->SetModified(true);
-    w.Save1->trigger();
+    w.ActionNamed("Save1")->trigger();
     EXPECT_EQ(ReadFile(deckDir + "/a.txt"), QByteArray("a\r\n"));
     EXPECT_TRUE(QFile::exists(deckDir + "/" + noName));
     EXPECT_TRUE(platform.Of("save").isEmpty());
@@ -131,7 +131,7 @@ TEST_F(Documents, saveAsPresetsTheFilterAndChangesTheKind) {
     EXPECT_EQ(doc->Kind(), kindDeckEditor);
     EXPECT_EQ(doc->windowTitle(), deckDir + "/NEW.DCK");
     EXPECT_EQ(w.CurrentDeckName, deckDir + "/NEW.DCK");
-    EXPECT_EQ(w.Input1->text(), "Input " + deckDir + "/NEW.DCK");
+    EXPECT_EQ(w.ActionNamed("Input1")->text(), "Input " + deckDir + "/NEW.DCK");
     EXPECT_EQ(ReadFile(deckDir + "/NEW.DCK"), QByteArray("x\r\n"));
 
     // A name without extension selects filter 9 and no default extension; the kind stays when cancelled.
@@ -148,14 +148,14 @@ TEST_F(Documents, openingAnotherDeckClosesTheWindowsOfTheFirst) {
     TDORVANELFORM& w = Open();
     QDir::setCurrent(deckDir);
     w.ReadaFile(deck);
-    w.Listing1->trigger();
+    w.ActionNamed("Listing1")->trigger();
     WriteFile(deckDir + "/OTHER.DCK", "END\r\n");
     w.ReadaFile(deckDir + "/OTHER.DCK");
     EXPECT_EQ(Captions(w.DocumentWindows(), kindDeckEditor), QStringList{deckDir + "/OTHER.DCK"});
     EXPECT_TRUE(Captions(w.DocumentWindows(), kindListingView).isEmpty());
-    EXPECT_FALSE(w.Listing1->isEnabled());
-    EXPECT_EQ(w.Listing1->text(), "Listing");
-    EXPECT_FALSE(w.Output1->menuAction()->isEnabled());
+    EXPECT_FALSE(w.ActionNamed("Listing1")->isEnabled());
+    EXPECT_EQ(w.ActionNamed("Listing1")->text(), "Listing");
+    EXPECT_FALSE(w.MenuNamed("Output1")->menuAction()->isEnabled());
     EXPECT_EQ(w.RecentFiles, (QStringList{deck, deckDir + "/OTHER.DCK"}));
 }
 
@@ -175,7 +175,7 @@ TEST_F(Documents, printSendsTheCurrentWindowToAPdfFile) {
             listed << dlg->DstList->item(i)->text();
         dlg->OKBtnClick();
     });
-    w.Print1->trigger();
+    w.ActionNamed("Print1")->trigger();
     EXPECT_EQ(listed, QStringList{"/RUN.DCK"});
     EXPECT_GT(QFileInfo(pdf).size(), 0);
 }

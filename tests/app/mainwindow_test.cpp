@@ -14,22 +14,27 @@ TEST_F(MainWindow, normalModeMenus) {
     EXPECT_EQ(w.windowTitle(), "BRAMOLI");
     EXPECT_EQ(MenuTexts(w.menuBar()), (QStringList{"&File", "&Edit", "&KALMOS", "Q&UIVAR", "&Parametrics", "&Plot",
                                                     "&Windows", "&Help"}));
-    EXPECT_EQ(MenuTexts(w.File1), (QStringList{"&New\tCtrl+N", "&Open\tCtrl+O", "&Save\tCtrl+S", "Save &as", "-",
-                                               "&Print\tCtrl+P", "Print Setup", "-", "Se&tup", "-",
-                                               "E&xit\tCtrl+Q"}));
-    EXPECT_EQ(MenuTexts(w.Edit1), (QStringList{"Undo", "Cut", "&Copy", "&Paste", "-", "&Find\tCtrl+F", "&Replace",
-                                               "Search &Again\tF3"}));
-    EXPECT_EQ(MenuTexts(w.KALMOS1), (QStringList{"&Calculate\tF8", "&Run Table", "-", "&Compile Module",
-                                                 "&Rebuild KALMOS", "-", "Execute User Command"}));
-    EXPECT_EQ(MenuTexts(w.QUIVAR1), (QStringList{"Create Distributable", "-"}));
-    EXPECT_EQ(MenuTexts(w.Parametrics1),
+    EXPECT_EQ(MenuTexts(w.MenuNamed("File1")),
+              (QStringList{"&New\tCtrl+N", "&Open\tCtrl+O", "&Save\tCtrl+S", "Save &as", "-",
+                           "&Print\tCtrl+P", "Print Setup", "-", "Se&tup", "-", "E&xit\tCtrl+Q"}));
+    EXPECT_EQ(MenuTexts(w.MenuNamed("Edit1")),
+              (QStringList{"Undo", "Cut", "&Copy", "&Paste", "-", "&Find\tCtrl+F", "&Replace",
+                           "Search &Again\tF3"}));
+    EXPECT_EQ(MenuTexts(w.MenuNamed("KALMOS1")),
+              (QStringList{"&Calculate\tF8", "&Run Table", "-", "&Compile Module", "&Rebuild KALMOS", "-",
+                           "Execute User Command"}));
+    EXPECT_EQ(MenuTexts(w.MenuNamed("QUIVAR1")), (QStringList{"Create Distributable", "-"}));
+    EXPECT_EQ(MenuTexts(w.MenuNamed("Parametrics1")),
               (QStringList{"&New Table", "&Alter Table", "&Insert/Delete Runs", "Insert/Delete Vars"}));
-    EXPECT_EQ(MenuTexts(w.Plot1), (QStringList{"&New Plot", "&Overlay Plot", "&Modify Plot"}));
-    EXPECT_EQ(MenuTexts(w.Windows1), (QStringList{"Input", "Other files", "Listing", "Log", "Table", "Diagram", "-",
-                                                  "&Tile", "&Cascade"}));
-    EXPECT_EQ(MenuTexts(w.Help1),
+    EXPECT_EQ(MenuTexts(w.MenuNamed("Plot1")), (QStringList{"&New Plot", "&Overlay Plot", "&Modify Plot"}));
+    EXPECT_EQ(MenuTexts(w.MenuNamed("Windows1")),
+              (QStringList{"Input", "Other files", "Listing", "Log", "Table", "Diagram", "-", "&Tile",
+                           "&Cascade"}));
+    EXPECT_EQ(MenuTexts(w.MenuNamed("Help1")),
               (QStringList{"BRAMOLI Help", "KALMOS Help", "-", "&About BRAMOLI", "KALMOS Website"}));
-    for (QAction* a : {w.Input1, w.Output1->menuAction(), w.Listing1, w.Log1, w.Table1, w.Diagram1})
+    for (QAction* a :
+         {w.ActionNamed("Input1"), w.MenuNamed("Output1")->menuAction(), w.ActionNamed("Listing1"),
+          w.ActionNamed("Log1"), w.ActionNamed("Table1"), w.ActionNamed("Diagram1")})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
     EXPECT_EQ(QDir::currentPath(), QDir(AppState().ProgramDir).canonicalPath());
 }
@@ -44,16 +49,18 @@ TEST_F(MainWindow, standaloneModeTrimsAndInsertsItems) {
     EXPECT_EQ(w.windowTitle(), QApplication::applicationFilePath());
     EXPECT_EQ(MenuTexts(w.menuBar()),
               (QStringList{"&File", "&KALMOS", "&Parametrics", "&Plot", "&Windows", "&Help"}));
-    EXPECT_EQ(MenuTexts(w.File1), (QStringList{"&Open\tCtrl+O", "&Save\tCtrl+S", "Save &as", "-", "&Print\tCtrl+P",
-                                               "Print Setup", "-", "E&xit\tCtrl+Q"}));
-    EXPECT_EQ(MenuTexts(w.KALMOS1), (QStringList{"&Calculate\tF8", "&Run Table", "Primary Units", "Secondary Units",
-                                                 "-", "User Command", "-"}));
-    EXPECT_FALSE(w.SIUnits->isChecked());
-    EXPECT_TRUE(w.EngUnits->isChecked());
-    EXPECT_EQ(MenuTexts(w.Windows1), (QStringList{"Input", "Other files", "Listing", "Log", "Table", "Diagram", "-",
-                                                  "&Tile", "-", "About QUIVAR", "&Cascade"}));
-    EXPECT_EQ(w.BRAMOLIHelp->text(), "QUIVAR Help");
-    EXPECT_EQ(w.AboutDORVANEL1->text(), "About QUIVAR");
+    EXPECT_EQ(MenuTexts(w.MenuNamed("File1")),
+              (QStringList{"&Open\tCtrl+O", "&Save\tCtrl+S", "Save &as", "-", "&Print\tCtrl+P", "Print Setup",
+                           "-", "E&xit\tCtrl+Q"}));
+    EXPECT_EQ(MenuTexts(w.MenuNamed("KALMOS1")), (QStringList{"&Calculate\tF8", "&Run Table", "Primary Units",
+                                                              "Secondary Units", "-", "User Command", "-"}));
+    EXPECT_FALSE(w.ActionNamed("SIUnits")->isChecked());
+    EXPECT_TRUE(w.ActionNamed("EngUnits")->isChecked());
+    EXPECT_EQ(MenuTexts(w.MenuNamed("Windows1")),
+              (QStringList{"Input", "Other files", "Listing", "Log", "Table", "Diagram", "-", "&Tile", "-",
+                           "About QUIVAR", "&Cascade"}));
+    EXPECT_EQ(w.ActionNamed("BRAMOLIHelp")->text(), "QUIVAR Help");
+    EXPECT_EQ(w.ActionNamed("AboutDORVANEL1")->text(), "About QUIVAR");
 
     // The unit items switch the unit system and convert the open form windows.
     struct FormWindow : RecordingWindow {
@@ -62,10 +69,10 @@ TEST_F(MainWindow, standaloneModeTrimsAndInsertsItems) {
     };
     auto* form = new FormWindow(kindForm, "/x/PLANT.QVD");
     w.AddDocumentWindow(form);
-    w.SIUnits->trigger();
+    w.ActionNamed("SIUnits")->trigger();
     EXPECT_EQ(AppState().Settings.UnitSystem, 1);
-    EXPECT_TRUE(w.SIUnits->isChecked());
-    EXPECT_FALSE(w.EngUnits->isChecked());
+    EXPECT_TRUE(w.ActionNamed("SIUnits")->isChecked());
+    EXPECT_FALSE(w.ActionNamed("EngUnits")->isChecked());
     EXPECT_EQ(form->Calls, QStringList{"convert 2 1"});
 }
 
@@ -123,11 +130,13 @@ TEST_F(MainWindow, diagramWindowTakesNoEditCommand) {
     Add(4000, "/d/RUN.DVP"); // Copy on
     Add(1000, "/d/RUN.DCK"); // Calculate on
     Add(8000, "/d/RUN.BMP");
-    for (QAction* a : {w.Undo1, w.Cut1, w.Copy1, w.Paste1, w.Find1, w.Replace1, w.SearchAgain1, w.Calculate1,
-                       w.NewTable1, w.RunTable1, w.AlterTable1})
+    for (QAction* a : {w.ActionNamed("Undo1"), w.ActionNamed("Cut1"), w.ActionNamed("Copy1"),
+                       w.ActionNamed("Paste1"), w.ActionNamed("Find1"), w.ActionNamed("Replace1"),
+                       w.ActionNamed("SearchAgain1"), w.ActionNamed("Calculate1"), w.ActionNamed("NewTable1"),
+                       w.ActionNamed("RunTable1"), w.ActionNamed("AlterTable1")})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_TRUE(w.Edit1->menuAction()->isEnabled());
-    EXPECT_TRUE(w.Saveas1->isEnabled());
+    EXPECT_TRUE(w.MenuNamed("Edit1")->menuAction()->isEnabled());
+    EXPECT_TRUE(w.ActionNamed("Saveas1")->isEnabled());
 }
 
 // For every kind of window, an enabled command reaches the window and a disabled one does not: the
@@ -147,14 +156,14 @@ TEST_F(MainWindow, everyEnabledCommandReachesTheWindowAndNoDisabledOneDoes) {
         void (TDORVANELFORM::*Handler)();
         const char* Call; // what the window records when the handler acts on it; null: a save dialog asks
     } commands[] = {
-        {w.Undo1, &TDORVANELFORM::Undo1Click, "undo"},
-        {w.Cut1, &TDORVANELFORM::Cut1Click, "cut"},
-        {w.Copy1, &TDORVANELFORM::Copy1Click, "copy"},
-        {w.Paste1, &TDORVANELFORM::Paste1Click, "paste"},
-        {w.Find1, &TDORVANELFORM::Find1Click, "find"},
-        {w.Replace1, &TDORVANELFORM::Replace1Click, "replace"},
-        {w.SearchAgain1, &TDORVANELFORM::SearchAgain1Click, "findagain"},
-        {w.Saveas1, &TDORVANELFORM::Saveas1Click, nullptr},
+        {w.ActionNamed("Undo1"), &TDORVANELFORM::Undo1Click, "undo"},
+        {w.ActionNamed("Cut1"), &TDORVANELFORM::Cut1Click, "cut"},
+        {w.ActionNamed("Copy1"), &TDORVANELFORM::Copy1Click, "copy"},
+        {w.ActionNamed("Paste1"), &TDORVANELFORM::Paste1Click, "paste"},
+        {w.ActionNamed("Find1"), &TDORVANELFORM::Find1Click, "find"},
+        {w.ActionNamed("Replace1"), &TDORVANELFORM::Replace1Click, "replace"},
+        {w.ActionNamed("SearchAgain1"), &TDORVANELFORM::SearchAgain1Click, "findagain"},
+        {w.ActionNamed("Saveas1"), &TDORVANELFORM::Saveas1Click, nullptr},
     };
     for (const auto& c : windows) {
         TDocumentWindow* doc = Add(c.Kind, c.File);
@@ -179,31 +188,32 @@ TEST_F(MainWindow, everyEnabledCommandReachesTheWindowAndNoDisabledOneDoes) {
 TEST_F(MainWindow, noWindowDisablesEditAndParametricsButKeepsCalculate) {
     TDORVANELFORM& w = Open();
     TDocumentWindow* doc = Add(1000, "/d/RUN.DCK");
-    EXPECT_TRUE(w.Calculate1->isEnabled());
+    EXPECT_TRUE(w.ActionNamed("Calculate1")->isEnabled());
     doc->parentWidget()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(AppState().CurrentForm);
-    EXPECT_FALSE(w.Edit1->menuAction()->isEnabled());
-    EXPECT_FALSE(w.Parametrics1->menuAction()->isEnabled());
-    for (QAction* a : {w.RunTable1, w.Print1, w.OverlayPlot1, w.ModifyPlot1, w.Save1, w.Saveas1})
+    EXPECT_FALSE(w.MenuNamed("Edit1")->menuAction()->isEnabled());
+    EXPECT_FALSE(w.MenuNamed("Parametrics1")->menuAction()->isEnabled());
+    for (QAction* a : {w.ActionNamed("RunTable1"), w.ActionNamed("Print1"), w.ActionNamed("OverlayPlot1"),
+                       w.ActionNamed("ModifyPlot1"), w.ActionNamed("Save1"), w.ActionNamed("Saveas1")})
         EXPECT_FALSE(a->isEnabled());
-    EXPECT_TRUE(w.Calculate1->isEnabled());
+    EXPECT_TRUE(w.ActionNamed("Calculate1")->isEnabled());
 }
 
 TEST_F(MainWindow, editCommandsRouteByKind) {
     TDORVANELFORM& w = Open();
     TDocumentWindow* text = Add(1000, "/d/RUN.DCK");
-    w.Cut1->trigger();
-    w.Copy1->trigger();
-    w.Paste1->trigger();
-    w.Find1->trigger();
+    w.ActionNamed("Cut1")->trigger();
+    w.ActionNamed("Copy1")->trigger();
+    w.ActionNamed("Paste1")->trigger();
+    w.ActionNamed("Find1")->trigger();
     EXPECT_TRUE(w.LastSearchWasFind);
-    w.SearchAgain1->trigger();
-    w.Replace1->trigger();
+    w.ActionNamed("SearchAgain1")->trigger();
+    w.ActionNamed("Replace1")->trigger();
     EXPECT_TRUE(w.LastSearchWasReplace);
     EXPECT_FALSE(w.LastSearchWasFind);
-    w.SearchAgain1->trigger();
-    w.Undo1->trigger();
+    w.ActionNamed("SearchAgain1")->trigger();
+    w.ActionNamed("Undo1")->trigger();
     EXPECT_EQ(CallsOf(text),
               (QStringList{"cut", "copy", "paste", "find", "findagain", "replace", "replaceagain", "undo"}));
 
@@ -224,9 +234,9 @@ TEST_F(MainWindow, editCommandsRouteByKind) {
     EXPECT_EQ(CallsOf(plot), QStringList{"copy"});
 
     TDocumentWindow* table = Add(5000, "/d/RUN.TBL");
-    w.Cut1->trigger();
-    w.Copy1->trigger();
-    w.Paste1->trigger();
+    w.ActionNamed("Cut1")->trigger();
+    w.ActionNamed("Copy1")->trigger();
+    w.ActionNamed("Paste1")->trigger();
     EXPECT_EQ(CallsOf(table), (QStringList{"cut", "copy", "paste"}));
 
     // Undo goes to the text editor window created last, whichever text editor is active.
@@ -234,11 +244,11 @@ TEST_F(MainWindow, editCommandsRouteByKind) {
     ASSERT_EQ(AppState().EditForm, newer);
     Activate(text);
     CallsOf(text).clear();
-    w.Undo1->trigger();
+    w.ActionNamed("Undo1")->trigger();
     EXPECT_EQ(CallsOf(newer), QStringList{"undo"});
     EXPECT_TRUE(CallsOf(text).isEmpty());
     TDocumentWindow* source = Add(2100, "/d/PLANT.QVD");
-    w.Undo1->trigger();
+    w.ActionNamed("Undo1")->trigger();
     EXPECT_EQ(CallsOf(source), QStringList{"undo"});
 }
 
@@ -249,19 +259,19 @@ TEST_F(MainWindow, recentFilesLoadedShownNewestFirstAndSaved) {
         fnl.write("/d/old.dck\r\n/d/mid.dck\r\n/d/new.dck\r\n");
     }
     TDORVANELFORM& w = Open();
-    const QStringList texts = MenuTexts(w.File1);
+    const QStringList texts = MenuTexts(w.MenuNamed("File1"));
     ASSERT_EQ(texts.size(), 15);
     EXPECT_EQ(texts.mid(11), (QStringList{"-", "1. /d/new.dck", "2. /d/mid.dck", "3. /d/old.dck"}));
-    EXPECT_EQ(w.File1->actions().at(12)->data().toInt(), 2);
-    EXPECT_EQ(w.File1->actions().at(14)->data().toInt(), 0);
+    EXPECT_EQ(w.MenuNamed("File1")->actions().at(12)->data().toInt(), 2);
+    EXPECT_EQ(w.MenuNamed("File1")->actions().at(14)->data().toInt(), 0);
 
     // Rebuilding keeps one separator and the right count.
     w.RecentFiles.removeFirst();
     w.FixFileNameList();
-    EXPECT_EQ(MenuTexts(w.File1).mid(11), (QStringList{"-", "1. /d/new.dck", "2. /d/mid.dck"}));
+    EXPECT_EQ(MenuTexts(w.MenuNamed("File1")).mid(11), (QStringList{"-", "1. /d/new.dck", "2. /d/mid.dck"}));
 
     // A listed file that is gone: the message, and it leaves the list.
-    w.File1->actions().at(13)->trigger();
+    w.MenuNamed("File1")->actions().at(13)->trigger();
     EXPECT_EQ(platform.Messages(), QStringList{"/d/mid.dck no longer exists"});
     EXPECT_EQ(platform.Of("message").first().Details, QStringList{"2"});
     EXPECT_EQ(w.RecentFiles, QStringList{"/d/new.dck"});
@@ -280,8 +290,8 @@ TEST_F(MainWindow, readaFileListsTheFileAndTheNinthDropsTheOldest) {
     EXPECT_EQ(w.RecentFiles.first(), "/none/f2.txt");
     w.ReadaFile("/none/f5.txt");
     EXPECT_EQ(w.RecentFiles.last(), "/none/f5.txt");
-    EXPECT_EQ(MenuTexts(w.File1).at(12), "1. /none/f5.txt");
-    EXPECT_EQ(MenuTexts(w.File1).size(), 11 + 1 + 8);
+    EXPECT_EQ(MenuTexts(w.MenuNamed("File1")).at(12), "1. /none/f5.txt");
+    EXPECT_EQ(MenuTexts(w.MenuNamed("File1")).size(), 11 + 1 + 8);
 }
 
 TEST_F(MainWindow, tileCascadeAndExit) {
@@ -289,11 +299,11 @@ TEST_F(MainWindow, tileCascadeAndExit) {
     w.show();
     TDocumentWindow* a = Add(7000, "/d/a.txt");
     TDocumentWindow* b = Add(7000, "/d/b.txt");
-    w.Tile1->trigger();
+    w.ActionNamed("Tile1")->trigger();
     EXPECT_FALSE(a->parentWidget()->geometry().intersects(b->parentWidget()->geometry()));
-    w.Cascade1->trigger();
+    w.ActionNamed("Cascade1")->trigger();
     EXPECT_NE(a->parentWidget()->pos(), b->parentWidget()->pos());
-    w.Exit1->trigger();
+    w.ActionNamed("Exit1")->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(AppState().AppClosing);
     EXPECT_TRUE(w.MdiArea()->subWindowList().isEmpty());

@@ -98,16 +98,16 @@ protected:
 TEST_F(Run, calculateRunsTheEngineOnTheDeckAndRenewsTheWindowsMenu) {
     TDORVANELFORM& w = OpenWithDeck();
     ASSERT_EQ(AppState().CurrentForm, Editor(w, deck));
-    EXPECT_FALSE(w.Listing1->isEnabled());
-    ASSERT_TRUE(w.Calculate1->isEnabled());
-    w.Calculate1->trigger();
+    EXPECT_FALSE(w.ActionNamed("Listing1")->isEnabled());
+    ASSERT_TRUE(w.ActionNamed("Calculate1")->isEnabled());
+    w.ActionNamed("Calculate1")->trigger();
     // One argument: the whole deck path, blanks and all; the engine ran in the working directory.
     EXPECT_EQ(EngineRuns(engineDir), OneRun(deck, otherDir));
     EXPECT_TRUE(platform.Messages().isEmpty()); // nothing changed, so no save question
-    EXPECT_TRUE(w.Listing1->isEnabled());
-    EXPECT_EQ(w.Listing1->text(), "Listing " + deckDir + "/PLANT.LST");
-    EXPECT_TRUE(w.Log1->isEnabled());
-    EXPECT_EQ(w.Log1->text(), "Log " + deckDir + "/PLANT.log");
+    EXPECT_TRUE(w.ActionNamed("Listing1")->isEnabled());
+    EXPECT_EQ(w.ActionNamed("Listing1")->text(), "Listing " + deckDir + "/PLANT.LST");
+    EXPECT_TRUE(w.ActionNamed("Log1")->isEnabled());
+    EXPECT_EQ(w.ActionNamed("Log1")->text(), "Log " + deckDir + "/PLANT.log");
     EXPECT_EQ(QDir::currentPath(), otherDir);
 }
 
@@ -183,14 +183,14 @@ TEST_F(Run, missingEngineLetsTheUserChooseItsDirectory) {
     EXPECT_EQ(platform.Of("directory").first().Details, QStringList{AppState().ProgramDir});
     EXPECT_TRUE(platform.Messages().isEmpty()); // cancelling ends quietly
     EXPECT_TRUE(EngineRuns(chosen).isEmpty());
-    EXPECT_FALSE(w.Listing1->isEnabled());
+    EXPECT_FALSE(w.ActionNamed("Listing1")->isEnabled());
     EXPECT_EQ(AppState().Settings.EngineDir, ToStd(engineDir));
 
     platform.Answer("directory", chosen);
     w.Calculate1Click();
     EXPECT_EQ(EngineRuns(chosen), OneRun(deck, otherDir));
     EXPECT_EQ(AppState().Settings.EngineDir, ToStd(chosen)); // in memory from now on
-    EXPECT_TRUE(w.Listing1->isEnabled());
+    EXPECT_TRUE(w.ActionNamed("Listing1")->isEnabled());
 }
 
 TEST_F(Run, engineDirectoryFallsBackToTheProgramDirectory) {
@@ -218,7 +218,7 @@ TEST_F(Run, engineThatCannotStartIsReported) {
     // The engine's path holds a blank, so it is quoted too.
     EXPECT_EQ(platform.Messages(), QStringList{"Error 13 encountered while trying to call \"" + engineDir +
                                                "/ZEPHOR.exe\" \"" + deck + "\""});
-    EXPECT_FALSE(w.Listing1->isEnabled());
+    EXPECT_FALSE(w.ActionNamed("Listing1")->isEnabled());
 }
 
 TEST_F(Run, secondCalculateRunsInsideTheFirstOnesWait) {
@@ -235,7 +235,7 @@ TEST_F(Run, secondCalculateRunsInsideTheFirstOnesWait) {
     AppState().CurrentForm = slowEditor;
     bool menusUsable = false;
     QTimer::singleShot(50, [&] {
-        menusUsable = w.Calculate1->isEnabled();
+        menusUsable = w.ActionNamed("Calculate1")->isEnabled();
         AppState().CurrentForm = fastEditor;
         w.Calculate1Click();
     });
@@ -245,7 +245,7 @@ TEST_F(Run, secondCalculateRunsInsideTheFirstOnesWait) {
               (QStringList{"start", "arg " + slow, "cwd " + cwd, "start", "arg " + fast, "cwd " + cwd,
                            "end FAST.D16", "end SLOW.DCK"}));
     // The first run resumed last: the menu shows its files.
-    EXPECT_EQ(w.Listing1->text(), "Listing " + deckDir + "/SLOW.LST");
+    EXPECT_EQ(w.ActionNamed("Listing1")->text(), "Listing " + deckDir + "/SLOW.LST");
 }
 
 TEST_F(Run, compileRebuildAndUserCommandsStartWithoutWaiting) {
@@ -254,10 +254,10 @@ TEST_F(Run, compileRebuildAndUserCommandsStartWithoutWaiting) {
     AppState().Settings.RebuildCommand = "rebuild.sh -all \"my lib\"";
     AppState().Settings.UserCommand = "tool x";
     Add(kindTextEditor, "/src/TYPE99.FOR");
-    ASSERT_TRUE(w.CompileModule1->isEnabled());
-    w.CompileModule1->trigger();
-    w.RebuildKALMOS1->trigger();
-    w.ExecuteCommand1->trigger();
+    ASSERT_TRUE(w.ActionNamed("CompileModule1")->isEnabled());
+    w.ActionNamed("CompileModule1")->trigger();
+    w.ActionNamed("RebuildKALMOS1")->trigger();
+    w.ActionNamed("ExecuteCommand1")->trigger();
     const auto starts = platform.Of("start");
     ASSERT_EQ(starts.size(), 3);
     EXPECT_EQ(starts[0].Text, "MAKE");
@@ -290,17 +290,17 @@ TEST_F(Run, compileRebuildAndUserCommandsStartWithoutWaiting) {
 TEST_F(Run, standaloneUserCommandAsksForTheCommandFirst) {
     AppState().StandaloneMode = true;
     TDORVANELFORM& w = Open();
-    ASSERT_TRUE(w.UserCommand);
+    ASSERT_TRUE(w.ActionNamed("UserCommand"));
     AppState().Settings.UserCommand = "tool x";
     platform.Cancel("input");
-    w.UserCommand->trigger();
+    w.ActionNamed("UserCommand")->trigger();
     ASSERT_EQ(platform.Of("input").size(), 1);
     EXPECT_EQ(platform.Of("input").first().Text, "User Command");
     EXPECT_EQ(platform.Of("input").first().Details, (QStringList{"Execute User Command", "tool x"}));
     EXPECT_TRUE(platform.Of("start").isEmpty());
 
     platform.Answer("input", "other \"a b\"");
-    w.UserCommand->trigger();
+    w.ActionNamed("UserCommand")->trigger();
     EXPECT_EQ(AppState().Settings.UserCommand, "other \"a b\"");
     ASSERT_EQ(platform.Of("start").size(), 1);
     EXPECT_EQ(platform.Of("start").first().Text, "other");
@@ -314,7 +314,7 @@ TEST_F(Run, helpOpensTheManuals) {
 
     // No PDF reader on the desktop.
     platform.Answer("handler", false);
-    w.BRAMOLIHelp->trigger();
+    w.ActionNamed("BRAMOLIHelp")->trigger();
     EXPECT_EQ(platform.Messages(), QStringList{"The Adobe ACROBAT program is not installed"});
     EXPECT_EQ(platform.Of("message").first().Details, QStringList{"2"});
     EXPECT_EQ(platform.Of("handler").first().Text, "application/pdf");
@@ -322,7 +322,7 @@ TEST_F(Run, helpOpensTheManuals) {
 
     // Not found in either folder.
     platform.Log.clear();
-    w.KALMOSHelp->trigger();
+    w.ActionNamed("KALMOSHelp")->trigger();
     EXPECT_EQ(platform.Messages(), QStringList{"Help File 00-Kalmos16-MainMenu.pdf was not found"});
     EXPECT_TRUE(platform.Of("url").isEmpty());
 
@@ -331,8 +331,8 @@ TEST_F(Run, helpOpensTheManuals) {
     WriteFile(AppState().ProgramDir + "/07-BRAMOLI.pdf", "%PDF-1.4\n");
     WriteFile(docs + "/07-BRAMOLI.pdf", "%PDF-1.4\n");
     platform.Log.clear();
-    w.KALMOSHelp->trigger();
-    w.BRAMOLIHelp->trigger();
+    w.ActionNamed("KALMOSHelp")->trigger();
+    w.ActionNamed("BRAMOLIHelp")->trigger();
     EXPECT_TRUE(platform.Messages().isEmpty());
     const auto urls = platform.Of("url");
     ASSERT_EQ(urls.size(), 2);
@@ -343,12 +343,12 @@ TEST_F(Run, helpOpensTheManuals) {
 
 TEST_F(Run, websiteOpensTheProductAddress) {
     TDORVANELFORM& w = Open();
-    w.Website->trigger();
+    w.ActionNamed("Website")->trigger();
     ASSERT_EQ(platform.Of("url").size(), 1);
     EXPECT_EQ(platform.Of("url").first().Text, "https://example.org/kalmos/");
     // Without a browser nothing is reported.
     platform.Answer("url", false);
-    w.Website->trigger();
+    w.ActionNamed("Website")->trigger();
     EXPECT_TRUE(platform.Messages().isEmpty());
 }
 
@@ -361,17 +361,17 @@ TEST_F(Run, demoDeckRunsWithTheDemoEngine) {
     TDORVANELFORM& w = Open();
     AppState().Settings.EngineDir = BRAMOLI_DEMO_ENGINE_DIR;
     w.ReadaFile(solar);
-    ASSERT_TRUE(w.Calculate1->isEnabled());
-    EXPECT_FALSE(w.Listing1->isEnabled());
-    w.Calculate1->trigger();
+    ASSERT_TRUE(w.ActionNamed("Calculate1")->isEnabled());
+    EXPECT_FALSE(w.ActionNamed("Listing1")->isEnabled());
+    w.ActionNamed("Calculate1")->trigger();
     EXPECT_TRUE(platform.Messages().isEmpty());
-    EXPECT_EQ(w.Listing1->text(), "Listing " + deckDir + "/SOLAR.LST");
-    EXPECT_EQ(w.Log1->text(), "Log " + deckDir + "/SOLAR.log");
+    EXPECT_EQ(w.ActionNamed("Listing1")->text(), "Listing " + deckDir + "/SOLAR.LST");
+    EXPECT_EQ(w.ActionNamed("Log1")->text(), "Log " + deckDir + "/SOLAR.log");
     EXPECT_EQ(w.PlotFileName, deckDir + "/SOLAR.PLT");
     QStringList outputs;
-    for (QAction* a : w.Output1->actions())
+    for (QAction* a : w.MenuNamed("Output1")->actions())
         outputs << a->text();
     EXPECT_TRUE(outputs.contains("SOLAR.OUT")) << outputs.join(", ").toStdString();
-    EXPECT_TRUE(w.Output1->menuAction()->isEnabled());
+    EXPECT_TRUE(w.MenuNamed("Output1")->menuAction()->isEnabled());
 }
 #endif
