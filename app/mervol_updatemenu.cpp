@@ -39,10 +39,14 @@ void TDORVANELFORM::UpdateMenu() {
             a->setEnabled(false);
         return;
     }
-    // Save and Print act on every open window; the other commands on the active one.
-    for (QAction* a : {Save1, Print1, Parametrics1->menuAction(), KALMOS1->menuAction(), Edit1->menuAction(),
-                       RebuildKALMOS1})
+    // Save acts on every open window and Print offers those that print; the rest act on the active one.
+    for (QAction* a :
+         {Save1, Parametrics1->menuAction(), KALMOS1->menuAction(), Edit1->menuAction(), RebuildKALMOS1})
         a->setEnabled(true);
+    bool anyPrintable = false;
+    for (TDocumentWindow* w : DocumentWindows())
+        anyPrintable = anyPrintable || w->Capabilities().Print;
+    Print1->setEnabled(anyPrintable);
 
     const TWindowCapabilities c = AppState().CurrentForm->Capabilities();
     Saveas1->setEnabled(c.SaveAs);

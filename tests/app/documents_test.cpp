@@ -159,6 +159,32 @@ TEST_F(Documents, openingAnotherDeckClosesTheWindowsOfTheFirst) {
     EXPECT_EQ(w.RecentFiles, (QStringList{deck, deckDir + "/OTHER.DCK"}));
 }
 
+TEST_F(Documents, printOffersOnlyTheWindowsThatDeclarePrinting) {
+    TDORVANELFORM& w = Open();
+    // A window that declares nothing cannot be printed.
+    auto* silent = new TDocumentWindow(kindTextEditor);
+    silent->setWindowTitle("silent");
+    w.AddDocumentWindow(silent);
+    Activate(silent);
+    EXPECT_FALSE(w.ActionNamed("Print1")->isEnabled());
+    Add(kindTextEditor, "/d/notes.txt");
+    Activate(silent);
+    ASSERT_TRUE(w.ActionNamed("Print1")->isEnabled());
+    QStringList offered, chosen;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TPrintDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dlg);
+        for (int i = 0; i < dlg->SrcList->count(); ++i)
+            offered << dlg->SrcList->item(i)->text();
+        for (int i = 0; i < dlg->DstList->count(); ++i)
+            chosen << dlg->DstList->item(i)->text();
+        dlg->reject();
+    });
+    w.ActionNamed("Print1")->trigger();
+    EXPECT_EQ(offered, QStringList{"/notes.txt"});
+    EXPECT_TRUE(chosen.isEmpty());
+}
+
 TEST_F(Documents, printSendsTheCurrentWindowToAPdfFile) {
     TDORVANELFORM& w = Open();
     QDir::setCurrent(deckDir);
