@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPrinter>
 
 using namespace bramoli;
@@ -142,6 +143,31 @@ TEST_F(Documents, saveAsPresetsTheFilterAndChangesTheKind) {
     w.Saveas1Click();
     EXPECT_EQ(platform.FileRequests.last().FilterIndex, 9);
     EXPECT_EQ(platform.FileRequests.last().DefaultExt, "");
+}
+
+// A text editor proposed under the name of another window's kind (a form document, a plot, a table)
+// cannot become that window: it stays a text editor and Save as still writes its text.
+TEST_F(Documents, saveAsUnderAnotherKindsNameKeepsATextEditorAndSavesIt) {
+    TDORVANELFORM& w = Open();
+    for (const char* name : {"/PLANT.QVD", "/RUN.DVP", "/RUN.TBL"}) {
+        const QString first = deckDir + "/first.txt";
+        WriteFile(first, "x\r\n");
+        w.ReadaFile(first);
+        TDocumentWindow* doc = w.DocumentWindows().last();
+        AppState().CurrentForm = doc;
+        platform.AnswerFile("save", deckDir + name);
+        w.Saveas1Click();
+        ASSERT_EQ(doc->FileName(), deckDir + name);
+        auto* editor = qobject_cast<TEditForm*>(doc);
+        ASSERT_TRUE(editor);
+        editor->Editor->setPlainText("y");
+        platform.AnswerFile("save", deckDir + name);
+        w.Saveas1Click();
+        EXPECT_EQ(doc->Kind(), kindTextEditor) << name;
+        EXPECT_EQ(ReadFile(deckDir + name), QByteArray("y\r\n")) << name;
+        doc->parentWidget()->close();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(Documents, openingAnotherDeckClosesTheWindowsOfTheFirst) {
