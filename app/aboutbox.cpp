@@ -102,7 +102,7 @@ void TAboutBox::showEvent(QShowEvent* event) {
 
 void TAboutBox::FormActivate() {
     Label2->setText(QStringLiteral("An Editor Program for KALMOS"));
-    AppClosing = false;
+    AppState().AppClosing = false;
     Version->setText(QStringLiteral("Version ") + ProgramVersion + QStringLiteral("    02/03/05"));
 }
 

@@ -1,5 +1,6 @@
 // BRAMOLI: a workbench around the KALMOS simulation engine.
 #include "aboutbox.h"
+#include "appstate.h"
 #include "fonts.h"
 #include "mervol.h"
 #include "startup.h"
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     // Numbers in files and decks always use ".": keep the C library's conversions out of the locale.
     std::setlocale(LC_NUMERIC, "C");
     bramoli::InstallFontSubstitutes();
+    // The state the windows share; made after the application object and before the main window.
+    bramoli::TAppState state;
     QApplication::setWindowIcon(QIcon(bramoli::BramoliLogo(64)));
     std::unique_ptr<bramoli::TDORVANELFORM> window;
     bramoli::DeliverReporting([&] {

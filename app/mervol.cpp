@@ -30,7 +30,7 @@ constexpr qint64 MaxRecentListBytes = 64 * 1024;
 } // namespace
 
 TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
-    DORVANELFORM = this;
+    AppState().DORVANELFORM = this;
     setObjectName(QStringLiteral("DORVANELFORM"));
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("MdiArea"));
@@ -48,13 +48,13 @@ TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
     CreateWindowsMenu();
     CreateHelpMenu();
     // An editor without a file name asks for one when its close question is answered Yes.
-    TEditForm::SaveAsHandler = [this](TEditForm& editor) {
+    AppState().SaveAsHandler = [this](TEditForm& editor) {
         SaveWithDialog(&editor, editor.windowTitle(), editor.Kind());
         return !editor.Modified();
     };
 
     // FormCreate
-    TableRunning = false;
+    AppState().TableRunning = false;
     // A pipe or device in the defaults file's place would block the start or never end; it counts as
     // damaged. (A directory there has its own message from the reading.)
     std::string dftError;
@@ -67,9 +67,9 @@ TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
     }
     if (!ReadDFT())
         return;
-    AssignedOutputFiles.clear();
+    AppState().AssignedOutputFiles.clear();
     ClosedWindowCaptions.clear();
-    if (StandaloneMode) {
+    if (AppState().StandaloneMode) {
         QApplication::setApplicationDisplayName(QString());
         QApplication::setApplicationName(QStringLiteral("QUIVAR"));
         setWindowTitle(QApplication::applicationFilePath());
@@ -78,7 +78,7 @@ TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
         setWindowTitle(QStringLiteral("BRAMOLI"));
     }
     RecentFiles.clear();
-    const QString fnl = QDir(ProgramDir).filePath(QStringLiteral("BRAMOLI.FNL"));
+    const QString fnl = QDir(AppState().ProgramDir).filePath(QStringLiteral("BRAMOLI.FNL"));
     if (QFileInfo::exists(fnl)) {
         // Something else in the list's place (a directory, a device, a huge file) leaves the list empty.
         std::string error;
@@ -99,7 +99,7 @@ TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
     PlotFileName.clear();
     CurrentDeckName.clear();
     UpdateMenu();
-    QDir::setCurrent(ProgramDir);
+    QDir::setCurrent(AppState().ProgramDir);
     created_ = true;
 }
 
@@ -110,22 +110,23 @@ TDORVANELFORM::~TDORVANELFORM() {
     disconnect(mdi_, nullptr, this, nullptr);
     delete mdi_;
     mdi_ = nullptr;
-    TEditForm::SaveAsHandler = nullptr;
-    if (DORVANELFORM == this)
-        DORVANELFORM = nullptr;
+    AppState().SaveAsHandler = nullptr;
+    if (AppState().DORVANELFORM == this)
+        AppState().DORVANELFORM = nullptr;
 }
 
 void TDORVANELFORM::FormDestroy() {
     if (destroyed_ || !created_)
         return;
     destroyed_ = true;
-    AppClosing = true;
-    QDir::setCurrent(ProgramDir);
+    AppState().AppClosing = true;
+    QDir::setCurrent(AppState().ProgramDir);
     std::vector<std::string> list;
     for (const QString& p : RecentFiles)
         list.push_back(ToStd(p));
     std::string error;
-    if (!SaveRecentFiles(ToStd(QDir(ProgramDir).filePath(QStringLiteral("BRAMOLI.FNL"))), list, error))
+    if (!SaveRecentFiles(ToStd(QDir(AppState().ProgramDir).filePath(QStringLiteral("BRAMOLI.FNL"))), list,
+                         error))
         qWarning("%s", error.c_str());
 }
 
@@ -135,7 +136,7 @@ void TDORVANELFORM::closeEvent(QCloseEvent* event) {
     // again.
     for (TDocumentWindow* w : DocumentWindows())
         if (!w->QuerySave()) {
-            AppClosing = false;
+            AppState().AppClosing = false;
             event->ignore();
             return;
         }
@@ -153,7 +154,7 @@ QMdiSubWindow* TDORVANELFORM::AddDocumentWindow(TDocumentWindow* window) {
     // When its window goes, the menus follow the window activated next (or the no-window state).
     // (The window has cleared CurrentForm by then if it was the current one.)
     connect(window, &QObject::destroyed, this, [this] {
-        if (!destroying_ && !CurrentForm)
+        if (!destroying_ && !AppState().CurrentForm)
             UpdateMenu();
     });
     // A new window takes a good part of the frame rather than its minimum size.
@@ -166,7 +167,7 @@ QMdiSubWindow* TDORVANELFORM::AddDocumentWindow(TDocumentWindow* window) {
     sub->show();
     // A new window is the active one, also while the frame itself is hidden or inactive.
     mdi_->setActiveSubWindow(sub);
-    if (CurrentForm != window)
+    if (AppState().CurrentForm != window)
         SubWindowActivated(sub);
     return sub;
 }
@@ -188,7 +189,7 @@ void TDORVANELFORM::SubWindowActivated(QMdiSubWindow* sub) {
     if (!w)
         return;
     w->FormActivate();
-    CurrentForm = w;
+    AppState().CurrentForm = w;
     UpdateMenu();
 }
 
@@ -204,7 +205,7 @@ void TDORVANELFORM::Setup1Click() {
 }
 
 void TDORVANELFORM::Exit1Click() {
-    AppClosing = true;
+    AppState().AppClosing = true;
     close();
 }
 
@@ -240,6 +241,20 @@ void TDORVANELFORM::FixFileNameList() {
     }
 }
 
-int TDORVANELFORM::FixedFileItems() const { return StandaloneMode ? 8 : 11; }
+QAction* TDORVANELFORM::ActionNamed(const QString& name) const {
+    // The menu bar holds the menus' items (also those the stand-alone mode removed); the stand-alone
+    // mode's own items belong to this window.
+    if (auto* a = menuBar()->findChild<QAction*>(name))
+        return a;
+    return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+}
+
+QMenu* TDORVANELFORM::MenuNamed(const QString& name) const {
+    return menuBar()->findChild<QMenu*>(name);
+}
+
+int TDORVANELFORM::FixedFileItems() const {
+    return AppState().StandaloneMode ? 8 : 11;
+}
 
 } // namespace bramoli

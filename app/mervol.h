@@ -102,19 +102,11 @@ public:
     bool LastSearchWasFind = false;
     bool LastSearchWasReplace = false;
 
-    // Menus and items, named as the program's components.
-    QMenu *File1, *Edit1, *KALMOS1, *QUIVAR1, *Parametrics1, *Plot1, *Windows1, *Help1;
-    QAction *New1, *Open1, *Save1, *Saveas1, *N5, *Print1, *PrintSetup1, *N6, *Setup1, *N10, *Exit1;
-    QAction *Undo1, *Cut1, *Copy1, *Paste1, *N2, *Find1, *Replace1, *SearchAgain1;
-    QAction *Calculate1, *RunTable1, *N3, *CompileModule1, *RebuildKALMOS1, *N4, *ExecuteCommand1;
-    QAction *CreateDistributable1, *N9;
-    QAction *NewTable1, *AlterTable1, *InsertDeleteRuns1, *InsertDeleteVars1;
-    QAction *NewPlot1, *OverlayPlot1, *ModifyPlot1;
-    QAction *Input1, *Listing1, *Log1, *Table1, *Diagram1, *N1, *Tile1, *Cascade1;
-    QMenu* Output1;
-    QAction *BRAMOLIHelp, *KALMOSHelp, *N8, *AboutDORVANEL1, *Website;
-    // Stand-alone mode only.
-    QAction *SIUnits = nullptr, *EngUnits = nullptr, *UserCommand = nullptr, *AboutQUIVAR = nullptr;
+    /// A menu item or separator of this window by its component name ("Save1", "SIUnits"); null when
+    /// there is none.
+    QAction* ActionNamed(const QString& name) const;
+    /// A menu of this window by its component name ("File1", "Output1"); null when there is none.
+    QMenu* MenuNamed(const QString& name) const;
 
     // Handlers of this window.
     void Exit1Click();
@@ -153,6 +145,24 @@ private:
     /// The number of fixed File menu items (11, or 8 in the stand-alone mode).
     int FixedFileItems() const;
 
+    // Menus and items, named as the program's components.
+    QMenu *File1, *Edit1, *KALMOS1, *QUIVAR1, *Parametrics1, *Plot1, *Windows1, *Help1;
+    QAction *New1, *Open1, *Save1, *Saveas1, *N5, *Print1, *PrintSetup1, *N6, *Setup1, *N10, *Exit1;
+    QAction *Undo1, *Cut1, *Copy1, *Paste1, *N2, *Find1, *Replace1, *SearchAgain1;
+    QAction *Calculate1, *RunTable1, *N3, *CompileModule1, *RebuildKALMOS1, *N4, *ExecuteCommand1;
+    QAction *CreateDistributable1, *N9;
+    QAction *NewTable1, *AlterTable1, *InsertDeleteRuns1, *InsertDeleteVars1;
+    QAction *NewPlot1, *OverlayPlot1, *ModifyPlot1;
+    QAction *Input1, *Listing1, *Log1, *Table1, *Diagram1, *N1, *Tile1, *Cascade1;
+    QMenu* Output1;
+    QAction *BRAMOLIHelp, *KALMOSHelp, *N8, *AboutDORVANEL1, *Website;
+    // Stand-alone mode only.
+    QAction *SIUnits = nullptr, *EngUnits = nullptr, *UserCommand = nullptr, *AboutQUIVAR = nullptr;
+
+    /// The window Edit > Undo acts on: by the active window's declaration, itself or the text editor
+    /// window created last; null when Undo does nothing.
+    TDocumentWindow* UndoTarget() const;
+
     QMdiArea* mdi_ = nullptr;
     bool created_ = false;
     bool destroyed_ = false;
@@ -160,8 +170,5 @@ private:
     bool started_ = false;
     bool destroying_ = false;
 };
-
-/// The one main window of the program (null before it is created).
-inline TDORVANELFORM* DORVANELFORM = nullptr;
 
 } // namespace bramoli

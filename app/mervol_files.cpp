@@ -83,26 +83,24 @@ struct KindsAskedScope {
 
 /// Whether the file is a form document by its marker (normal mode only).
 bool FormByMarker(const QString& path) {
-    return !StandaloneMode && MarkerInFirstLines(FirstLines(path, 5));
+    return !AppState().StandaloneMode && MarkerInFirstLines(FirstLines(path, 5));
 }
 
-/// The window kinds ReadaFile disposes for a file of the extension.
-std::vector<int> KindsDisposedBy(const std::string& ext, bool formByMarker) {
-    if ((ext == ".DCK" || ext == ".DEK") && !formByMarker)
+/// The window kinds ReadaFile disposes for the file.
+std::vector<int> KindsDisposedBy(const QString& path, bool formByMarker) {
+    switch (OpenAsFor(ToStd(path), formByMarker)) {
+    case TOpenAs::Deck:
         return {kindDeckEditor, kindDiagram, kindListingView, kindLogView,
                 kindTable,      kindPlot,    kindOutputView};
-    if (ext == ".QVD" || ext == ".QVX" || formByMarker || ext == ".DVP")
-        return {};
-    if (ext == ".BMP" || ext == ".DGM")
-        return {kindDiagram};
-    if (ext == ".TBL")
-        return {kindTable};
-    if (ext == ".PLT")
-        return {kindPlot};
-    if (ext == ".LST")
-        return {kindListingView};
-    if (ext == ".LOG")
-        return {kindLogView};
+    case TOpenAs::Diagram: return {kindDiagram};
+    case TOpenAs::Table: return {kindTable};
+    case TOpenAs::PlotData: return {kindPlot};
+    case TOpenAs::Listing: return {kindListingView};
+    case TOpenAs::Log: return {kindLogView};
+    case TOpenAs::FormDocument:
+    case TOpenAs::Plot:
+    case TOpenAs::Text: return {};
+    }
     return {};
 }
 
@@ -192,11 +190,11 @@ void TDORVANELFORM::ReadaFile(const QString& path) {
         return;
     }
     const bool formByMarker = FormByMarker(path);
-    if ((ext == ".DCK" || ext == ".DEK") && !formByMarker && !CheckOpenable(file, MaxDeckBytes, refusal)) {
+    if (OpenAsFor(file, formByMarker) == TOpenAs::Deck && !CheckOpenable(file, MaxDeckBytes, refusal)) {
         ShowMsg(refusal, 0, true);
         return;
     }
-    std::vector<int> kinds = KindsDisposedBy(ext, formByMarker);
+    std::vector<int> kinds = KindsDisposedBy(path, formByMarker);
     std::erase_if(
         kinds, [](int k) { return std::find(kindsAsked.begin(), kindsAsked.end(), k) != kindsAsked.end(); });
     if (!QueryKALMOSWindows(kinds))
@@ -212,13 +210,14 @@ void TDORVANELFORM::ReadaFile(const QString& path) {
 
     if (formByMarker && ext != ".QVD")
         ShowMsg(QString::fromStdString(MarkerWrongExtensionMessage(ToStd(path))), 1, true);
-    if (StandaloneMode && ext != ".QVD") {
+    if (AppState().StandaloneMode && ext != ".QVD") {
         ShowMsg(path + QStringLiteral(" is not a QUIVAR file."), 0, true);
         EndProgram();
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if ((ext == ".DCK" || ext == ".DEK") && !formByMarker) {
+    switch (OpenAsFor(ToStd(path), formByMarker)) {
+    case TOpenAs::Deck: {
         DisposeKALMOSWindows(kindDeckEditor);
         GetDGMFile(path);
         GetLSTFile(path, false);
@@ -231,36 +230,44 @@ void TDORVANELFORM::ReadaFile(const QString& path) {
         if (ReadWholeFile(file, content, error))
             for (const std::string& line : SplitLines(content))
                 assigned.AddLine(line, ToStd(path));
-        AssignedOutputFiles.clear();
+        AppState().AssignedOutputFiles.clear();
         for (const std::string& f : assigned.Files)
-            AssignedOutputFiles << FromStd(f);
+            AppState().AssignedOutputFiles << FromStd(f);
         GetOUTFile(path, false);
         if (OpenEditor(path)) {
             Input1->setText(QStringLiteral("Input ") + path);
             Input1->setEnabled(true);
             CurrentDeckName = path;
         }
-    } else if (ext == ".QVD" || ext == ".QVX" || formByMarker) {
+        break;
+    }
+    case TOpenAs::FormDocument:
         QApplication::restoreOverrideCursor();
         // The form window is not part of this program yet.
         ShowMsg(QStringLiteral("Form documents cannot be opened in this version of BRAMOLI: ") + path, 1, true);
         return;
-    } else if (ext == ".DVP") {
+    case TOpenAs::Plot:
         QApplication::restoreOverrideCursor();
         ShowMsg(QStringLiteral("Plot files cannot be opened in this version of BRAMOLI: ") + path, 1, true);
         return;
-    } else if (ext == ".BMP" || ext == ".DGM") {
+    case TOpenAs::Diagram:
         GetDGMFile(path);
-    } else if (ext == ".TBL") {
+        break;
+    case TOpenAs::Table:
         GetTBLFile(path, true);
-    } else if (ext == ".PLT") {
+        break;
+    case TOpenAs::PlotData:
         GetPLTFile(path, true);
-    } else if (ext == ".LST") {
+        break;
+    case TOpenAs::Listing:
         GetLSTFile(path, true);
-    } else if (ext == ".LOG") {
+        break;
+    case TOpenAs::Log:
         GetLOGFile(path, true);
-    } else {
+        break;
+    case TOpenAs::Text:
         OpenEditor(path);
+        break;
     }
     FixFileNameList();
     QApplication::restoreOverrideCursor();
@@ -279,8 +286,8 @@ void TDORVANELFORM::DisposeKALMOSWindows(int k) {
             break;
         ClosedWindowCaptions << found->windowTitle();
         // Freed without asking.
-        if (CurrentForm == found)
-            CurrentForm = nullptr;
+        if (AppState().CurrentForm == found)
+            AppState().CurrentForm = nullptr;
         if (auto* sub = qobject_cast<QMdiSubWindow*>(found->parentWidget()))
             delete sub;
         else
@@ -301,7 +308,7 @@ void TDORVANELFORM::DisposeKALMOSWindows(int k) {
             Log1->setEnabled(false);
             break;
         case kindTable:
-            TableForm = nullptr;
+            AppState().TableForm = nullptr;
             Table1->setText(QStringLiteral("Table"));
             Table1->setEnabled(false);
             break;
@@ -335,7 +342,7 @@ static void FindRunFile(TDORVANELFORM& w, const QString& deck, bool show, int ki
                         QAction* item, const QString& label) {
     w.DisposeKALMOSWindows(kind);
     const QString name = Derived(UpToLastDot(ToStd(deck)), ext);
-    const bool encoded = ExtensionKey(ToStd(deck)) == ".QVX";
+    const bool encoded = IsEncodedFormDocument(ToStd(deck));
     if (DerivedFileExists(ToStd(name)) && !encoded) {
         if (show)
             w.OpenView(name, kind);
@@ -380,7 +387,7 @@ void TDORVANELFORM::GetOUTFile(const QString& deck, bool show) {
     // the entries' names, so that a renewal finds the ones that were open.
     for (const QString& name : found)
         addEntry(name, d.absoluteFilePath(name));
-    for (const QString& assigned : std::as_const(AssignedOutputFiles)) {
+    for (const QString& assigned : std::as_const(AppState().AssignedOutputFiles)) {
         const QString caption = FromStd(Unquote(ToStd(assigned)));
         addEntry(caption, FromStd(ResolveCase(ToStd(InDeckDir(deck, caption)))));
     }
@@ -520,7 +527,7 @@ void TDORVANELFORM::Open1Click() {
             delete w->parentWidget();
     FileDialogRequest request;
     request.Title = QStringLiteral("Open");
-    if (StandaloneMode) {
+    if (AppState().StandaloneMode) {
         request.DefaultExt = QStringLiteral("QVD");
         request.FilterIndex = 2;
         request.Filter = QStringLiteral("QUIVAR files|*.QVD");
@@ -563,7 +570,7 @@ void TDORVANELFORM::OpenFileItem(int index) {
         ShowMsg(refusal, 0, true);
         return;
     }
-    std::vector<int> kinds = KindsDisposedBy(ExtensionKey(ToStd(path)), FormByMarker(path));
+    std::vector<int> kinds = KindsDisposedBy(path, FormByMarker(path));
     if (!QueryKALMOSWindows(kinds))
         return;
     QDir::setCurrent(FromStd(DirPart(ToStd(path))));

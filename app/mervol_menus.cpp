@@ -154,7 +154,7 @@ void TDORVANELFORM::CreateWindowsMenu() {
             QAction* a = Windows1->addAction(QStringLiteral("&%1 %2").arg(++n).arg(w->windowTitle()));
             a->setProperty("windowListEntry", true);
             a->setCheckable(true);
-            a->setChecked(w == CurrentForm);
+            a->setChecked(w == AppState().CurrentForm);
             connect(a, &QAction::triggered, this, [this, w] {
                 for (QMdiSubWindow* sub : mdi_->subWindowList())
                     if (sub->widget() == w)
@@ -199,8 +199,8 @@ void TDORVANELFORM::TrimForStandalone() {
     EngUnits->setObjectName(QStringLiteral("EngUnits"));
     for (QAction* a : {SIUnits, EngUnits})
         a->setCheckable(true);
-    SIUnits->setChecked(Settings.UnitSystem == 1);
-    EngUnits->setChecked(Settings.UnitSystem != 1);
+    SIUnits->setChecked(AppState().Settings.UnitSystem == 1);
+    EngUnits->setChecked(AppState().Settings.UnitSystem != 1);
     UserCommand = new QAction(QStringLiteral("User Command"), this);
     UserCommand->setObjectName(QStringLiteral("UserCommand"));
     auto* sep = new QAction(this);
@@ -228,8 +228,8 @@ void TDORVANELFORM::SIUnitsClick() { SwitchUnits(1); }
 void TDORVANELFORM::EngUnitsClick() { SwitchUnits(2); }
 
 void TDORVANELFORM::SwitchUnits(int unitSystem) {
-    const int old = Settings.UnitSystem;
-    Settings.UnitSystem = unitSystem;
+    const int old = AppState().Settings.UnitSystem;
+    AppState().Settings.UnitSystem = unitSystem;
     SIUnits->setChecked(unitSystem == 1);
     EngUnits->setChecked(unitSystem != 1);
     if (old == unitSystem)

@@ -19,15 +19,15 @@
 namespace bramoli {
 
 void TDORVANELFORM::Calculate1Click() {
-    // 1-2: the kind of the current document and its name and modified mark. The form window's share
-    // (kinds 2000 and 2100) arrives with the form window.
-    const int kind = CurrentForm && !DocumentWindows().isEmpty() ? CurrentForm->Kind() : 0;
+    // 1-2: the current document's name and modified mark, for a window the engine runs on.
+    const QPointer<TDocumentWindow>& current = AppState().CurrentForm;
+    TDocumentWindow* document =
+        current && !DocumentWindows().isEmpty() && current->Capabilities().Calculate ? current.data() : nullptr;
     QString name;
     bool modified = false;
-    auto* editor = qobject_cast<TEditForm*>(CurrentForm.data());
-    if ((kind == kindDeckEditor || kind == kindTextEditor) && CurrentForm) {
-        name = CurrentForm->FileName();
-        modified = editor && editor->Modified();
+    if (document) {
+        name = document->FileName();
+        modified = document->Modified();
     }
 
     // 3: the save question.
@@ -39,7 +39,7 @@ void TDORVANELFORM::Calculate1Click() {
             return;
         // A save that failed has been reported; running the engine on the old file would show results
         // that do not belong to the text on screen.
-        if (answer == mrYes && !editor->Save())
+        if (answer == mrYes && !document->Save())
             return;
     }
 
@@ -49,18 +49,18 @@ void TDORVANELFORM::Calculate1Click() {
 
     // 4-5: the working directory to come back to; the engine directory.
     const QString workingDir = QDir::currentPath();
-    if (StandaloneMode || !QFileInfo(FromStd(Settings.EngineDir)).isDir())
-        Settings.EngineDir = ToStd(ProgramDir);
+    if (AppState().StandaloneMode || !QFileInfo(FromStd(AppState().Settings.EngineDir)).isDir())
+        AppState().Settings.EngineDir = ToStd(AppState().ProgramDir);
 
     // 7: the engine, or a directory chosen for it.
-    std::string exe = EnginePath(Settings.EngineDir);
+    std::string exe = EnginePath(AppState().Settings.EngineDir);
     if (!FileExistsUnquoted(exe)) {
         const auto chosen = ThePlatform().SelectDirectory(
-            QStringLiteral("Directory of ") + QLatin1String(EngineFileName), ProgramDir);
+            QStringLiteral("Directory of ") + QLatin1String(EngineFileName), AppState().ProgramDir);
         if (!chosen)
             return;
-        Settings.EngineDir = ToStd(*chosen);
-        exe = EnginePath(Settings.EngineDir);
+        AppState().Settings.EngineDir = ToStd(*chosen);
+        exe = EnginePath(AppState().Settings.EngineDir);
     }
 
     // 8: run it on the deck; the whole path goes in double quotes, however long.
@@ -93,28 +93,28 @@ void StartOrReport(const QString& command, const QString& what) {
 } // namespace
 
 void TDORVANELFORM::CompileModule1Click() {
-    const QString file = CurrentForm ? CurrentForm->FileName() : QString();
-    StartOrReport(FromStd(CompileCommandLine(Settings.CompileCommand, ToStd(file))),
+    const QString file = AppState().CurrentForm ? AppState().CurrentForm->FileName() : QString();
+    StartOrReport(FromStd(CompileCommandLine(AppState().Settings.CompileCommand, ToStd(file))),
                   QStringLiteral("compile ") + file);
     UpdateMenu();
 }
 
 void TDORVANELFORM::RebuildKALMOS1Click() {
-    const QString command = FromStd(Settings.RebuildCommand);
+    const QString command = FromStd(AppState().Settings.RebuildCommand);
     StartOrReport(command, QStringLiteral("execute ") + command);
     UpdateMenu();
 }
 
 void TDORVANELFORM::ExecuteCommand1Click() {
-    if (StandaloneMode) {
+    if (AppState().StandaloneMode) {
         const auto entered =
             ThePlatform().InputText(QStringLiteral("User Command"), QStringLiteral("Execute User Command"),
-                                    FromStd(Settings.UserCommand));
+                                    FromStd(AppState().Settings.UserCommand));
         if (!entered)
             return;
-        Settings.UserCommand = ToStd(*entered);
+        AppState().Settings.UserCommand = ToStd(*entered);
     }
-    const QString command = FromStd(Settings.UserCommand);
+    const QString command = FromStd(AppState().Settings.UserCommand);
     StartOrReport(command, QStringLiteral("execute ") + command);
     UpdateMenu();
 }
@@ -124,7 +124,7 @@ void TDORVANELFORM::OpenManual(const QString& fileName) {
         ShowMsg(QStringLiteral("The Adobe ACROBAT program is not installed"), 2, true);
         return;
     }
-    const QString path = FromStd(FindManual(ToStd(ProgramDir), ToStd(fileName)));
+    const QString path = FromStd(FindManual(ToStd(AppState().ProgramDir), ToStd(fileName)));
     if (path.isEmpty()) {
         ShowMsg(QStringLiteral("Help File ") + fileName + QStringLiteral(" was not found"), 2, true);
         return;

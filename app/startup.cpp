@@ -42,8 +42,8 @@ bool DeliverReporting(const std::function<bool()>& deliver) {
 }
 
 std::unique_ptr<TDORVANELFORM> StartUp(const QString& exePath, const QStringList& arguments) {
-    StandaloneMode = IsStandaloneExecutable(exePath);
-    ProgramDir = FromStd(DirPart(ToStd(QFileInfo(exePath).absoluteFilePath())));
+    AppState().StandaloneMode = IsStandaloneExecutable(exePath);
+    AppState().ProgramDir = FromStd(DirPart(ToStd(QFileInfo(exePath).absoluteFilePath())));
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QApplication::setApplicationName(QStringLiteral("BRAMOLI"));
@@ -60,7 +60,7 @@ std::unique_ptr<TDORVANELFORM> StartUp(const QString& exePath, const QStringList
     main->SetupDlg = new TSetupDlg(main.get());
     main->SetupDlg->SetDocumentWindows([w = main.get()] { return w->DocumentWindows(); });
     main->PrintDlg = new TPrintDlg(main.get());
-    Compiling = new TCompiling(main.get());
+    AppState().Compiling = new TCompiling(main.get());
 
     main->ShowAboutBox();
 
@@ -69,9 +69,9 @@ std::unique_ptr<TDORVANELFORM> StartUp(const QString& exePath, const QStringList
         const QString path = FromStd(ResolveCase(Unquote(ToStd(p1))));
         if (FileExistsUnquoted(ToStd(path)))
             main->ReadaFile(path);
-        else if (StandaloneMode)
+        else if (AppState().StandaloneMode)
             main->Open1Click();
-    } else if (StandaloneMode) {
+    } else if (AppState().StandaloneMode) {
         const QString base = StandaloneBase(exePath);
         const QString qvd = FromStd(ResolveCase(ToStd(base + QStringLiteral(".QVD"))));
         if (FileExistsUnquoted(ToStd(qvd)))

@@ -9,8 +9,6 @@
 
 namespace bramoli {
 
-std::optional<TDeckConstantList> DeckConstants;
-
 namespace {
 
 constexpr std::size_t LabelMax = 60;
@@ -168,11 +166,6 @@ std::optional<TDeckConstantList> ScanDeckConstantsOf(const std::string& path, in
     if (!ReadFileLines(path, lines, error))
         return std::nullopt;
     return Scanner(std::move(lines), unitSystem).Run();
-}
-
-void ScanDeckConstants(const std::string& path, int unitSystem) {
-    DeckConstants.reset();
-    DeckConstants = ScanDeckConstantsOf(path, unitSystem);
 }
 
 std::string SubstituteIntegers(const std::string& templ, const std::vector<int>& values) {

@@ -27,17 +27,11 @@ using TDeckConstantList = std::vector<TFormVariable>;
 /// last line for every missing definition, and a count like 2000000000 must not exhaust the memory.
 inline constexpr std::size_t DeckConstantsMax = 10000;
 
-/// The constants of the deck scanned last; none before the first scan, and after a scan of a deck
-/// that cannot be opened or has no CONSTANTS line. Entries stay valid until the next scan.
-extern std::optional<TDeckConstantList> DeckConstants;
-
-/// Scans the deck at path (used as given) and returns its constants (see DeckConstants). unitSystem
-/// is the settings' unit system (1 primary, 2 secondary); the unit text of a described constant is
-/// "[" + primary unit + "]" under 2 and "[" + secondary unit + "]" under 1.
+/// Scans the deck at path (used as given) and returns its constants: none when the deck cannot be
+/// opened or has no CONSTANTS line. unitSystem is the settings' unit system (1 primary, 2 secondary);
+/// the unit text of a described constant is "[" + primary unit + "]" under 2 and "[" + secondary
+/// unit + "]" under 1.
 std::optional<TDeckConstantList> ScanDeckConstantsOf(const std::string& path, int unitSystem);
-
-/// Releases DeckConstants and sets it to the scan of the deck.
-void ScanDeckConstants(const std::string& path, int unitSystem);
 
 /// The template with its "%d" placeholders replaced by the values in order (a leading "-" for a
 /// negative value), cut to 255 characters. Placeholders beyond the values stay as they are.

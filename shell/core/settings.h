@@ -43,9 +43,6 @@ struct TSettingsRecord {
     std::array<std::string, 5> PicturePaths;
 };
 
-/// The one settings record of the program.
-inline TSettingsRecord Settings;
-
 /// Size of the defaults file without its optional tail.
 inline constexpr std::size_t DftFileSize = 5452;
 

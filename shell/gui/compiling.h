@@ -47,7 +47,4 @@ private:
     int64_t lastUpdate_ = 0;
 };
 
-/// The progress window of the program, created once at start-up.
-inline QPointer<TCompiling> Compiling;
-
 } // namespace bramoli

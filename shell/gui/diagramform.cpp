@@ -75,7 +75,7 @@ TDiagramForm::TDiagramForm(QWidget* parent) : TDocumentWindow(kindDiagram, paren
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ScrollBox);
 
-    DiagramForm = this;
+    AppState().DiagramForm = this;
 }
 
 void TDiagramForm::FormActivate() { SetKind(kindDiagram); }

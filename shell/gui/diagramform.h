@@ -33,6 +33,14 @@ public:
     /// The text shown instead of a picture; empty when a picture is shown.
     QString Message() const;
 
+    /// Save as writes the picture (SavePicture); no edit command.
+    TWindowCapabilities Capabilities() const override {
+        TWindowCapabilities c;
+        c.SaveAs = c.Print = true;
+        return c;
+    }
+    bool SaveAs(const QString& name) override { return SavePicture(name); }
+
     /// kind := 8000.
     void FormActivate() override;
     /// Prints the picture at about its screen size (PrintUnit / the screen's pixels per inch).

@@ -11,7 +11,11 @@ TDocumentWindow::TDocumentWindow(int kind, QWidget* parent) : QWidget(parent), k
 TDocumentWindow::~TDocumentWindow() {
     // Clear the shared pointers while this is still a whole document window: later, during QWidget's
     // destruction, reading them would cast an object that is already half gone.
-    for (QPointer<TDocumentWindow>* p : {&CurrentForm, &EditForm, &ViewForm, &DiagramForm, &QUIVARForm, &TableForm})
+    TAppState* s = TAppState::Current();
+    if (!s)
+        return;
+    for (QPointer<TDocumentWindow>* p :
+         {&s->CurrentForm, &s->EditForm, &s->ViewForm, &s->DiagramForm, &s->QUIVARForm, &s->TableForm})
         if (p->data() == this)
             *p = nullptr;
 }

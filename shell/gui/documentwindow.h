@@ -1,24 +1,56 @@
 // The base of every document window (an MDI child of the main window). Its kind is its integer tag:
 // 1000 deck editor, 7000 other text editor, 2000/2100 form window, 3000 listing or plot data view,
 // 3500 log view, 4000 plot, 5000 table, 6000 output file view, 8000 diagram.
+// Each window class declares which of the main window's commands it takes (Capabilities); the main
+// window enables its menu items from that declaration and its handlers act on the same declaration.
 #pragma once
+
+#include "filekinds.h"
 
 #include <QString>
 #include <QWidget>
 
+#include <string>
+
 namespace bramoli {
 
-enum WindowKind {
-    kindDeckEditor = 1000,
-    kindForm = 2000,
-    kindFormSource = 2100,
-    kindListingView = 3000,
-    kindLogView = 3500,
-    kindPlot = 4000,
-    kindTable = 5000,
-    kindOutputView = 6000,
-    kindTextEditor = 7000,
-    kindDiagram = 8000,
+/// Where Edit > Undo goes for a window that takes it.
+enum class TUndoTarget {
+    None,       ///< no undo
+    Self,       ///< the window's own EditUndo
+    LastEditor, ///< the text editor window created last (EditForm), whichever editor is active
+};
+
+/// The name Save as proposes for a window.
+enum class TSaveAsName {
+    None,         ///< an empty name
+    OwnFileName,  ///< the window's file name
+    DeckName,     ///< the current deck's name
+    PlotFileName, ///< the current deck's plot file
+    Caption,      ///< the window's caption
+};
+
+/// The commands of the main window a document window takes.
+struct TWindowCapabilities {
+    TUndoTarget Undo = TUndoTarget::None;
+    bool Cut = false;
+    bool Copy = false;
+    bool Paste = false;
+    bool Find = false;        ///< Find shows its find dialog
+    bool Replace = false;     ///< Replace shows its replace dialog; Search Again then repeats either
+    bool SearchAgain = false; ///< Search Again repeats its find (and its replace, with Replace)
+    bool Save = false;        ///< File > Save writes it (Save, or SaveAs with a name asked for)
+    bool SaveAs = false;      ///< File > Save as writes it under a chosen name (SaveAs)
+    TSaveAsName SaveAsName = TSaveAsName::None;
+    bool HoldsDeck = false;  ///< saving it under a new name renames the current deck
+    std::string DefaultExt;  ///< the extension asked for when it has no file name (".DCK")
+    bool Print = false;      ///< File > Print can print it
+    bool Calculate = false;  ///< Calculate and New Table run on its file
+    bool Compile = false;    ///< Compile Module compiles its file
+    bool RunTable = false;   ///< Run Table runs it
+    bool AlterTable = false; ///< Alter Table, Insert/Delete Runs and Insert/Delete Vars change it
+    bool ModifyPlot = false;
+    bool OverlayPlot = false;
 };
 
 class TDocumentWindow : public QWidget {
@@ -29,6 +61,13 @@ public:
 
     int Kind() const { return kind_; }
     void SetKind(int kind) { kind_ = kind; }
+
+    /// What the window takes of the main window's commands in its present state. A window that
+    /// declares nothing takes no command.
+    virtual TWindowCapabilities Capabilities() const { return {}; }
+    /// Whether the window can become a window of the kind (Save as gives the kind of the file's
+    /// extension only to a window that can be one).
+    virtual bool TakesKind(int kind) const { return kind == kind_; }
 
     /// The path of the document shown (empty for an unnamed one).
     virtual QString FileName() const { return fileName_; }
@@ -41,10 +80,18 @@ public:
     /// without closing. False when the user cancelled.
     virtual bool QuerySave() { return true; }
 
+    /// Whether the document has changes not yet saved.
+    virtual bool Modified() const { return false; }
+    /// Writes the document under its file name (windows that declare Save). A failure has been
+    /// reported when this returns false.
+    virtual bool Save() { return false; }
+    /// Writes the document under a new name, which it keeps (windows that declare SaveAs).
+    virtual bool SaveAs(const QString& name) { return false; }
+
     /// Converts the values shown from one unit system to the other (form windows).
     virtual void ConvertUnits(int oldSystem, int newSystem) {}
 
-    // Edit commands; the main window calls them only where the window's kind takes the command.
+    // Edit commands; the main window calls them only where the window declares the command.
     virtual void EditUndo() {}
     virtual void EditCut() {}
     virtual void EditCopy() {}

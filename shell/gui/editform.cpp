@@ -28,9 +28,6 @@ namespace bramoli {
 
 namespace {
 
-/// Text editor windows created since the program started; numbers the new decks.
-int EditorsCreated = 0;
-
 const QString CommentMark = QStringLiteral("*\\");
 
 QTextDocument::FindFlags SearchFlags(const TFindDialog& dialog) {
@@ -68,9 +65,9 @@ QStringList DocumentLines(const QTextDocument& document) {
 }
 
 bool ApplyEditorFont(QWidget& control) {
-    const QString name = FromStd(StandardFontName(Settings.FontIndex));
+    const QString name = FromStd(StandardFontName(AppState().Settings.FontIndex));
     // The settings dialog shows 10 for a stored size below 1; a font cannot be smaller than 1 point.
-    const int size = Settings.FontSize < 1 ? 10 : Settings.FontSize;
+    const int size = AppState().Settings.FontSize < 1 ? 10 : AppState().Settings.FontSize;
     QFont font = control.font();
     if (font.pointSize() == size && font.family().compare(name, Qt::CaseInsensitive) == 0)
         return false;
@@ -129,8 +126,9 @@ bool LoadTextFile(const QString& path, QPlainTextEdit& control, TextEncoding& en
 }
 
 TEditForm::TEditForm(QWidget* parent) : TDocumentWindow(kindDeckEditor, parent) {
-    ++EditorsCreated;
-    const QString caption = QStringLiteral("NoName") + QString::number(EditorsCreated) + QStringLiteral(".DCK");
+    ++AppState().EditorsCreated;
+    const QString caption =
+        QStringLiteral("NoName") + QString::number(AppState().EditorsCreated) + QStringLiteral(".DCK");
     setWindowTitle(caption);
     SetFileName(caption);
 
@@ -173,7 +171,7 @@ TEditForm::TEditForm(QWidget* parent) : TDocumentWindow(kindDeckEditor, parent) 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Editor);
 
-    EditForm = this;
+    AppState().EditForm = this;
     FormPaint();
 }
 
@@ -193,7 +191,7 @@ bool TEditForm::Open(const QString& path) {
         return false;
     }
     encoding_ = encoding;
-    SetKind(ExtensionKey(ToStd(path)) == ".DCK" ? kindDeckEditor : kindTextEditor);
+    SetKind(EditorKindFor(ToStd(path)));
     setWindowTitle(path);
     SetFileName(path);
     Editor->show();
@@ -247,7 +245,7 @@ bool TEditForm::FormCloseQuery() {
     // A window that cannot be saved stays open, so its text is not lost.
     if (!FileName().isEmpty())
         return Save();
-    return SaveAsHandler ? SaveAsHandler(*this) : SaveWithDialog();
+    return AppState().SaveAsHandler ? AppState().SaveAsHandler(*this) : SaveWithDialog();
 }
 
 bool TEditForm::SaveWithDialog() {
@@ -270,7 +268,7 @@ void TEditForm::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
-    EditForm = nullptr;
+    AppState().EditForm = nullptr;
 }
 
 void TEditForm::paintEvent(QPaintEvent* event) {
@@ -376,6 +374,26 @@ void TEditForm::PopupMenu1Popup() {
 }
 
 void TEditForm::PrintOn(TPrintJob& job) { PrintDocumentLines(job, *Editor->document()); }
+
+TWindowCapabilities TEditForm::Capabilities() const {
+    TWindowCapabilities c;
+    // Undo goes to the editor created last, as the Edit menu always did.
+    c.Undo = TUndoTarget::LastEditor;
+    c.Cut = c.Copy = c.Paste = c.Find = c.Replace = c.SearchAgain = true;
+    c.Save = c.SaveAs = c.HoldsDeck = c.Print = true;
+    c.SaveAsName = TSaveAsName::OwnFileName;
+    c.DefaultExt = DefaultExtensionOf(kindDeckEditor);
+    const std::string name = ToStd(FileName());
+    c.Calculate = IsDeckFile(name);
+    c.Compile = IsModuleSource(name);
+    return c;
+}
+
+bool TEditForm::SaveAs(const QString& name) {
+    SetFileName(name);
+    setWindowTitle(name);
+    return Save();
+}
 
 void TEditForm::EditUndo() { Editor->undo(); }
 void TEditForm::EditCut() { Editor->cut(); }

@@ -35,7 +35,9 @@ public:
     /// Writes every line with CR LF to the file name (surrounding double quotes removed), replacing the file
     /// only when the new content is complete. A failure is reported with the name and the reason, and the
     /// text stays modified (false).
-    bool Save();
+    bool Save() override;
+    /// File name and caption := name, then Save.
+    bool SaveAs(const QString& name) override;
     /// The close question: for a modified text, "<name> has been changed.  Save it?" with Yes, No and
     /// Cancel. True when the window may close (unmodified, No, or Yes and saved); false for Cancel or a
     /// failed save. Asked by closing the window and by the main window's Open (without closing).
@@ -43,7 +45,7 @@ public:
     /// The close question asked without closing (the main window's Open).
     bool QuerySave() override { return FormCloseQuery(); }
 
-    bool Modified() const;
+    bool Modified() const override;
     void SetModified(bool modified);
     /// The encoding the text is saved in (the one the file came with; UTF-8 for a new deck).
     TextEncoding Encoding() const { return encoding_; }
@@ -62,6 +64,11 @@ public:
 
     void PrintOn(TPrintJob& job) override;
 
+    /// The edit, find and save commands; Calculate for a deck, Compile Module for a module source.
+    TWindowCapabilities Capabilities() const override;
+    /// A deck editor or a text editor.
+    bool TakesKind(int kind) const override { return kind == kindDeckEditor || kind == kindTextEditor; }
+
     void EditUndo() override;
     void EditCut() override;
     void EditCopy() override;
@@ -70,10 +77,6 @@ public:
     void ShowReplace() override;
     void RepeatFind() override;
     void RepeatReplace() override;
-
-    /// The main window's Save as, used by the close question for a window without a file name; returns
-    /// whether the text was saved. Without it, the question asks for a deck name itself.
-    static inline std::function<bool(TEditForm&)> SaveAsHandler;
 
     TFindDialog* FindDialog;
     TReplaceDialog* ReplaceDialog;

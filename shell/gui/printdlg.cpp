@@ -1,5 +1,6 @@
 #include "printdlg.h"
 
+#include "appstate.h"
 #include "documentwindow.h"
 #include "platform.h"
 #include "printjob.h"
@@ -238,7 +239,7 @@ void TPrintDlg::OKBtnClick() {
     progress.ShowNow();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
-    const bool ok = PrintJob.Run(printer, WindowsToPrint(), error);
+    const bool ok = AppState().PrintJob.Run(printer, WindowsToPrint(), error);
     QApplication::restoreOverrideCursor();
     progress.close();
     if (!ok)

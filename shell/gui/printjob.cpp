@@ -16,10 +16,7 @@ TPrintJob::TPrintJob() = default;
 TPrintJob::~TPrintJob() = default;
 
 QPrinter& ThePrinter() {
-    // Created on first use and kept for the whole run (never destroyed: the print engine must not be torn
-    // down after the application object).
-    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
-    return *printer;
+    return AppState().Printer();
 }
 
 QString TPrintJob::DateTimeText() {

@@ -73,10 +73,8 @@ private:
     int pageNumber_ = 0;
 };
 
-/// The print job of the program.
-inline TPrintJob PrintJob;
-
-/// The printer of the program; Print Setup and the print dialog change it for the following jobs.
+/// The printer of the program (the application state's); Print Setup and the print dialog change it for the
+/// following jobs.
 QPrinter& ThePrinter();
 
 } // namespace bramoli

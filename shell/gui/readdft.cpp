@@ -9,14 +9,14 @@
 namespace bramoli {
 
 QString DftPath() {
-    return ProgramDir + QStringLiteral("/") + QString::fromLatin1(DftFileName);
+    return AppState().ProgramDir + QStringLiteral("/") + QString::fromLatin1(DftFileName);
 }
 
 bool ReadDFT() {
     TSettingsRecord record;
     const DftStatus status = ReadDftFile(ToStd(DftPath()), record);
     if (status.Error == DftError::Missing) {
-        ShowMsg(QStringLiteral("Please copy the BRAMOLI.DFT file into the ") + ProgramDir +
+        ShowMsg(QStringLiteral("Please copy the BRAMOLI.DFT file into the ") + AppState().ProgramDir +
                     QStringLiteral(" directory."),
                 0, true);
         return false;
@@ -25,13 +25,13 @@ bool ReadDFT() {
         ShowMsg(QString::fromLocal8Bit(status.Message), 0, true);
         return false;
     }
-    Settings = std::move(record);
+    AppState().Settings = std::move(record);
     return true;
 }
 
 bool StoreDFT(QString* error) {
-    Settings.LinkCount = 5;
-    const DftStatus status = WriteDftFile(ToStd(DftPath()), Settings);
+    AppState().Settings.LinkCount = 5;
+    const DftStatus status = WriteDftFile(ToStd(DftPath()), AppState().Settings);
     if (!status.Ok() && error)
         *error = QString::fromLocal8Bit(status.Message);
     return status.Ok();

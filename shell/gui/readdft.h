@@ -1,4 +1,4 @@
-// The defaults file "BRAMOLI.DFT" in ProgramDir, read into and written from the global Settings.
+// The defaults file "BRAMOLI.DFT" in ProgramDir, read into and written from the shared Settings (AppState).
 #pragma once
 
 #include <QString>

@@ -44,10 +44,10 @@ void WaitFor(QProcess* process) {
     QTimer stopCheck;
     stopCheck.setInterval(10);
     QObject::connect(&stopCheck, &QTimer::timeout, &loop, [&loop] {
-        if (StopRequested)
+        if (AppState().StopRequested)
             loop.quit();
     });
-    if (process->state() == QProcess::NotRunning || StopRequested)
+    if (process->state() == QProcess::NotRunning || AppState().StopRequested)
         return;
     stopCheck.start();
     loop.exec();

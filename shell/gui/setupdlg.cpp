@@ -227,7 +227,7 @@ void TSetupDlg::showEvent(QShowEvent* event) {
 }
 
 void TSetupDlg::FormActivate() {
-    const TSettingsRecord& s = Settings;
+    const TSettingsRecord& s = AppState().Settings;
     if (s.UnitSystem == 1)
         SIB->setChecked(true);
     else
@@ -253,7 +253,7 @@ void TSetupDlg::FormActivate() {
 }
 
 void TSetupDlg::OKBtnClick() {
-    TSettingsRecord& s = Settings;
+    TSettingsRecord& s = AppState().Settings;
 
     // Any unit system other than 1 is the secondary one.
     const int oldSystem = s.UnitSystem == 1 ? 1 : 2;
@@ -274,8 +274,8 @@ void TSetupDlg::OKBtnClick() {
     s.FontSize = static_cast<int16_t>(SizeSpin->value());
     s.FontIndex = static_cast<int16_t>(FontBox->currentIndex());
 
-    if (EditForm)
-        EditForm->update();
+    if (AppState().EditForm)
+        AppState().EditForm->update();
 
     // The link entries stay plain application paths; the picture is joined to them when written.
     for (int i = 0; i < 4; ++i) {
@@ -316,7 +316,7 @@ void TSetupDlg::SpeedButton1Click(int k) {
         ShowMsg(QStringLiteral("The picture ") + *chosen + QStringLiteral(" cannot be loaded."), 0, true);
         return;
     }
-    Settings.PicturePaths[k - 1] = ToStd(*chosen);
+    AppState().Settings.PicturePaths[k - 1] = ToStd(*chosen);
     ShowGlyph(k, *chosen);
 }
 
@@ -374,7 +374,7 @@ void TSetupDlg::ComboBox1Click() {
     for (int i = 0; i < 4; ++i) {
         const int chosen = ComboBox[i]->currentIndex();
         if (chosen >= 0)
-            Settings.Styles[i] = chosen;
+            AppState().Settings.Styles[i] = chosen;
     }
 }
 

@@ -1,5 +1,5 @@
 // The settings dialog "BRAMOLI Setup": unit system, include defaults, link applications with their
-// button pictures, editor font and the colours and styles of the Source page. It edits the global
+// button pictures, editor font and the colours and styles of the Source page. It edits the shared
 // Settings; Store also writes the defaults file.
 #pragma once
 

@@ -49,7 +49,7 @@ TViewForm::TViewForm(QWidget* parent) : TDocumentWindow(kindListingView, parent)
     layout->addWidget(Viewer);
     layout->addWidget(Progress);
 
-    ViewForm = this;
+    AppState().ViewForm = this;
 }
 
 bool TViewForm::Open(const QString& path) {

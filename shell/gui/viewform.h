@@ -34,6 +34,13 @@ public:
 
     void PrintOn(TPrintJob& job) override;
 
+    /// Copy, Find and Search Again; a view is not saved.
+    TWindowCapabilities Capabilities() const override {
+        TWindowCapabilities c;
+        c.Copy = c.Find = c.SearchAgain = c.Print = true;
+        return c;
+    }
+
     void EditCopy() override;
     void ShowFind() override;
     void RepeatFind() override;

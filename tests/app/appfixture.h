@@ -2,12 +2,15 @@
 #pragma once
 
 #include "dftfile.h"
+#include "diagramform.h"
 #include "documentwindow.h"
+#include "editform.h"
 #include "mervol.h"
 #include "qtconv.h"
 #include "scriptedplatform.h"
 #include "settings.h"
 #include "shellglobals.h"
+#include "viewform.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 // Readable failure output.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -41,14 +45,16 @@ inline QByteArray ReadFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-/// A document window of a given kind that records the edit commands it receives.
-class RecordingWindow : public TDocumentWindow {
-public:
-    RecordingWindow(int kind, const QString& fileName) : TDocumentWindow(kind) {
-        SetFileName(fileName);
-        setWindowTitle(fileName);
-    }
+/// The commands a test window received, in order.
+struct CallLog {
     QStringList Calls;
+};
+
+/// A document window that records the commands the main window routes to it instead of acting on them.
+/// What it declares it takes stays that of W.
+template <class W> class Recording : public W, public CallLog {
+public:
+    template <class... A> explicit Recording(A&&... args) : W(std::forward<A>(args)...) {}
     void EditUndo() override { Calls << "undo"; }
     void EditCut() override { Calls << "cut"; }
     void EditCopy() override { Calls << "copy"; }
@@ -57,7 +63,87 @@ public:
     void ShowReplace() override { Calls << "replace"; }
     void RepeatFind() override { Calls << "findagain"; }
     void RepeatReplace() override { Calls << "replaceagain"; }
+    bool Save() override {
+        Calls << "save";
+        return true;
+    }
+    bool SaveAs(const QString& name) override {
+        Calls << "saveas " + name;
+        this->SetFileName(name);
+        return true;
+    }
 };
+
+/// A window of a kind whose window class this program does not have yet (form, plot, table),
+/// declaring the commands the menus enable for that kind.
+class PlannedWindow : public TDocumentWindow {
+public:
+    PlannedWindow(int kind, const QString& fileName) : TDocumentWindow(kind) {
+        SetFileName(fileName);
+        setWindowTitle(fileName);
+    }
+    TWindowCapabilities Capabilities() const override {
+        TWindowCapabilities c;
+        c.Print = c.Save = c.SaveAs = true;
+        switch (Kind()) {
+        case kindForm:
+            c.Cut = c.Copy = c.Paste = c.Calculate = c.HoldsDeck = true;
+            c.SaveAsName = TSaveAsName::DeckName;
+            break;
+        case kindFormSource:
+            c.Undo = TUndoTarget::Self;
+            c.Cut = c.Copy = c.Paste = c.Find = c.Replace = c.SearchAgain = c.Calculate = c.HoldsDeck = true;
+            c.SaveAsName = TSaveAsName::DeckName;
+            c.DefaultExt = ".QVD";
+            break;
+        case kindPlot:
+            c.Copy = c.ModifyPlot = c.OverlayPlot = true;
+            c.SaveAsName = TSaveAsName::PlotFileName;
+            c.DefaultExt = ".DVP";
+            break;
+        case kindTable:
+            c.Cut = c.Copy = c.Paste = c.SearchAgain = c.RunTable = c.AlterTable = true;
+            c.SaveAsName = TSaveAsName::Caption;
+            break;
+        default:
+            return {};
+        }
+        return c;
+    }
+};
+
+using RecordingWindow = Recording<PlannedWindow>;
+
+/// A recording window of the kind on the file: the program's own window class where it has one (text
+/// editor, view, diagram), else a planned window.
+inline TDocumentWindow* MakeWindow(int kind, const QString& fileName) {
+    TDocumentWindow* w = nullptr;
+    switch (kind) {
+    case kindDeckEditor:
+    case kindTextEditor:
+        w = new Recording<TEditForm>();
+        break;
+    case kindListingView:
+    case kindLogView:
+    case kindOutputView:
+        w = new Recording<TViewForm>();
+        break;
+    case kindDiagram:
+        w = new Recording<TDiagramForm>();
+        break;
+    default:
+        return new RecordingWindow(kind, fileName);
+    }
+    w->SetKind(kind);
+    w->SetFileName(fileName);
+    w->setWindowTitle(fileName);
+    return w;
+}
+
+/// The commands a window made by MakeWindow received.
+inline QStringList& CallsOf(TDocumentWindow* w) {
+    return dynamic_cast<CallLog&>(*w).Calls;
+}
 
 /// The texts of a menu's items, "-" for separators, with shortcuts after a tab.
 inline QStringList MenuTexts(const QWidget* menuOrBar) {
@@ -85,10 +171,8 @@ class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        ProgramDir = dir.path();
-        StandaloneMode = false;
-        CurrentForm = nullptr;
-        EditForm = nullptr;
+        AppState().Reset();
+        AppState().ProgramDir = dir.path();
         WriteDefaults();
     }
     void TearDown() override {
@@ -103,14 +187,19 @@ protected:
         window = std::make_unique<TDORVANELFORM>();
         return *window;
     }
-    RecordingWindow* Add(int kind, const QString& fileName) {
-        auto* w = new RecordingWindow(kind, fileName);
-        QMdiSubWindow* sub = window->AddDocumentWindow(w);
-        window->MdiArea()->setActiveSubWindow(sub);
+    /// Adds a recording window (MakeWindow) and makes it the active one.
+    TDocumentWindow* Add(int kind, const QString& fileName) {
+        TDocumentWindow* w = MakeWindow(kind, fileName);
+        window->AddDocumentWindow(w);
+        return Activate(w);
+    }
+    /// Makes an open document window the active one.
+    TDocumentWindow* Activate(TDocumentWindow* w) {
+        window->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
         // Activation may be deferred on the offscreen platform; make it explicit.
         QApplication::processEvents();
-        if (CurrentForm != w) {
-            CurrentForm = w;
+        if (AppState().CurrentForm != w) {
+            AppState().CurrentForm = w;
             window->UpdateMenu();
         }
         return w;

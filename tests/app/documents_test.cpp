@@ -64,26 +64,26 @@ TEST_F(Documents, openingADeckOffersItsFilesInTheWindowsMenu) {
     QDir::setCurrent(deckDir);
     w.ReadaFile(deck);
     EXPECT_EQ(w.CurrentDeckName, deck);
-    EXPECT_EQ(w.Input1->text(), "Input " + deck);
-    EXPECT_TRUE(w.Input1->isEnabled());
-    EXPECT_EQ(w.Listing1->text(), "Listing " + deckDir + "/RUN.LST");
-    EXPECT_TRUE(w.Listing1->isEnabled());
+    EXPECT_EQ(w.ActionNamed("Input1")->text(), "Input " + deck);
+    EXPECT_TRUE(w.ActionNamed("Input1")->isEnabled());
+    EXPECT_EQ(w.ActionNamed("Listing1")->text(), "Listing " + deckDir + "/RUN.LST");
+    EXPECT_TRUE(w.ActionNamed("Listing1")->isEnabled());
     // The log is found under a name differing in letter case.
-    EXPECT_EQ(w.Log1->text(), "Log " + deckDir + "/run.log");
+    EXPECT_EQ(w.ActionNamed("Log1")->text(), "Log " + deckDir + "/run.log");
     EXPECT_EQ(w.PlotFileName, deckDir + "/RUN.PLT");
-    EXPECT_FALSE(w.Diagram1->isEnabled());
-    EXPECT_FALSE(w.Table1->isEnabled());
+    EXPECT_FALSE(w.ActionNamed("Diagram1")->isEnabled());
+    EXPECT_FALSE(w.ActionNamed("Table1")->isEnabled());
     QStringList outputs;
-    for (QAction* a : w.Output1->actions())
+    for (QAction* a : w.MenuNamed("Output1")->actions())
         outputs << a->text();
     EXPECT_EQ(outputs, (QStringList{"RUN.O01", "RUN.O02", deckDir + "/RUN.RES", "my data.txt"}));
-    EXPECT_TRUE(w.Output1->menuAction()->isEnabled());
+    EXPECT_TRUE(w.MenuNamed("Output1")->menuAction()->isEnabled());
     EXPECT_EQ(Captions(w.DocumentWindows(), kindDeckEditor), QStringList{deck});
     EXPECT_TRUE(Captions(w.DocumentWindows(), kindListingView).isEmpty());
 
-    w.Listing1->trigger();
+    w.ActionNamed("Listing1")->trigger();
     EXPECT_EQ(Captions(w.DocumentWindows(), kindListingView), QStringList{deckDir + "/RUN.LST"});
-    w.Log1->trigger();
+    w.ActionNamed("Log1")->trigger();
     EXPECT_EQ(Captions(w.DocumentWindows(), kindLogView), QStringList{deckDir + "/run.log"});
 }
 
@@ -93,7 +93,7 @@ TEST_F(Documents, derivedNamesTakeTheFirstDotOfTheFileNameNotOfTheDirectory) {
     TDORVANELFORM& w = Open();
     QDir::setCurrent(deckDir);
     w.ReadaFile(deckDir + "/RUN.A.DCK");
-    EXPECT_EQ(w.Listing1->text(), "Listing " + deckDir + "/RUN.A.LST"); // last "."
+    EXPECT_EQ(w.ActionNamed("Listing1")->text(), "Listing " + deckDir + "/RUN.A.LST"); // last "."
     EXPECT_EQ(w.PlotFileName, deckDir + "/RUN.PLT");                   // first "." of the file name
 }
 
@@ -108,7 +108,7 @@ TEST_F(Documents, aRenewalReopensTheOutputViewThatWasOpen) {
     w.GetOUTFile(deck, false);
     EXPECT_EQ(w.ClosedWindowCaptions, QStringList{"RUN.O02"});
     EXPECT_EQ(Captions(w.DocumentWindows(), kindOutputView), QStringList{"RUN.O02"});
-    EXPECT_EQ(w.Output1->actions().size(), 5);
+    EXPECT_EQ(w.MenuNamed("Output1")->actions().size(), 5);
     w.OpenOutFile("gone.O03");
     EXPECT_EQ(platform.Messages().last(), "gone.O03 no longer exists");
 }
@@ -118,15 +118,16 @@ TEST_F(Documents, saveWritesEveryEditorAndAnUnnamedDeckUnderItsNoName) {
     QDir::setCurrent(deckDir);
     WriteFile(deckDir + "/a.txt", "a\n");
     w.ReadaFile(deckDir + "/a.txt");
-    w.New1->trigger();
-    auto* fresh = qobject_cast<TEditForm*>(CurrentForm ? CurrentForm.data() : w.DocumentWindows().last());
+    w.ActionNamed("New1")->trigger();
+    auto* fresh = qobject_cast<TEditForm*>(AppState().CurrentForm ? AppState().CurrentForm.data()
+                                                                  : w.DocumentWindows().last());
     ASSERT_TRUE(fresh);
     const QString noName = fresh->windowTitle();
     EXPECT_TRUE(noName.startsWith("NoName") && noName.endsWith(".DCK")) << noName.toStdString();
     auto* first = qobject_cast<TEditForm*>(w.DocumentWindows().first());
     ASSERT_TRUE(first);
     first->SetModified(true);
-    w.Save1->trigger();
+    w.ActionNamed("Save1")->trigger();
     EXPECT_EQ(ReadFile(deckDir + "/a.txt"), QByteArray("a\r\n"));
     EXPECT_TRUE(QFile::exists(deckDir + "/" + noName));
     EXPECT_TRUE(platform.Of("save").isEmpty());
@@ -137,7 +138,7 @@ TEST_F(Documents, saveAsPresetsTheFilterAndChangesTheKind) {
     WriteFile(deckDir + "/notes.txt", "x\r\n");
     w.ReadaFile(deckDir + "/notes.txt");
     TDocumentWindow* doc = w.DocumentWindows().last();
-    CurrentForm = doc;
+    AppState().CurrentForm = doc;
     ASSERT_EQ(doc->Kind(), kindTextEditor);
     platform.AnswerFile("save", deckDir + "/NEW.DCK");
     w.Saveas1Click();
@@ -148,31 +149,56 @@ TEST_F(Documents, saveAsPresetsTheFilterAndChangesTheKind) {
     EXPECT_EQ(doc->Kind(), kindDeckEditor);
     EXPECT_EQ(doc->windowTitle(), deckDir + "/NEW.DCK");
     EXPECT_EQ(w.CurrentDeckName, deckDir + "/NEW.DCK");
-    EXPECT_EQ(w.Input1->text(), "Input " + deckDir + "/NEW.DCK");
+    EXPECT_EQ(w.ActionNamed("Input1")->text(), "Input " + deckDir + "/NEW.DCK");
     EXPECT_EQ(ReadFile(deckDir + "/NEW.DCK"), QByteArray("x\r\n"));
 
     // A name without extension selects filter 9 and no default extension; the kind stays when cancelled.
     WriteFile(deckDir + "/README", "r\r\n");
     w.ReadaFile(deckDir + "/README");
-    CurrentForm = w.DocumentWindows().last();
+    AppState().CurrentForm = w.DocumentWindows().last();
     platform.Cancel("save");
     w.Saveas1Click();
     EXPECT_EQ(platform.FileRequests.last().FilterIndex, 9);
     EXPECT_EQ(platform.FileRequests.last().DefaultExt, "");
 }
 
+// A text editor proposed under the name of another window's kind (a form document, a plot, a table)
+// cannot become that window: it stays a text editor and Save as still writes its text.
+TEST_F(Documents, saveAsUnderAnotherKindsNameKeepsATextEditorAndSavesIt) {
+    TDORVANELFORM& w = Open();
+    for (const char* name : {"/PLANT.QVD", "/RUN.DVP", "/RUN.TBL"}) {
+        const QString first = deckDir + "/first.txt";
+        WriteFile(first, "x\r\n");
+        w.ReadaFile(first);
+        TDocumentWindow* doc = w.DocumentWindows().last();
+        AppState().CurrentForm = doc;
+        platform.AnswerFile("save", deckDir + name);
+        w.Saveas1Click();
+        ASSERT_EQ(doc->FileName(), deckDir + name);
+        auto* editor = qobject_cast<TEditForm*>(doc);
+        ASSERT_TRUE(editor);
+        editor->Editor->setPlainText("y");
+        platform.AnswerFile("save", deckDir + name);
+        w.Saveas1Click();
+        EXPECT_EQ(doc->Kind(), kindTextEditor) << name;
+        EXPECT_EQ(ReadFile(deckDir + name), QByteArray("y\r\n")) << name;
+        doc->parentWidget()->close();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(Documents, openingAnotherDeckClosesTheWindowsOfTheFirst) {
     TDORVANELFORM& w = Open();
     QDir::setCurrent(deckDir);
     w.ReadaFile(deck);
-    w.Listing1->trigger();
+    w.ActionNamed("Listing1")->trigger();
     WriteFile(deckDir + "/OTHER.DCK", "END\r\n");
     w.ReadaFile(deckDir + "/OTHER.DCK");
     EXPECT_EQ(Captions(w.DocumentWindows(), kindDeckEditor), QStringList{deckDir + "/OTHER.DCK"});
     EXPECT_TRUE(Captions(w.DocumentWindows(), kindListingView).isEmpty());
-    EXPECT_FALSE(w.Listing1->isEnabled());
-    EXPECT_EQ(w.Listing1->text(), "Listing");
-    EXPECT_FALSE(w.Output1->menuAction()->isEnabled());
+    EXPECT_FALSE(w.ActionNamed("Listing1")->isEnabled());
+    EXPECT_EQ(w.ActionNamed("Listing1")->text(), "Listing");
+    EXPECT_FALSE(w.MenuNamed("Output1")->menuAction()->isEnabled());
     EXPECT_EQ(w.RecentFiles, (QStringList{deck, deckDir + "/OTHER.DCK"}));
 }
 
@@ -205,6 +231,32 @@ TEST_F(Documents, aFileTooLargeToEditIsOfferedReadOnlyInAViewWindow) {
     EXPECT_EQ(view->windowTitle(), big);
 }
 
+TEST_F(Documents, printOffersOnlyTheWindowsThatDeclarePrinting) {
+    TDORVANELFORM& w = Open();
+    // A window that declares nothing cannot be printed.
+    auto* silent = new TDocumentWindow(kindTextEditor);
+    silent->setWindowTitle("silent");
+    w.AddDocumentWindow(silent);
+    Activate(silent);
+    EXPECT_FALSE(w.ActionNamed("Print1")->isEnabled());
+    Add(kindTextEditor, "/d/notes.txt");
+    Activate(silent);
+    ASSERT_TRUE(w.ActionNamed("Print1")->isEnabled());
+    QStringList offered, chosen;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TPrintDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dlg);
+        for (int i = 0; i < dlg->SrcList->count(); ++i)
+            offered << dlg->SrcList->item(i)->text();
+        for (int i = 0; i < dlg->DstList->count(); ++i)
+            chosen << dlg->DstList->item(i)->text();
+        dlg->reject();
+    });
+    w.ActionNamed("Print1")->trigger();
+    EXPECT_EQ(offered, QStringList{"/notes.txt"});
+    EXPECT_TRUE(chosen.isEmpty());
+}
+
 TEST_F(Documents, printSendsTheCurrentWindowToAPdfFile) {
     TDORVANELFORM& w = Open();
     QDir::setCurrent(deckDir);
@@ -221,7 +273,7 @@ TEST_F(Documents, printSendsTheCurrentWindowToAPdfFile) {
             listed << dlg->DstList->item(i)->text();
         dlg->OKBtnClick();
     });
-    w.Print1->trigger();
+    w.ActionNamed("Print1")->trigger();
     EXPECT_EQ(listed, QStringList{"/RUN.DCK"});
     EXPECT_GT(QFileInfo(pdf).size(), 0);
 }

@@ -16,28 +16,33 @@ TEST_F(MainWindow, normalModeMenus) {
     EXPECT_EQ(w.windowTitle(), "BRAMOLI");
     EXPECT_EQ(MenuTexts(w.menuBar()), (QStringList{"&File", "&Edit", "&KALMOS", "Q&UIVAR", "&Parametrics", "&Plot",
                                                     "&Windows", "&Help"}));
-    EXPECT_EQ(MenuTexts(w.File1), (QStringList{"&New\tCtrl+N", "&Open\tCtrl+O", "&Save\tCtrl+S", "Save &as", "-",
-                                               "&Print\tCtrl+P", "Print Setup", "-", "Se&tup", "-",
-                                               "E&xit\tCtrl+Q"}));
-    EXPECT_EQ(MenuTexts(w.Edit1), (QStringList{"Undo", "Cut", "&Copy", "&Paste", "-", "&Find\tCtrl+F", "&Replace",
-                                               "Search &Again\tF3"}));
-    EXPECT_EQ(MenuTexts(w.KALMOS1), (QStringList{"&Calculate\tF8", "&Run Table", "-", "&Compile Module",
-                                                 "&Rebuild KALMOS", "-", "Execute User Command"}));
-    EXPECT_EQ(MenuTexts(w.QUIVAR1), (QStringList{"Create Distributable", "-"}));
-    EXPECT_EQ(MenuTexts(w.Parametrics1),
+    EXPECT_EQ(MenuTexts(w.MenuNamed("File1")),
+              (QStringList{"&New\tCtrl+N", "&Open\tCtrl+O", "&Save\tCtrl+S", "Save &as", "-",
+                           "&Print\tCtrl+P", "Print Setup", "-", "Se&tup", "-", "E&xit\tCtrl+Q"}));
+    EXPECT_EQ(MenuTexts(w.MenuNamed("Edit1")),
+              (QStringList{"Undo", "Cut", "&Copy", "&Paste", "-", "&Find\tCtrl+F", "&Replace",
+                           "Search &Again\tF3"}));
+    EXPECT_EQ(MenuTexts(w.MenuNamed("KALMOS1")),
+              (QStringList{"&Calculate\tF8", "&Run Table", "-", "&Compile Module", "&Rebuild KALMOS", "-",
+                           "Execute User Command"}));
+    EXPECT_EQ(MenuTexts(w.MenuNamed("QUIVAR1")), (QStringList{"Create Distributable", "-"}));
+    EXPECT_EQ(MenuTexts(w.MenuNamed("Parametrics1")),
               (QStringList{"&New Table", "&Alter Table", "&Insert/Delete Runs", "Insert/Delete Vars"}));
-    EXPECT_EQ(MenuTexts(w.Plot1), (QStringList{"&New Plot", "&Overlay Plot", "&Modify Plot"}));
-    EXPECT_EQ(MenuTexts(w.Windows1), (QStringList{"Input", "Other files", "Listing", "Log", "Table", "Diagram", "-",
-                                                  "&Tile", "&Cascade"}));
-    EXPECT_EQ(MenuTexts(w.Help1),
+    EXPECT_EQ(MenuTexts(w.MenuNamed("Plot1")), (QStringList{"&New Plot", "&Overlay Plot", "&Modify Plot"}));
+    EXPECT_EQ(MenuTexts(w.MenuNamed("Windows1")),
+              (QStringList{"Input", "Other files", "Listing", "Log", "Table", "Diagram", "-", "&Tile",
+                           "&Cascade"}));
+    EXPECT_EQ(MenuTexts(w.MenuNamed("Help1")),
               (QStringList{"BRAMOLI Help", "KALMOS Help", "-", "&About BRAMOLI", "KALMOS Website"}));
-    for (QAction* a : {w.Input1, w.Output1->menuAction(), w.Listing1, w.Log1, w.Table1, w.Diagram1})
+    for (QAction* a :
+         {w.ActionNamed("Input1"), w.MenuNamed("Output1")->menuAction(), w.ActionNamed("Listing1"),
+          w.ActionNamed("Log1"), w.ActionNamed("Table1"), w.ActionNamed("Diagram1")})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-    EXPECT_EQ(QDir::currentPath(), QDir(ProgramDir).canonicalPath());
+    EXPECT_EQ(QDir::currentPath(), QDir(AppState().ProgramDir).canonicalPath());
 }
 
 TEST_F(MainWindow, standaloneModeTrimsAndInsertsItems) {
-    StandaloneMode = true;
+    AppState().StandaloneMode = true;
     TSettingsRecord defaults = ShippedDefaults(ToStd(dir.path()));
     defaults.UnitSystem = 2;
     ASSERT_TRUE(WriteDftFile(ToStd(dir.filePath("BRAMOLI.DFT")), defaults).Ok());
@@ -46,16 +51,18 @@ TEST_F(MainWindow, standaloneModeTrimsAndInsertsItems) {
     EXPECT_EQ(w.windowTitle(), QApplication::applicationFilePath());
     EXPECT_EQ(MenuTexts(w.menuBar()),
               (QStringList{"&File", "&KALMOS", "&Parametrics", "&Plot", "&Windows", "&Help"}));
-    EXPECT_EQ(MenuTexts(w.File1), (QStringList{"&Open\tCtrl+O", "&Save\tCtrl+S", "Save &as", "-", "&Print\tCtrl+P",
-                                               "Print Setup", "-", "E&xit\tCtrl+Q"}));
-    EXPECT_EQ(MenuTexts(w.KALMOS1), (QStringList{"&Calculate\tF8", "&Run Table", "Primary Units", "Secondary Units",
-                                                 "-", "User Command", "-"}));
-    EXPECT_FALSE(w.SIUnits->isChecked());
-    EXPECT_TRUE(w.EngUnits->isChecked());
-    EXPECT_EQ(MenuTexts(w.Windows1), (QStringList{"Input", "Other files", "Listing", "Log", "Table", "Diagram", "-",
-                                                  "&Tile", "-", "About QUIVAR", "&Cascade"}));
-    EXPECT_EQ(w.BRAMOLIHelp->text(), "QUIVAR Help");
-    EXPECT_EQ(w.AboutDORVANEL1->text(), "About QUIVAR");
+    EXPECT_EQ(MenuTexts(w.MenuNamed("File1")),
+              (QStringList{"&Open\tCtrl+O", "&Save\tCtrl+S", "Save &as", "-", "&Print\tCtrl+P", "Print Setup",
+                           "-", "E&xit\tCtrl+Q"}));
+    EXPECT_EQ(MenuTexts(w.MenuNamed("KALMOS1")), (QStringList{"&Calculate\tF8", "&Run Table", "Primary Units",
+                                                              "Secondary Units", "-", "User Command", "-"}));
+    EXPECT_FALSE(w.ActionNamed("SIUnits")->isChecked());
+    EXPECT_TRUE(w.ActionNamed("EngUnits")->isChecked());
+    EXPECT_EQ(MenuTexts(w.MenuNamed("Windows1")),
+              (QStringList{"Input", "Other files", "Listing", "Log", "Table", "Diagram", "-", "&Tile", "-",
+                           "About QUIVAR", "&Cascade"}));
+    EXPECT_EQ(w.ActionNamed("BRAMOLIHelp")->text(), "QUIVAR Help");
+    EXPECT_EQ(w.ActionNamed("AboutDORVANEL1")->text(), "About QUIVAR");
 
     // The unit items switch the unit system and convert the open form windows.
     struct FormWindow : RecordingWindow {
@@ -64,10 +71,10 @@ TEST_F(MainWindow, standaloneModeTrimsAndInsertsItems) {
     };
     auto* form = new FormWindow(kindForm, "/x/PLANT.QVD");
     w.AddDocumentWindow(form);
-    w.SIUnits->trigger();
-    EXPECT_EQ(Settings.UnitSystem, 1);
-    EXPECT_TRUE(w.SIUnits->isChecked());
-    EXPECT_FALSE(w.EngUnits->isChecked());
+    w.ActionNamed("SIUnits")->trigger();
+    EXPECT_EQ(AppState().Settings.UnitSystem, 1);
+    EXPECT_TRUE(w.ActionNamed("SIUnits")->isChecked());
+    EXPECT_FALSE(w.ActionNamed("EngUnits")->isChecked());
     EXPECT_EQ(form->Calls, QStringList{"convert 2 1"});
 }
 
@@ -86,20 +93,25 @@ TEST_F(MainWindow, updateMenuFollowsTheKindOfTheActiveWindow) {
         {7000, "/d/MODEL.FOR", "CompileModule1 Find1 Undo1", "Calculate1 NewTable1 RunTable1"},
         {7000, "/d/RUN.D16", "Calculate1 NewTable1", "CompileModule1"},
         {7000, "/d/notes.txt", "Find1", "Calculate1 NewTable1 CompileModule1"},
-        {2100, "/d/PLANT.QVD", "Find1 Replace1 SearchAgain1 Undo1 Calculate1 NewTable1", "CompileModule1 RunTable1"},
+        {2100, "/d/PLANT.QVD", "Find1 Replace1 SearchAgain1 Undo1 Calculate1 NewTable1",
+         "CompileModule1 RunTable1"},
         {2000, "/d/PLANT.QVD", "Copy1 Cut1 Paste1 Calculate1", "Find1 Replace1 SearchAgain1 Undo1 RunTable1"},
         {3000, "/d/RUN.LST", "Find1 SearchAgain1 Copy1", "Replace1 Cut1 Paste1 Undo1 Calculate1 NewTable1"},
         {3500, "/d/RUN.log", "Find1 Copy1", "Replace1 Cut1"},
         {6000, "/d/RUN.O01", "Find1 Copy1", "Paste1 Calculate1"},
         {4000, "/d/RUN.DVP", "Copy1 ModifyPlot1 OverlayPlot1",
          "Cut1 Paste1 Find1 Replace1 SearchAgain1 Calculate1 NewTable1 RunTable1"},
-        {5000, "/d/RUN.TBL", "RunTable1 AlterTable1 InsertDeleteRuns1 InsertDeleteVars1 SearchAgain1 Cut1 Paste1",
+        {5000, "/d/RUN.TBL",
+         "RunTable1 AlterTable1 InsertDeleteRuns1 InsertDeleteVars1 SearchAgain1 Cut1 Paste1",
          "Calculate1 NewTable1 Find1 Replace1 ModifyPlot1"},
-        {8000, "/d/RUN.BMP", "Save1 Saveas1 Print1 RebuildKALMOS1", "CompileModule1 OverlayPlot1 ModifyPlot1"},
+        {8000, "/d/RUN.BMP", "Save1 Saveas1 Print1 RebuildKALMOS1",
+         "CompileModule1 OverlayPlot1 ModifyPlot1"},
+        // A view is not saved under another name.
+        {6000, "/d/RUN.O02", "Save1 Print1", "Saveas1"},
     };
     TDORVANELFORM& w = Open();
     for (const MenuCase& c : cases) {
-        RecordingWindow* doc = Add(c.kind, c.file);
+        TDocumentWindow* doc = Add(c.kind, c.file);
         for (const QString& name : QString(c.enabled).split(' ', Qt::SkipEmptyParts)) {
             auto* a = w.findChild<QAction*>(name);
             ASSERT_TRUE(a) << name.toStdString();
@@ -115,74 +127,131 @@ TEST_F(MainWindow, updateMenuFollowsTheKindOfTheActiveWindow) {
     }
 }
 
-TEST_F(MainWindow, diagramWindowLeavesTheEditItemsAsTheyWere) {
+TEST_F(MainWindow, diagramWindowTakesNoEditCommand) {
     TDORVANELFORM& w = Open();
-    Add(4000, "/d/RUN.DVP"); // Find off, Copy on
+    Add(4000, "/d/RUN.DVP"); // Copy on
+    Add(1000, "/d/RUN.DCK"); // Calculate on
     Add(8000, "/d/RUN.BMP");
-    EXPECT_FALSE(w.Find1->isEnabled());
-    EXPECT_TRUE(w.Copy1->isEnabled());
-    EXPECT_TRUE(w.Edit1->menuAction()->isEnabled());
+    for (QAction* a : {w.ActionNamed("Undo1"), w.ActionNamed("Cut1"), w.ActionNamed("Copy1"),
+                       w.ActionNamed("Paste1"), w.ActionNamed("Find1"), w.ActionNamed("Replace1"),
+                       w.ActionNamed("SearchAgain1"), w.ActionNamed("Calculate1"), w.ActionNamed("NewTable1"),
+                       w.ActionNamed("RunTable1"), w.ActionNamed("AlterTable1")})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_TRUE(w.MenuNamed("Edit1")->menuAction()->isEnabled());
+    EXPECT_TRUE(w.ActionNamed("Saveas1")->isEnabled());
+}
+
+// For every kind of window, an enabled command reaches the window and a disabled one does not: the
+// menus and the handlers read the same declaration.
+TEST_F(MainWindow, everyEnabledCommandReachesTheWindowAndNoDisabledOneDoes) {
+    const struct {
+        int Kind;
+        const char* File;
+    } windows[] = {
+        {1000, "/d/RUN.DCK"}, {7000, "/d/notes.txt"}, {2000, "/d/PLANT.QVD"}, {2100, "/d/PLANT.QVD"},
+        {3000, "/d/RUN.LST"}, {3500, "/d/RUN.log"},   {6000, "/d/RUN.O01"},   {4000, "/d/RUN.DVP"},
+        {5000, "/d/RUN.TBL"}, {8000, "/d/RUN.BMP"},
+    };
+    TDORVANELFORM& w = Open();
+    const struct {
+        QAction* Item;
+        void (TDORVANELFORM::*Handler)();
+        const char* Call; // what the window records when the handler acts on it; null: a save dialog asks
+    } commands[] = {
+        {w.ActionNamed("Undo1"), &TDORVANELFORM::Undo1Click, "undo"},
+        {w.ActionNamed("Cut1"), &TDORVANELFORM::Cut1Click, "cut"},
+        {w.ActionNamed("Copy1"), &TDORVANELFORM::Copy1Click, "copy"},
+        {w.ActionNamed("Paste1"), &TDORVANELFORM::Paste1Click, "paste"},
+        {w.ActionNamed("Find1"), &TDORVANELFORM::Find1Click, "find"},
+        {w.ActionNamed("Replace1"), &TDORVANELFORM::Replace1Click, "replace"},
+        {w.ActionNamed("SearchAgain1"), &TDORVANELFORM::SearchAgain1Click, "findagain"},
+        {w.ActionNamed("Saveas1"), &TDORVANELFORM::Saveas1Click, nullptr},
+    };
+    for (const auto& c : windows) {
+        TDocumentWindow* doc = Add(c.Kind, c.File);
+        for (const auto& command : commands) {
+            SCOPED_TRACE(std::to_string(c.Kind) + " " + command.Item->objectName().toStdString());
+            w.UpdateMenu();
+            const bool enabled = command.Item->isEnabled();
+            w.LastSearchWasFind = true;
+            w.LastSearchWasReplace = false;
+            CallsOf(doc).clear();
+            const auto asked = platform.Of("save").size();
+            (w.*command.Handler)();
+            const bool acted =
+                command.Call ? CallsOf(doc).contains(command.Call) : platform.Of("save").size() > asked;
+            EXPECT_EQ(acted, enabled) << CallsOf(doc).join(',').toStdString();
+        }
+        doc->parentWidget()->close();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(MainWindow, noWindowDisablesEditAndParametricsButKeepsCalculate) {
     TDORVANELFORM& w = Open();
-    RecordingWindow* doc = Add(1000, "/d/RUN.DCK");
-    EXPECT_TRUE(w.Calculate1->isEnabled());
+    TDocumentWindow* doc = Add(1000, "/d/RUN.DCK");
+    EXPECT_TRUE(w.ActionNamed("Calculate1")->isEnabled());
     doc->parentWidget()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(CurrentForm);
-    EXPECT_FALSE(w.Edit1->menuAction()->isEnabled());
-    EXPECT_FALSE(w.Parametrics1->menuAction()->isEnabled());
-    for (QAction* a : {w.RunTable1, w.Print1, w.OverlayPlot1, w.ModifyPlot1, w.Save1, w.Saveas1})
+    EXPECT_FALSE(AppState().CurrentForm);
+    EXPECT_FALSE(w.MenuNamed("Edit1")->menuAction()->isEnabled());
+    EXPECT_FALSE(w.MenuNamed("Parametrics1")->menuAction()->isEnabled());
+    for (QAction* a : {w.ActionNamed("RunTable1"), w.ActionNamed("Print1"), w.ActionNamed("OverlayPlot1"),
+                       w.ActionNamed("ModifyPlot1"), w.ActionNamed("Save1"), w.ActionNamed("Saveas1")})
         EXPECT_FALSE(a->isEnabled());
-    EXPECT_TRUE(w.Calculate1->isEnabled());
+    EXPECT_TRUE(w.ActionNamed("Calculate1")->isEnabled());
 }
 
 TEST_F(MainWindow, editCommandsRouteByKind) {
     TDORVANELFORM& w = Open();
-    RecordingWindow* text = Add(1000, "/d/RUN.DCK");
-    w.Cut1->trigger();
-    w.Copy1->trigger();
-    w.Paste1->trigger();
-    w.Find1->trigger();
+    TDocumentWindow* text = Add(1000, "/d/RUN.DCK");
+    w.ActionNamed("Cut1")->trigger();
+    w.ActionNamed("Copy1")->trigger();
+    w.ActionNamed("Paste1")->trigger();
+    w.ActionNamed("Find1")->trigger();
     EXPECT_TRUE(w.LastSearchWasFind);
-    w.SearchAgain1->trigger();
-    w.Replace1->trigger();
+    w.ActionNamed("SearchAgain1")->trigger();
+    w.ActionNamed("Replace1")->trigger();
     EXPECT_TRUE(w.LastSearchWasReplace);
     EXPECT_FALSE(w.LastSearchWasFind);
-    w.SearchAgain1->trigger();
-    w.Undo1->trigger();
-    EXPECT_EQ(text->Calls, (QStringList{"cut", "copy", "paste", "find", "findagain", "replace", "replaceagain"}));
+    w.ActionNamed("SearchAgain1")->trigger();
+    w.ActionNamed("Undo1")->trigger();
+    EXPECT_EQ(CallsOf(text),
+              (QStringList{"cut", "copy", "paste", "find", "findagain", "replace", "replaceagain", "undo"}));
 
-    RecordingWindow* view = Add(3000, "/d/RUN.LST");
-    w.Cut1->trigger();
-    w.Paste1->trigger();
-    w.Copy1->trigger();
-    w.Replace1->trigger(); // views take no Replace, and the flags stay
+    TDocumentWindow* view = Add(3000, "/d/RUN.LST");
+    w.Cut1Click();
+    w.Paste1Click();
+    w.Copy1Click();
+    w.Replace1Click(); // views take no Replace, and the flags stay
     EXPECT_TRUE(w.LastSearchWasReplace);
-    w.Find1->trigger();
-    w.SearchAgain1->trigger();
-    EXPECT_EQ(view->Calls, (QStringList{"copy", "find", "findagain"}));
+    w.Find1Click();
+    w.SearchAgain1Click();
+    EXPECT_EQ(CallsOf(view), (QStringList{"copy", "find", "findagain"}));
 
-    RecordingWindow* plot = Add(4000, "/d/RUN.DVP");
-    w.Copy1->trigger();
-    w.Find1->trigger(); // a plot shows no find dialog, but the flags change
+    TDocumentWindow* plot = Add(4000, "/d/RUN.DVP");
+    w.Copy1Click();
+    w.Find1Click(); // a plot shows no find dialog, but the flags change
     EXPECT_TRUE(w.LastSearchWasFind);
-    EXPECT_EQ(plot->Calls, QStringList());
+    EXPECT_EQ(CallsOf(plot), QStringList{"copy"});
 
-    RecordingWindow* table = Add(5000, "/d/RUN.TBL");
-    w.Cut1->trigger();
-    w.Copy1->trigger();
-    w.Paste1->trigger();
-    EXPECT_EQ(table->Calls, (QStringList{"cut", "copy", "paste"}));
+    TDocumentWindow* table = Add(5000, "/d/RUN.TBL");
+    w.ActionNamed("Cut1")->trigger();
+    w.ActionNamed("Copy1")->trigger();
+    w.ActionNamed("Paste1")->trigger();
+    EXPECT_EQ(CallsOf(table), (QStringList{"cut", "copy", "paste"}));
 
-    // Undo goes to the text editor window created last, whatever window is active.
-    EditForm = text;
-    w.Undo1Click();
-    EXPECT_EQ(text->Calls.last(), "undo");
-    RecordingWindow* source = Add(2100, "/d/PLANT.QVD");
-    w.Undo1->trigger();
-    EXPECT_EQ(source->Calls, QStringList{"undo"});
+    // Undo goes to the text editor window created last, whichever text editor is active.
+    TDocumentWindow* newer = Add(7000, "/d/notes.txt");
+    ASSERT_EQ(AppState().EditForm, newer);
+    Activate(text);
+    CallsOf(text).clear();
+    w.ActionNamed("Undo1")->trigger();
+    EXPECT_EQ(CallsOf(newer), QStringList{"undo"});
+    EXPECT_TRUE(CallsOf(text).isEmpty());
+    TDocumentWindow* source = Add(2100, "/d/PLANT.QVD");
+    w.ActionNamed("Undo1")->trigger();
+    EXPECT_EQ(CallsOf(source), QStringList{"undo"});
 }
 
 TEST_F(MainWindow, recentFilesLoadedShownNewestFirstAndSaved) {
@@ -192,19 +261,19 @@ TEST_F(MainWindow, recentFilesLoadedShownNewestFirstAndSaved) {
         fnl.write("/d/old.dck\r\n/d/mid.dck\r\n/d/new.dck\r\n");
     }
     TDORVANELFORM& w = Open();
-    const QStringList texts = MenuTexts(w.File1);
+    const QStringList texts = MenuTexts(w.MenuNamed("File1"));
     ASSERT_EQ(texts.size(), 15);
     EXPECT_EQ(texts.mid(11), (QStringList{"-", "1. /d/new.dck", "2. /d/mid.dck", "3. /d/old.dck"}));
-    EXPECT_EQ(w.File1->actions().at(12)->data().toInt(), 2);
-    EXPECT_EQ(w.File1->actions().at(14)->data().toInt(), 0);
+    EXPECT_EQ(w.MenuNamed("File1")->actions().at(12)->data().toInt(), 2);
+    EXPECT_EQ(w.MenuNamed("File1")->actions().at(14)->data().toInt(), 0);
 
     // Rebuilding keeps one separator and the right count.
     w.RecentFiles.removeFirst();
     w.FixFileNameList();
-    EXPECT_EQ(MenuTexts(w.File1).mid(11), (QStringList{"-", "1. /d/new.dck", "2. /d/mid.dck"}));
+    EXPECT_EQ(MenuTexts(w.MenuNamed("File1")).mid(11), (QStringList{"-", "1. /d/new.dck", "2. /d/mid.dck"}));
 
     // A listed file that is gone: the message, and it leaves the list.
-    w.File1->actions().at(13)->trigger();
+    w.MenuNamed("File1")->actions().at(13)->trigger();
     EXPECT_EQ(platform.Messages(), QStringList{"/d/mid.dck no longer exists"});
     EXPECT_EQ(platform.Of("message").first().Details, QStringList{"2"});
     EXPECT_EQ(w.RecentFiles, QStringList{"/d/new.dck"});
@@ -226,22 +295,22 @@ TEST_F(MainWindow, readaFileListsTheFileAndTheNinthDropsTheOldest) {
     EXPECT_EQ(w.RecentFiles.first(), f.arg(2));
     w.ReadaFile(f.arg(5));
     EXPECT_EQ(w.RecentFiles.last(), f.arg(5));
-    EXPECT_EQ(MenuTexts(w.File1).at(12), "1. " + f.arg(5));
-    EXPECT_EQ(MenuTexts(w.File1).size(), 11 + 1 + 8);
+    EXPECT_EQ(MenuTexts(w.MenuNamed("File1")).at(12), "1. " + f.arg(5));
+    EXPECT_EQ(MenuTexts(w.MenuNamed("File1")).size(), 11 + 1 + 8);
 }
 
 TEST_F(MainWindow, tileCascadeAndExit) {
     TDORVANELFORM& w = Open();
     w.show();
-    RecordingWindow* a = Add(7000, "/d/a.txt");
-    RecordingWindow* b = Add(7000, "/d/b.txt");
-    w.Tile1->trigger();
+    TDocumentWindow* a = Add(7000, "/d/a.txt");
+    TDocumentWindow* b = Add(7000, "/d/b.txt");
+    w.ActionNamed("Tile1")->trigger();
     EXPECT_FALSE(a->parentWidget()->geometry().intersects(b->parentWidget()->geometry()));
-    w.Cascade1->trigger();
+    w.ActionNamed("Cascade1")->trigger();
     EXPECT_NE(a->parentWidget()->pos(), b->parentWidget()->pos());
-    w.Exit1->trigger();
+    w.ActionNamed("Exit1")->trigger();
     QApplication::processEvents();
-    EXPECT_TRUE(AppClosing);
+    EXPECT_TRUE(AppState().AppClosing);
     EXPECT_TRUE(w.MdiArea()->subWindowList().isEmpty());
     EXPECT_TRUE(QFile::exists(dir.filePath("BRAMOLI.FNL")));
 }

@@ -44,9 +44,9 @@ protected:
         AppFixture::SetUp();
         root = dir.filePath("BRAMOLI");
         QDir().mkpath(root + "/EXE");
-        ProgramDir = root + "/EXE";
-        const auto status =
-            WriteDftFile(ToStd(ProgramDir + "/BRAMOLI.DFT"), ShippedDefaults(ToStd(ProgramDir)));
+        AppState().ProgramDir = root + "/EXE";
+        const auto status = WriteDftFile(ToStd(AppState().ProgramDir + "/BRAMOLI.DFT"),
+                                         ShippedDefaults(ToStd(AppState().ProgramDir)));
         ASSERT_TRUE(status.Ok()) << status.Message;
         engineDir = dir.filePath("KALMOS engine");
         InstallEngine(engineDir);
@@ -56,18 +56,18 @@ protected:
         WriteFile(deck, "* plant\r\nEND\r\n");
         otherDir = dir.filePath("elsewhere");
         QDir().mkpath(otherDir);
-        savedSettings = Settings;
+        savedSettings = AppState().Settings;
     }
     void TearDown() override {
         AppFixture::TearDown();
-        Settings = savedSettings;
-        StandaloneMode = false;
+        AppState().Settings = savedSettings;
+        AppState().StandaloneMode = false;
     }
 
     /// The main window with the engine directory set, the deck open in its editor, in otherDir.
     TDORVANELFORM& OpenWithDeck() {
         TDORVANELFORM& w = Open();
-        Settings.EngineDir = ToStd(engineDir);
+        AppState().Settings.EngineDir = ToStd(engineDir);
         w.ReadaFile(deck);
         QDir::setCurrent(otherDir);
         return w;
@@ -83,7 +83,7 @@ protected:
         auto* e = new TEditForm;
         EXPECT_TRUE(e->Open(path));
         w.AddDocumentWindow(e);
-        CurrentForm = e;
+        AppState().CurrentForm = e;
         w.UpdateMenu();
         return e;
     }
@@ -97,17 +97,17 @@ protected:
 
 TEST_F(Run, calculateRunsTheEngineOnTheDeckAndRenewsTheWindowsMenu) {
     TDORVANELFORM& w = OpenWithDeck();
-    ASSERT_EQ(CurrentForm, Editor(w, deck));
-    EXPECT_FALSE(w.Listing1->isEnabled());
-    ASSERT_TRUE(w.Calculate1->isEnabled());
-    w.Calculate1->trigger();
+    ASSERT_EQ(AppState().CurrentForm, Editor(w, deck));
+    EXPECT_FALSE(w.ActionNamed("Listing1")->isEnabled());
+    ASSERT_TRUE(w.ActionNamed("Calculate1")->isEnabled());
+    w.ActionNamed("Calculate1")->trigger();
     // One argument: the whole deck path, blanks and all; the engine ran in the working directory.
     EXPECT_EQ(EngineRuns(engineDir), OneRun(deck, otherDir));
     EXPECT_TRUE(platform.Messages().isEmpty()); // nothing changed, so no save question
-    EXPECT_TRUE(w.Listing1->isEnabled());
-    EXPECT_EQ(w.Listing1->text(), "Listing " + deckDir + "/PLANT.LST");
-    EXPECT_TRUE(w.Log1->isEnabled());
-    EXPECT_EQ(w.Log1->text(), "Log " + deckDir + "/PLANT.log");
+    EXPECT_TRUE(w.ActionNamed("Listing1")->isEnabled());
+    EXPECT_EQ(w.ActionNamed("Listing1")->text(), "Listing " + deckDir + "/PLANT.LST");
+    EXPECT_TRUE(w.ActionNamed("Log1")->isEnabled());
+    EXPECT_EQ(w.ActionNamed("Log1")->text(), "Log " + deckDir + "/PLANT.log");
     EXPECT_EQ(QDir::currentPath(), otherDir);
 }
 
@@ -163,7 +163,7 @@ TEST_F(Run, deckPathLongerThan255CharactersIsPassedWhole) {
     ASSERT_GT(longDeck.size(), 300);
     WriteFile(longDeck, "END\r\n");
     TDORVANELFORM& w = Open();
-    Settings.EngineDir = ToStd(engineDir);
+    AppState().Settings.EngineDir = ToStd(engineDir);
     OpenEditor(w, longDeck);
     w.Calculate1Click();
     EXPECT_EQ(EngineRuns(engineDir), OneRun(longDeck, QDir::currentPath()));
@@ -214,33 +214,33 @@ TEST_F(Run, missingEngineLetsTheUserChooseItsDirectory) {
     platform.Cancel("directory");
     w.Calculate1Click();
     ASSERT_EQ(platform.Of("directory").size(), 1);
-    EXPECT_EQ(platform.Of("directory").first().Details, QStringList{ProgramDir});
+    EXPECT_EQ(platform.Of("directory").first().Details, QStringList{AppState().ProgramDir});
     EXPECT_TRUE(platform.Messages().isEmpty()); // cancelling ends quietly
     EXPECT_TRUE(EngineRuns(chosen).isEmpty());
-    EXPECT_FALSE(w.Listing1->isEnabled());
-    EXPECT_EQ(Settings.EngineDir, ToStd(engineDir));
+    EXPECT_FALSE(w.ActionNamed("Listing1")->isEnabled());
+    EXPECT_EQ(AppState().Settings.EngineDir, ToStd(engineDir));
 
     platform.Answer("directory", chosen);
     w.Calculate1Click();
     EXPECT_EQ(EngineRuns(chosen), OneRun(deck, otherDir));
-    EXPECT_EQ(Settings.EngineDir, ToStd(chosen)); // in memory from now on
-    EXPECT_TRUE(w.Listing1->isEnabled());
+    EXPECT_EQ(AppState().Settings.EngineDir, ToStd(chosen)); // in memory from now on
+    EXPECT_TRUE(w.ActionNamed("Listing1")->isEnabled());
 }
 
 TEST_F(Run, engineDirectoryFallsBackToTheProgramDirectory) {
-    InstallEngine(ProgramDir);
+    InstallEngine(AppState().ProgramDir);
     TDORVANELFORM& w = OpenWithDeck();
-    Settings.EngineDir = ToStd(dir.filePath("no such dir"));
+    AppState().Settings.EngineDir = ToStd(dir.filePath("no such dir"));
     w.Calculate1Click();
-    EXPECT_EQ(EngineRuns(ProgramDir), OneRun(deck, otherDir));
-    EXPECT_EQ(Settings.EngineDir, ToStd(ProgramDir));
+    EXPECT_EQ(EngineRuns(AppState().ProgramDir), OneRun(deck, otherDir));
+    EXPECT_EQ(AppState().Settings.EngineDir, ToStd(AppState().ProgramDir));
 
     // The stand-alone mode always runs the engine of its own folder.
-    QFile::remove(ProgramDir + "/runs.txt");
-    Settings.EngineDir = ToStd(engineDir);
-    StandaloneMode = true;
+    QFile::remove(AppState().ProgramDir + "/runs.txt");
+    AppState().Settings.EngineDir = ToStd(engineDir);
+    AppState().StandaloneMode = true;
     w.Calculate1Click();
-    EXPECT_EQ(EngineRuns(ProgramDir), OneRun(deck, otherDir));
+    EXPECT_EQ(EngineRuns(AppState().ProgramDir), OneRun(deck, otherDir));
     EXPECT_TRUE(EngineRuns(engineDir).isEmpty());
     EXPECT_TRUE(platform.Of("directory").isEmpty());
 }
@@ -252,7 +252,7 @@ TEST_F(Run, engineThatCannotStartIsReported) {
     // The engine's path holds a blank, so it is quoted too.
     EXPECT_EQ(platform.Messages(), QStringList{"Error 13 encountered while trying to call \"" + engineDir +
                                                "/ZEPHOR.exe\" \"" + deck + "\""});
-    EXPECT_FALSE(w.Listing1->isEnabled());
+    EXPECT_FALSE(w.ActionNamed("Listing1")->isEnabled());
 }
 
 TEST_F(Run, secondCalculateRunsInsideTheFirstOnesWait) {
@@ -261,16 +261,16 @@ TEST_F(Run, secondCalculateRunsInsideTheFirstOnesWait) {
     WriteFile(slow, "SLEEP 500\r\nEND\r\n");
     WriteFile(fast, "END\r\n");
     TDORVANELFORM& w = Open();
-    Settings.EngineDir = ToStd(engineDir);
+    AppState().Settings.EngineDir = ToStd(engineDir);
     const QString cwd = QDir::currentPath();
     TEditForm* slowEditor = OpenEditor(w, slow);
     TEditForm* fastEditor = OpenEditor(w, fast);
     ASSERT_EQ(fastEditor->Kind(), kindTextEditor);
-    CurrentForm = slowEditor;
+    AppState().CurrentForm = slowEditor;
     bool menusUsable = false;
     QTimer::singleShot(50, [&] {
-        menusUsable = w.Calculate1->isEnabled();
-        CurrentForm = fastEditor;
+        menusUsable = w.ActionNamed("Calculate1")->isEnabled();
+        AppState().CurrentForm = fastEditor;
         w.Calculate1Click();
     });
     w.Calculate1Click();
@@ -279,19 +279,19 @@ TEST_F(Run, secondCalculateRunsInsideTheFirstOnesWait) {
               (QStringList{"start", "arg " + slow, "cwd " + cwd, "start", "arg " + fast, "cwd " + cwd,
                            "end FAST.D16", "end SLOW.DCK"}));
     // The first run resumed last: the menu shows its files.
-    EXPECT_EQ(w.Listing1->text(), "Listing " + deckDir + "/SLOW.LST");
+    EXPECT_EQ(w.ActionNamed("Listing1")->text(), "Listing " + deckDir + "/SLOW.LST");
 }
 
 TEST_F(Run, compileRebuildAndUserCommandsStartWithoutWaiting) {
     TDORVANELFORM& w = Open();
-    Settings.CompileCommand = "MAKE";
-    Settings.RebuildCommand = "rebuild.sh -all \"my lib\"";
-    Settings.UserCommand = "tool x";
+    AppState().Settings.CompileCommand = "MAKE";
+    AppState().Settings.RebuildCommand = "rebuild.sh -all \"my lib\"";
+    AppState().Settings.UserCommand = "tool x";
     Add(kindTextEditor, "/src/TYPE99.FOR");
-    ASSERT_TRUE(w.CompileModule1->isEnabled());
-    w.CompileModule1->trigger();
-    w.RebuildKALMOS1->trigger();
-    w.ExecuteCommand1->trigger();
+    ASSERT_TRUE(w.ActionNamed("CompileModule1")->isEnabled());
+    w.ActionNamed("CompileModule1")->trigger();
+    w.ActionNamed("RebuildKALMOS1")->trigger();
+    w.ActionNamed("ExecuteCommand1")->trigger();
     const auto starts = platform.Of("start");
     ASSERT_EQ(starts.size(), 3);
     EXPECT_EQ(starts[0].Text, "MAKE");
@@ -322,20 +322,20 @@ TEST_F(Run, compileRebuildAndUserCommandsStartWithoutWaiting) {
 }
 
 TEST_F(Run, standaloneUserCommandAsksForTheCommandFirst) {
-    StandaloneMode = true;
+    AppState().StandaloneMode = true;
     TDORVANELFORM& w = Open();
-    ASSERT_TRUE(w.UserCommand);
-    Settings.UserCommand = "tool x";
+    ASSERT_TRUE(w.ActionNamed("UserCommand"));
+    AppState().Settings.UserCommand = "tool x";
     platform.Cancel("input");
-    w.UserCommand->trigger();
+    w.ActionNamed("UserCommand")->trigger();
     ASSERT_EQ(platform.Of("input").size(), 1);
     EXPECT_EQ(platform.Of("input").first().Text, "User Command");
     EXPECT_EQ(platform.Of("input").first().Details, (QStringList{"Execute User Command", "tool x"}));
     EXPECT_TRUE(platform.Of("start").isEmpty());
 
     platform.Answer("input", "other \"a b\"");
-    w.UserCommand->trigger();
-    EXPECT_EQ(Settings.UserCommand, "other \"a b\"");
+    w.ActionNamed("UserCommand")->trigger();
+    EXPECT_EQ(AppState().Settings.UserCommand, "other \"a b\"");
     ASSERT_EQ(platform.Of("start").size(), 1);
     EXPECT_EQ(platform.Of("start").first().Text, "other");
     EXPECT_EQ(platform.Of("start").first().Details, (QStringList{"", "a b"}));
@@ -348,7 +348,7 @@ TEST_F(Run, helpOpensTheManuals) {
 
     // No PDF reader on the desktop.
     platform.Answer("handler", false);
-    w.BRAMOLIHelp->trigger();
+    w.ActionNamed("BRAMOLIHelp")->trigger();
     EXPECT_EQ(platform.Messages(), QStringList{"The Adobe ACROBAT program is not installed"});
     EXPECT_EQ(platform.Of("message").first().Details, QStringList{"2"});
     EXPECT_EQ(platform.Of("handler").first().Text, "application/pdf");
@@ -356,32 +356,33 @@ TEST_F(Run, helpOpensTheManuals) {
 
     // Not found in either folder.
     platform.Log.clear();
-    w.KALMOSHelp->trigger();
+    w.ActionNamed("KALMOSHelp")->trigger();
     EXPECT_EQ(platform.Messages(), QStringList{"Help File 00-Kalmos16-MainMenu.pdf was not found"});
     EXPECT_TRUE(platform.Of("url").isEmpty());
 
     // The program's folder, then the documentation folder first.
-    WriteFile(ProgramDir + "/00-Kalmos16-MainMenu.pdf", "%PDF-1.4\n");
-    WriteFile(ProgramDir + "/07-BRAMOLI.pdf", "%PDF-1.4\n");
+    WriteFile(AppState().ProgramDir + "/00-Kalmos16-MainMenu.pdf", "%PDF-1.4\n");
+    WriteFile(AppState().ProgramDir + "/07-BRAMOLI.pdf", "%PDF-1.4\n");
     WriteFile(docs + "/07-BRAMOLI.pdf", "%PDF-1.4\n");
     platform.Log.clear();
-    w.KALMOSHelp->trigger();
-    w.BRAMOLIHelp->trigger();
+    w.ActionNamed("KALMOSHelp")->trigger();
+    w.ActionNamed("BRAMOLIHelp")->trigger();
     EXPECT_TRUE(platform.Messages().isEmpty());
     const auto urls = platform.Of("url");
     ASSERT_EQ(urls.size(), 2);
-    EXPECT_EQ(urls[0].Text, QUrl::fromLocalFile(ProgramDir + "/00-Kalmos16-MainMenu.pdf").toString());
+    EXPECT_EQ(urls[0].Text,
+              QUrl::fromLocalFile(AppState().ProgramDir + "/00-Kalmos16-MainMenu.pdf").toString());
     EXPECT_EQ(urls[1].Text, QUrl::fromLocalFile(docs + "/07-BRAMOLI.pdf").toString());
 }
 
 TEST_F(Run, websiteOpensTheProductAddress) {
     TDORVANELFORM& w = Open();
-    w.Website->trigger();
+    w.ActionNamed("Website")->trigger();
     ASSERT_EQ(platform.Of("url").size(), 1);
     EXPECT_EQ(platform.Of("url").first().Text, "https://example.org/kalmos/");
     // Without a browser nothing is reported.
     platform.Answer("url", false);
-    w.Website->trigger();
+    w.ActionNamed("Website")->trigger();
     EXPECT_TRUE(platform.Messages().isEmpty());
 }
 
@@ -392,19 +393,19 @@ TEST_F(Run, demoDeckRunsWithTheDemoEngine) {
     for (const char* name : {"SOLAR.DCK", "WEATHER.DAT"})
         ASSERT_TRUE(QFile::copy(QStringLiteral(BRAMOLI_EXAMPLES "/") + name, deckDir + "/" + name));
     TDORVANELFORM& w = Open();
-    Settings.EngineDir = BRAMOLI_DEMO_ENGINE_DIR;
+    AppState().Settings.EngineDir = BRAMOLI_DEMO_ENGINE_DIR;
     w.ReadaFile(solar);
-    ASSERT_TRUE(w.Calculate1->isEnabled());
-    EXPECT_FALSE(w.Listing1->isEnabled());
-    w.Calculate1->trigger();
+    ASSERT_TRUE(w.ActionNamed("Calculate1")->isEnabled());
+    EXPECT_FALSE(w.ActionNamed("Listing1")->isEnabled());
+    w.ActionNamed("Calculate1")->trigger();
     EXPECT_TRUE(platform.Messages().isEmpty());
-    EXPECT_EQ(w.Listing1->text(), "Listing " + deckDir + "/SOLAR.LST");
-    EXPECT_EQ(w.Log1->text(), "Log " + deckDir + "/SOLAR.log");
+    EXPECT_EQ(w.ActionNamed("Listing1")->text(), "Listing " + deckDir + "/SOLAR.LST");
+    EXPECT_EQ(w.ActionNamed("Log1")->text(), "Log " + deckDir + "/SOLAR.log");
     EXPECT_EQ(w.PlotFileName, deckDir + "/SOLAR.PLT");
     QStringList outputs;
-    for (QAction* a : w.Output1->actions())
+    for (QAction* a : w.MenuNamed("Output1")->actions())
         outputs << a->text();
     EXPECT_TRUE(outputs.contains("SOLAR.OUT")) << outputs.join(", ").toStdString();
-    EXPECT_TRUE(w.Output1->menuAction()->isEnabled());
+    EXPECT_TRUE(w.MenuNamed("Output1")->menuAction()->isEnabled());
 }
 #endif

@@ -72,8 +72,8 @@ TEST_F(StartUpTest, normalStartShowsTheAboutBoxAndOpensTheCommandLineFile) {
     auto main = StartUp(dir.filePath("bramoli"), {deck.fileName()});
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(aboutShown);
-    EXPECT_FALSE(StandaloneMode);
-    EXPECT_EQ(ProgramDir, dir.path());
+    EXPECT_FALSE(AppState().StandaloneMode);
+    EXPECT_EQ(AppState().ProgramDir, dir.path());
     EXPECT_EQ(main->RecentFiles, QStringList{deck.fileName()});
 }
 
@@ -93,7 +93,7 @@ TEST_F(StartUpTest, standaloneCopyOpensTheDocumentOfItsOwnName) {
     CloseNextModal();
     auto main = StartUp(dir.filePath("MYFORM"), {});
     ASSERT_NE(main, nullptr);
-    EXPECT_TRUE(StandaloneMode);
+    EXPECT_TRUE(AppState().StandaloneMode);
     EXPECT_EQ(main->RecentFiles, QStringList{qvd.fileName()});
     EXPECT_TRUE(platform.Of("open").isEmpty());
 }

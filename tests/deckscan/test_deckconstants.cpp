@@ -129,13 +129,8 @@ TEST(DeckConstants, noneEmptyAndUnreadable) {
     auto r = ScanDeckConstantsOf(empty.Path, 1);
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->empty());
-
-    ScanDeckConstants(empty.Path, 1);
-    EXPECT_TRUE(DeckConstants);
-    ScanDeckConstants("/no/such/deck.dck", 1);
-    EXPECT_FALSE(DeckConstants);                    // the previous list is released
-    ScanDeckConstants("\"" + empty.Path + "\"", 1); // quotes are not removed
-    EXPECT_FALSE(DeckConstants);
+    EXPECT_FALSE(ScanDeckConstantsOf("/no/such/deck.dck", 1));
+    EXPECT_FALSE(ScanDeckConstantsOf("\"" + empty.Path + "\"", 1)); // quotes are not removed
 }
 
 TEST(DeckConstants, lastLineIsNeverExamined) {

@@ -33,12 +33,12 @@ protected:
         ASSERT_TRUE(dir.isValid());
         savedDir = QDir::currentPath();
         QDir::setCurrent(dir.path());
-        savedSettings = Settings;
+        savedSettings = AppState().Settings;
     }
     void TearDown() override {
         QDir::setCurrent(savedDir);
-        Settings = savedSettings;
-        TEditForm::SaveAsHandler = nullptr;
+        AppState().Settings = savedSettings;
+        AppState().SaveAsHandler = nullptr;
     }
 
     QString Path(const QString& name) const { return dir.filePath(name); }
@@ -90,7 +90,7 @@ TEST_F(EditFormTest, newEditorsAreNumberedNoNameDecks) {
     EXPECT_EQ(second.windowTitle(), QStringLiteral("NoName%1.DCK").arg(n + 1));
     EXPECT_EQ(second.FileName(), second.windowTitle());
     EXPECT_EQ(second.Kind(), kindDeckEditor);
-    EXPECT_EQ(EditForm.data(), &second);
+    EXPECT_EQ(AppState().EditForm.data(), &second);
     EXPECT_FALSE(second.Modified());
 }
 
@@ -265,7 +265,7 @@ TEST_F(EditFormTest, closeQuestionForAWindowWithoutFileNameUsesTheMainWindowsSav
     form->SetFileName(QString());
     form->Editor->insertPlainText("x");
     int asked = 0;
-    TEditForm::SaveAsHandler = [&](TEditForm& f) {
+    AppState().SaveAsHandler = [&](TEditForm& f) {
         ++asked;
         f.SetFileName(Path("CHOSEN.DCK"));
         return f.Save();
@@ -281,10 +281,10 @@ TEST_F(EditFormTest, anUnmodifiedWindowClosesWithoutQuestionAndAnyClosingEditorC
     ScopedScriptedPlatform platform;
     QPointer<TEditForm> older = new TEditForm;
     auto newer = std::make_unique<TEditForm>();
-    EXPECT_EQ(EditForm.data(), newer.get());
+    EXPECT_EQ(AppState().EditForm.data(), newer.get());
     EXPECT_TRUE(older->close());
     EXPECT_TRUE(platform.Messages().isEmpty());
-    EXPECT_TRUE(EditForm.isNull());
+    EXPECT_TRUE(AppState().EditForm.isNull());
 }
 
 TEST_F(EditFormTest, findSearchesFromTheSelectionEndOrCaretWithTheDialogsOptions) {
@@ -452,8 +452,8 @@ TEST_F(EditFormTest, contextMenuEnablingAndUndoCommentCaption) {
 }
 
 TEST_F(EditFormTest, paintingAppliesTheEditorFontOfTheSettings) {
-    Settings.FontIndex = 0;
-    Settings.FontSize = 14;
+    AppState().Settings.FontIndex = 0;
+    AppState().Settings.FontSize = 14;
     TEditForm form;
     form.resize(300, 200);
     form.show();
@@ -462,8 +462,8 @@ TEST_F(EditFormTest, paintingAppliesTheEditorFontOfTheSettings) {
     EXPECT_EQ(form.Editor->font().pointSize(), 14);
 
     // The settings dialog changes the font and repaints the windows.
-    Settings.FontIndex = 4;
-    Settings.FontSize = 11;
+    AppState().Settings.FontIndex = 4;
+    AppState().Settings.FontSize = 11;
     form.repaint();
     EXPECT_EQ(form.Editor->font().family(), "Times New Roman");
     EXPECT_EQ(form.Editor->font().pointSize(), 11);

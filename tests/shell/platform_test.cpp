@@ -96,8 +96,8 @@ TEST(ReadNumericEdit, acceptsInRangeAndRejectsWithBeepFocusAndSelection) {
 }
 
 TEST(ParentOfProgramDir, isTheInstallationFolder) {
-    const QString saved = ProgramDir;
-    ProgramDir = "/opt/bramoli/EXE";
+    const QString saved = AppState().ProgramDir;
+    AppState().ProgramDir = "/opt/bramoli/EXE";
     EXPECT_EQ(ParentOfProgramDir(), "/opt/bramoli");
-    ProgramDir = saved;
+    AppState().ProgramDir = saved;
 }

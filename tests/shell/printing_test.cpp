@@ -87,7 +87,7 @@ protected:
         printer.setPageSize(QPageSize(QPageSize::A4));
         printer.setPageOrientation(QPageLayout::Portrait);
     }
-    void TearDown() override { PrintJob.Printing = false; }
+    void TearDown() override { AppState().PrintJob.Printing = false; }
 
     /// An editor window holding n lines "Line 001" and so on.
     static std::unique_ptr<TEditForm> TextWindow(int n, const QString& prefix = "Line ") {
@@ -104,13 +104,13 @@ protected:
 };
 
 TEST_F(PrintingTest, newLineOutsideAJobOnlyMovesTheLine) {
-    PrintJob.Printing = false;
-    PrintJob.PrintUnit = 100;
-    PrintJob.PrintY = 5000;
-    const int page = PrintJob.PageNumber();
-    PrintJob.NewLine(40);
-    EXPECT_EQ(PrintJob.PrintY, 5040);
-    EXPECT_EQ(PrintJob.PageNumber(), page);
+    AppState().PrintJob.Printing = false;
+    AppState().PrintJob.PrintUnit = 100;
+    AppState().PrintJob.PrintY = 5000;
+    const int page = AppState().PrintJob.PageNumber();
+    AppState().PrintJob.NewLine(40);
+    EXPECT_EQ(AppState().PrintJob.PrintY, 5040);
+    EXPECT_EQ(AppState().PrintJob.PageNumber(), page);
 }
 
 TEST_F(PrintingTest, marginsAndFirstLineOfA4At600Dpi) {
@@ -192,7 +192,7 @@ TEST_F(PrintingTest, aTwoPageTextPrintsThroughTheDialogWithItsHeaders) {
     EXPECT_EQ(platform.Of("print").size(), 1);
     EXPECT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("|").toStdString();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_FALSE(PrintJob.Printing);
+    EXPECT_FALSE(AppState().PrintJob.Printing);
 
     ASSERT_EQ(PageCount(pdf), 2);
     const QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
@@ -281,13 +281,13 @@ TEST_F(PrintingTest, aPrinterThatCannotStartIsReportedAndTheJobStateIsKept) {
     TPrintDlg dialog;
     dialog.SetWindows({text.get()}, text.get());
     dialog.FormActivate();
-    PrintJob.PrintY = 1234;
+    AppState().PrintJob.PrintY = 1234;
     platform.Answer("print", true);
     QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
     ASSERT_EQ(platform.Messages().size(), 1);
     EXPECT_TRUE(platform.Messages()[0].startsWith("Printing failed: ")) << platform.Messages()[0].toStdString();
-    EXPECT_FALSE(PrintJob.Printing);
-    EXPECT_EQ(PrintJob.PrintY, 1234);
+    EXPECT_FALSE(AppState().PrintJob.Printing);
+    EXPECT_EQ(AppState().PrintJob.PrintY, 1234);
 }
 
 TEST_F(PrintingTest, windowsFollowEachOtherAndAPlotKeepsToAPageOfItsOwn) {

@@ -35,9 +35,9 @@ class RunProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        StopRequested = false;
+        AppState().StopRequested = false;
     }
-    void TearDown() override { StopRequested = false; }
+    void TearDown() override { AppState().StopRequested = false; }
     QString Path(const QString& name) const { return dir.filePath(name); }
 
     QTemporaryDir dir;
@@ -79,14 +79,14 @@ TEST_F(RunProgram, waitsWhileTheEventLoopRuns) {
 
 TEST_F(RunProgram, stopRequestEndsTheWaitAndLeavesTheProgramRunning) {
     const QString marker = Path(QStringLiteral("marker"));
-    QTimer::singleShot(100, [] { StopRequested = true; });
+    QTimer::singleShot(100, [] { AppState().StopRequested = true; });
     QElapsedTimer t;
     t.start();
     EXPECT_TRUE(RunProgramOK(TestProg + QStringLiteral(" sleep 1500 ") + marker));
     EXPECT_LT(t.elapsed(), 1000);
     EXPECT_FALSE(QFileInfo::exists(marker));
     // The program goes on to its end.
-    StopRequested = false;
+    AppState().StopRequested = false;
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marker); }, 5000));
 }
 

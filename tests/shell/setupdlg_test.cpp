@@ -41,14 +41,14 @@ class SetupDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        savedSettings = Settings;
-        savedProgramDir = ProgramDir;
-        ProgramDir = dir.path();
-        Settings = ShippedDefaults("/opt/kalmos");
+        savedSettings = AppState().Settings;
+        savedProgramDir = AppState().ProgramDir;
+        AppState().ProgramDir = dir.path();
+        AppState().Settings = ShippedDefaults("/opt/kalmos");
     }
     void TearDown() override {
-        Settings = savedSettings;
-        ProgramDir = savedProgramDir;
+        AppState().Settings = savedSettings;
+        AppState().ProgramDir = savedProgramDir;
     }
 
     std::string DftFile() const { return (dir.path() + QStringLiteral("/BRAMOLI.DFT")).toStdString(); }
@@ -79,26 +79,26 @@ protected:
 } // namespace
 
 TEST_F(SetupDlgTest, readDFT_missingFile_asksToCopyItAndFails) {
-    Settings.EngineDir = "kept";
+    AppState().Settings.EngineDir = "kept";
     EXPECT_FALSE(ReadDFT());
     EXPECT_EQ(platform.Messages(),
               QStringList{"Please copy the BRAMOLI.DFT file into the " + dir.path() + " directory."});
     EXPECT_EQ(platform.Of("message").first().Details.first(), "0");
     EXPECT_EQ(platform.Of("beep").size(), 1);
-    EXPECT_EQ(Settings.EngineDir, "kept");
+    EXPECT_EQ(AppState().Settings.EngineDir, "kept");
 }
 
 TEST_F(SetupDlgTest, readDFT_shortFile_saysDamagedAndLeavesFileAndSettings) {
     const std::string shortFile(3000, '\x05');
     dfttest::WriteBytes(DftFile(), shortFile);
-    Settings.EngineDir = "kept";
+    AppState().Settings.EngineDir = "kept";
     EXPECT_FALSE(ReadDFT());
     ASSERT_EQ(platform.Messages().size(), 1);
     EXPECT_TRUE(platform.Messages()[0].contains(dir.path() + "/BRAMOLI.DFT"))
         << platform.Messages()[0].toStdString();
     EXPECT_TRUE(platform.Messages()[0].contains("damaged"));
     EXPECT_EQ(dfttest::ReadBytes(DftFile()), shortFile);
-    EXPECT_EQ(Settings.EngineDir, "kept");
+    EXPECT_EQ(AppState().Settings.EngineDir, "kept");
 }
 
 TEST_F(SetupDlgTest, readDFT_goodFile_fillsSettings) {
@@ -107,10 +107,10 @@ TEST_F(SetupDlgTest, readDFT_goodFile_fillsSettings) {
     dfttest::WriteBytes(DftFile(), f.Bytes);
     ASSERT_TRUE(ReadDFT());
     EXPECT_TRUE(platform.Messages().isEmpty());
-    EXPECT_EQ(Settings.UnitSystem, 2);
-    EXPECT_EQ(Settings.FontSize, 14);
-    EXPECT_EQ(Settings.EngineDir, "/srv/engine");
-    EXPECT_EQ(Settings.Links[3], "/bin/four");
+    EXPECT_EQ(AppState().Settings.UnitSystem, 2);
+    EXPECT_EQ(AppState().Settings.FontSize, 14);
+    EXPECT_EQ(AppState().Settings.EngineDir, "/srv/engine");
+    EXPECT_EQ(AppState().Settings.Links[3], "/bin/four");
 }
 
 TEST_F(SetupDlgTest, dialog_tabsTakePageNamesAndSwitchPages) {
@@ -133,14 +133,14 @@ TEST_F(SetupDlgTest, dialog_tabsTakePageNamesAndSwitchPages) {
 }
 
 TEST_F(SetupDlgTest, dialog_showRefillsFromSettingsEachTime) {
-    Settings.UnitSystem = 2;
-    Settings.IncludeHeader = 0;
-    Settings.IncludeSimulationCard = 1;
-    Settings.Links = {"/bin/a", "/bin/b", "", "/bin/d", "/bin/e"};
-    Settings.FontSize = 0; // shows 10
-    Settings.FontIndex = 4;
-    Settings.Colors[3] = ColorRef(1, 2, 3);
-    Settings.Styles = {3, 2, 1, 0};
+    AppState().Settings.UnitSystem = 2;
+    AppState().Settings.IncludeHeader = 0;
+    AppState().Settings.IncludeSimulationCard = 1;
+    AppState().Settings.Links = {"/bin/a", "/bin/b", "", "/bin/d", "/bin/e"};
+    AppState().Settings.FontSize = 0; // shows 10
+    AppState().Settings.FontIndex = 4;
+    AppState().Settings.Colors[3] = ColorRef(1, 2, 3);
+    AppState().Settings.Styles = {3, 2, 1, 0};
     TSetupDlg dlg;
     dlg.show();
     EXPECT_TRUE(dlg.English->isChecked());
@@ -162,8 +162,8 @@ TEST_F(SetupDlgTest, dialog_showRefillsFromSettingsEachTime) {
 
     // Values changed elsewhere while the dialog is hidden appear on the next showing.
     dlg.OKBtn->click();
-    Settings.UnitSystem = 1;
-    Settings.Links[0] = "/bin/changed";
+    AppState().Settings.UnitSystem = 1;
+    AppState().Settings.Links[0] = "/bin/changed";
     dlg.show();
     EXPECT_TRUE(dlg.SIB->isChecked());
     EXPECT_EQ(dlg.LinkFileE[0]->text(), "/bin/changed");
@@ -173,9 +173,9 @@ TEST_F(SetupDlgTest, dialog_showRefillsFromSettingsEachTime) {
 TEST_F(SetupDlgTest, okAndCancel_takeTheValuesAndConvertFormWindowsAlike) {
     for (const char* how : {"OK", "Cancel", "Escape"}) {
         SCOPED_TRACE(how);
-        Settings = ShippedDefaults("/e");
-        Settings.FontSize = 0;
-        Settings.Links[4] = "/bin/fifth";
+        AppState().Settings = ShippedDefaults("/e");
+        AppState().Settings.FontSize = 0;
+        AppState().Settings.Links[4] = "/bin/fifth";
         RecordingWindow form(kindForm), source(kindFormSource), deck(kindDeckEditor);
         TSetupDlg dlg;
         dlg.SetDocumentWindows([&] { return QList<TDocumentWindow*>{&deck, &form, &source}; });
@@ -192,34 +192,34 @@ TEST_F(SetupDlgTest, okAndCancel_takeTheValuesAndConvertFormWindowsAlike) {
             QTest::keyClick(&dlg, Qt::Key_Escape);
         EXPECT_EQ(dlg.result(), 1);
         EXPECT_FALSE(dlg.isVisible());
-        EXPECT_EQ(Settings.UnitSystem, 2);
+        EXPECT_EQ(AppState().Settings.UnitSystem, 2);
         EXPECT_EQ(form.Calls, (QList<QPair<int, int>>{{1, 2}}));
         EXPECT_TRUE(source.Calls.isEmpty());
         EXPECT_TRUE(deck.Calls.isEmpty());
-        EXPECT_EQ(Settings.IncludeHeader, 0);
-        EXPECT_EQ(Settings.IncludeSimulationCard, 1);
-        EXPECT_EQ(Settings.Reserved12, 1);
-        EXPECT_EQ(Settings.FontSize, 10); // a stored size of 0 showed 10 and comes back as 10
-        EXPECT_EQ(Settings.FontIndex, 3);
-        EXPECT_EQ(Settings.Links[0], "/bin/one");
-        EXPECT_EQ(Settings.Links[4], ""); // the fifth link is emptied
+        EXPECT_EQ(AppState().Settings.IncludeHeader, 0);
+        EXPECT_EQ(AppState().Settings.IncludeSimulationCard, 1);
+        EXPECT_EQ(AppState().Settings.Reserved12, 1);
+        EXPECT_EQ(AppState().Settings.FontSize, 10); // a stored size of 0 showed 10 and comes back as 10
+        EXPECT_EQ(AppState().Settings.FontIndex, 3);
+        EXPECT_EQ(AppState().Settings.Links[0], "/bin/one");
+        EXPECT_EQ(AppState().Settings.Links[4], ""); // the fifth link is emptied
     }
 }
 
 TEST_F(SetupDlgTest, okWithSecondaryUnitsStored_convertsFromSecondaryToPrimary) {
-    Settings.UnitSystem = 2;
+    AppState().Settings.UnitSystem = 2;
     RecordingWindow form(kindForm);
     TSetupDlg dlg;
     dlg.SetDocumentWindows([&] { return QList<TDocumentWindow*>{&form}; });
     dlg.show();
     dlg.SIB->setChecked(true);
     dlg.OKBtn->click();
-    EXPECT_EQ(Settings.UnitSystem, 1);
+    EXPECT_EQ(AppState().Settings.UnitSystem, 1);
     EXPECT_EQ(form.Calls, (QList<QPair<int, int>>{{2, 1}}));
 }
 
 TEST_F(SetupDlgTest, colourSwatch_opensPresetDialogWithNamedColoursAndStoresOnOK) {
-    Settings.Colors[1] = ColorRef(128, 128, 128);
+    AppState().Settings.Colors[1] = ColorRef(128, 128, 128);
     TSetupDlg dlg;
     dlg.show();
     ShowPage(dlg, 2);
@@ -233,7 +233,7 @@ TEST_F(SetupDlgTest, colourSwatch_opensPresetDialogWithNamedColoursAndStoresOnOK
     EXPECT_EQ(details, expected);
     EXPECT_EQ(dlg.SwatchColor(2), QColor(10, 20, 30));
     EXPECT_EQ(dlg.ColorBox[1]->palette().color(QPalette::Window), QColor(10, 20, 30));
-    EXPECT_EQ(Settings.Colors[1], ColorRef(128, 128, 128)); // not before OK
+    EXPECT_EQ(AppState().Settings.Colors[1], ColorRef(128, 128, 128)); // not before OK
 
     // A cancelled colour dialog leaves the swatch.
     platform.Cancel("color");
@@ -241,7 +241,7 @@ TEST_F(SetupDlgTest, colourSwatch_opensPresetDialogWithNamedColoursAndStoresOnOK
     EXPECT_EQ(dlg.SwatchColor(2), QColor(10, 20, 30));
 
     dlg.OKBtn->click();
-    EXPECT_EQ(Settings.Colors[1], 0x001E140A);
+    EXPECT_EQ(AppState().Settings.Colors[1], 0x001E140A);
 }
 
 TEST_F(SetupDlgTest, store_keepsTheStoredValueOfSwatchesNotChosenAnew) {
@@ -268,14 +268,14 @@ TEST_F(SetupDlgTest, store_keepsTheStoredValueOfSwatchesNotChosenAnew) {
 }
 
 TEST_F(SetupDlgTest, styleList_storesAllFourStylesWhenChosen) {
-    Settings.Styles = {0, 0, 0, 0};
+    AppState().Settings.Styles = {0, 0, 0, 0};
     TSetupDlg dlg;
     dlg.show();
     ShowPage(dlg, 2);
     dlg.ComboBox[2]->setFocus();
     QTest::keyClick(dlg.ComboBox[2], Qt::Key_Down); // Normal -> Bold
     QTest::keyClick(dlg.ComboBox[2], Qt::Key_Down); // -> Italic
-    EXPECT_EQ(Settings.Styles, (std::array<int32_t, 4>{0, 0, 2, 0}));
+    EXPECT_EQ(AppState().Settings.Styles, (std::array<int32_t, 4>{0, 0, 2, 0}));
 }
 
 TEST_F(SetupDlgTest, pictureButton_takesThePictureAndShowsOneOrTwoImages) {
@@ -291,14 +291,14 @@ TEST_F(SetupDlgTest, pictureButton_takesThePictureAndShowsOneOrTwoImages) {
     EXPECT_EQ(platform.Of("picture").first().Text,
               "Select a bitmap for the button (16 x 16 or 32 x 16 pixels)");
     EXPECT_EQ(platform.Of("picture").first().Details, QStringList{"Bitmaps (*.bmp)|*.bmp"});
-    EXPECT_EQ(Settings.PicturePaths[1], wide.toStdString());
+    EXPECT_EQ(AppState().Settings.PicturePaths[1], wide.toStdString());
     const QIcon icon = dlg.SpeedButton[1]->icon();
     EXPECT_EQ(icon.pixmap(QSize(16, 16), QIcon::Normal).toImage().pixelColor(12, 8), QColor(Qt::red));
     EXPECT_EQ(icon.pixmap(QSize(16, 16), QIcon::Disabled).toImage().pixelColor(4, 8), QColor(Qt::blue));
 
     platform.Answer("picture", narrow);
     QTest::mouseClick(dlg.SpeedButton[3], Qt::LeftButton);
-    EXPECT_EQ(Settings.PicturePaths[3], narrow.toStdString());
+    EXPECT_EQ(AppState().Settings.PicturePaths[3], narrow.toStdString());
     const QImage shown = dlg.SpeedButton[3]->icon().pixmap(QSize(16, 16)).toImage();
     EXPECT_EQ(shown.pixelColor(2, 8), QColor(Qt::red));
     EXPECT_EQ(shown.pixelColor(13, 8), QColor(Qt::blue));
@@ -310,15 +310,15 @@ TEST_F(SetupDlgTest, pictureButton_takesThePictureAndShowsOneOrTwoImages) {
     dfttest::WriteBytes(junk.toStdString(), "not a bitmap");
     platform.Answer("picture", junk);
     QTest::mouseClick(dlg.SpeedButton[1], Qt::LeftButton);
-    EXPECT_EQ(Settings.PicturePaths[1], wide.toStdString());
+    EXPECT_EQ(AppState().Settings.PicturePaths[1], wide.toStdString());
     ASSERT_EQ(platform.Messages().size(), 1);
     EXPECT_TRUE(platform.Messages()[0].contains(junk));
 }
 
 TEST_F(SetupDlgTest, store_writesTheFileWithLinkPicturesAndFifthLinkEmpty) {
     const QString pic = MakePicture("x.bmp", 16);
-    Settings.Links[4] = "/bin/fifth";
-    Settings.Reserved788[0][200] = 0xAB; // reserved bytes as read are written back
+    AppState().Settings.Links[4] = "/bin/fifth";
+    AppState().Settings.Reserved788[0][200] = 0xAB; // reserved bytes as read are written back
     TSetupDlg dlg;
     dlg.show();
     dlg.English->setChecked(true);
@@ -342,14 +342,14 @@ TEST_F(SetupDlgTest, store_writesTheFileWithLinkPicturesAndFifthLinkEmpty) {
     EXPECT_EQ(dfttest::StrAt(b, 4120), "C:\\APP\\X.EXE\x01" + pic.toStdString());
     EXPECT_EQ(dfttest::StrAt(b, 5144), "");
     // In memory the link stays the plain application path.
-    EXPECT_EQ(Settings.Links[0], "C:\\APP\\X.EXE");
+    EXPECT_EQ(AppState().Settings.Links[0], "C:\\APP\\X.EXE");
 
     // Read back at the next start: the link and its picture again.
-    Settings = TSettingsRecord{};
+    AppState().Settings = TSettingsRecord{};
     ASSERT_TRUE(ReadDFT());
-    EXPECT_EQ(Settings.Links[0], "C:\\APP\\X.EXE");
-    EXPECT_EQ(Settings.PicturePaths[0], pic.toStdString());
-    EXPECT_EQ(Settings.FontSize, 13);
+    EXPECT_EQ(AppState().Settings.Links[0], "C:\\APP\\X.EXE");
+    EXPECT_EQ(AppState().Settings.PicturePaths[0], pic.toStdString());
+    EXPECT_EQ(AppState().Settings.FontSize, 13);
 }
 
 TEST_F(SetupDlgTest, store_writeError_namesFileAndReasonAndKeepsDialogOpen) {
@@ -364,7 +364,7 @@ TEST_F(SetupDlgTest, store_writeError_namesFileAndReasonAndKeepsDialogOpen) {
         << platform.Messages()[0].toStdString();
     EXPECT_EQ(platform.Of("message").first().Details.first(), "0");
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_EQ(Settings.UnitSystem, 2); // the values were taken all the same
+    EXPECT_EQ(AppState().Settings.UnitSystem, 2); // the values were taken all the same
     EXPECT_TRUE(QFileInfo(dir.path() + "/BRAMOLI.DFT/inner").isDir());
 }
 

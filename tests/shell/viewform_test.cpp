@@ -56,7 +56,7 @@ protected:
 TEST_F(ViewFormTest, isAListingViewInCourierNewNineOnWhite) {
     TViewForm view;
     EXPECT_EQ(view.Kind(), kindListingView);
-    EXPECT_EQ(ViewForm.data(), &view);
+    EXPECT_EQ(AppState().ViewForm.data(), &view);
     EXPECT_EQ(view.Viewer->font().family(), "Courier New");
     EXPECT_EQ(view.Viewer->font().pointSize(), 9);
     EXPECT_EQ(view.Viewer->palette().color(QPalette::Base), QColor(Qt::white));
@@ -182,9 +182,9 @@ TEST_F(ViewFormTest, ctrlGGoesToTheLineTypedIn) {
 }
 
 TEST_F(ViewFormTest, followsTheEditorFontWhenPainted) {
-    const TSettingsRecord saved = Settings;
-    Settings.FontIndex = 0;
-    Settings.FontSize = 12;
+    const TSettingsRecord saved = AppState().Settings;
+    AppState().Settings.FontIndex = 0;
+    AppState().Settings.FontSize = 12;
     TViewForm view;
     view.resize(200, 100);
     view.show();
@@ -192,7 +192,7 @@ TEST_F(ViewFormTest, followsTheEditorFontWhenPainted) {
     view.repaint();
     EXPECT_EQ(view.Viewer->font().family(), "Arial");
     EXPECT_EQ(view.Viewer->font().pointSize(), 12);
-    Settings = saved;
+    AppState().Settings = saved;
 }
 
 TEST_F(ViewFormTest, aLargeFileShowsAtOnceAndIsSearchedAndCopiedToItsEnd) {
