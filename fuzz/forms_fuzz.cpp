@@ -8,7 +8,7 @@
 #include "formreader.h"
 #include "formwriter.h"
 #include "groupstates.h"
-#include "linefile.h"
+#include "textio.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -42,14 +42,14 @@ void SetUp() {
     if (!mkdtemp(tmpl.data()))
         std::abort();
     std::filesystem::current_path(tmpl);
-    int error = 0;
-    ReplaceFileAtomic("m.dat", "3\r\nOne,1,a\r\nTwo\t2,b\r\nThree , 3 , c\r\n", error);
-    ReplaceFileAtomic(
+    std::string error;
+    WriteFileAtomically("m.dat", "3\r\nOne,1,a\r\nTwo\t2,b\r\nThree , 3 , c\r\n", error);
+    WriteFileAtomically(
         "a.map", "HREF=\"#T\" COORDS=\"1,2,3,4\" HINT=\"h\"\r\nhref=\"x.exe\" coords=\"5 6 7 8\"\r\n", error);
     // The files the form fixture of the tests names (corpus seeds are made from it).
-    ReplaceFileAtomic("months.dat", "3\r\nJanuary,1,31\r\nFebruary,2,28\r\nJuly,7,31\r\n", error);
-    ReplaceFileAtomic("stations.dat", "2\r\nMadrid\tweather.dat\r\nOslo , oslo.dat\r\n", error);
-    ReplaceFileAtomic("loop.map", "<area HREF=\"#Results\" COORDS=\"10,20,110,80\" HINT=\"r\">\r\n", error);
+    WriteFileAtomically("months.dat", "3\r\nJanuary,1,31\r\nFebruary,2,28\r\nJuly,7,31\r\n", error);
+    WriteFileAtomically("stations.dat", "2\r\nMadrid\tweather.dat\r\nOslo , oslo.dat\r\n", error);
+    WriteFileAtomically("loop.map", "<area HREF=\"#Results\" COORDS=\"10,20,110,80\" HINT=\"r\">\r\n", error);
 }
 
 std::size_t LineCount(const std::string& file) {
@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const int unitSystem = (data[0] & 2) ? 2 : 1;
     const std::string content(reinterpret_cast<const char*>(data) + 1, size - 1);
     const std::string name = encoded ? "doc.qvx" : "doc.qvd";
-    int error = 0;
-    if (!ReplaceFileAtomic(name, content, error))
+    std::string error;
+    if (!WriteFileAtomically(name, content, error))
         std::abort();
     const std::size_t lines = LineCount(name);
 
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             std::abort();
     }
 
-    for (const std::string& l : SplitFileLines(content)) {
+    for (const std::string& l : SplitLines(content)) {
         const TFormEncoding enc = DefaultFormEncoding();
         const std::string e = EncodeLine(l, enc);
         if (e.find_first_of("\r\n") != std::string::npos || DecodeLine(e, enc) != l)
