@@ -3,6 +3,7 @@
 #include "formwriter.h"
 #include "groupstates.h"
 #include "textio.h"
+#include "tinyfs.h"
 
 #include <sys/stat.h>
 
@@ -249,6 +250,47 @@ TEST(FormWriter, backupFailures_stopBeforeWriting) {
     ASSERT_EQ(w.Messages.size(), 1u);
     EXPECT_EQ(w.Messages[0].Text, "Unable to rename " + dir.File("F.QVD") + " to " + dir.File("F.BAK") + ".  " +
                                       dir.File("F.QVD") + " is not a regular file");
+}
+
+TEST(FormWriter, fullDisk_keepsTheDocumentAndTheOldBackup) {
+    TINYFS_OR_SKIP(tiny, 64);
+    TempDir unused; // restores the working directory afterwards
+    std::filesystem::current_path(tiny.Dir());
+    std::vector<std::string> lines{"*QUIVAR", "A=1", "*|A|m|m|0|1|0|10|"};
+    for (int i = 0; i < 150; ++i)
+        lines.push_back("* comment " + std::string(50, 'c')); // about 9 KB in all
+    const std::string original = CrLf(lines);
+    const std::string oldBackup = "older backup\r\n";
+    int backupFailed = 0, targetFailed = 0;
+    for (const unsigned long long leave : {0ull, 4096ull, 8192ull, 12288ull, 16384ull}) {
+        WriteBytes("P.BAK", oldBackup);
+        ReadDoc r(lines, "P.QVD");
+        ASSERT_EQ(r.Result.InputError, 0);
+        r.Doc.Elements[0].Field->Text = "2";
+        r.Doc.Elements[0].Field->Modified = true;
+        tiny.Fill(leave);
+        const WriteResult w = WriteDeck(r.Doc, "P.QVD");
+        tiny.Unfill();
+        ASSERT_FALSE(w.DeckWritten) << leave;
+        EXPECT_EQ(ReadBytes("P.QVD"), original) << leave;
+        EXPECT_TRUE(r.Doc.DCKChanged());
+        // P.QVD and P.BAK, no temporary file.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tiny.Dir()), {}), 2) << leave;
+        ASSERT_EQ(w.Messages.size(), 1u);
+        // Either the new backup did not fit (the old one stays) or the document did not (the backup is the
+        // document as it was before this save).
+        if (ReadBytes("P.BAK") == oldBackup) {
+            ++backupFailed;
+            EXPECT_EQ(w.Messages[0].Text,
+                      "Unable to rename P.QVD to P.BAK.  Cannot write P.BAK: No space left on device");
+        } else {
+            ++targetFailed;
+            EXPECT_EQ(ReadBytes("P.BAK"), original);
+            EXPECT_EQ(w.Messages[0].Text, "Error #28.  Cannot write P.QVD: No space left on device");
+        }
+    }
+    EXPECT_GT(backupFailed, 0);
+    EXPECT_GT(targetFailed, 0);
 }
 
 TEST(FormWriter, documentNamedLikeItsBackup_isNotDeleted) {
