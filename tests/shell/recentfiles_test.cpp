@@ -41,6 +41,10 @@ TEST(RecentFiles, fileRoundTripWithCrLfAndTolerantReading) {
     EXPECT_EQ(loaded.front(), "x2");
     EXPECT_EQ(loaded.back(), "x9");
     EXPECT_TRUE(LoadRecentFiles((dir / "missing").string()).empty());
+    fs::create_directory(dir / "DIR.FNL"); // a directory in the list's place reads as no list
+    EXPECT_TRUE(LoadRecentFiles((dir / "DIR.FNL").string()).empty());
+    EXPECT_FALSE(SaveRecentFiles((dir / "DIR.FNL").string(), {"/a/one.dck"}, error));
+    EXPECT_TRUE(fs::is_directory(dir / "DIR.FNL"));
     EXPECT_FALSE(SaveRecentFiles((dir / "no" / "such" / "dir.fnl").string(), {}, error));
     EXPECT_NE(error.find("dir.fnl"), std::string::npos);
     fs::remove_all(dir);
