@@ -180,19 +180,7 @@ bool ReadWholeFile(const std::string& fileName, std::string& content, std::strin
 
 std::vector<std::string> SplitLines(std::string_view content) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < content.size()) {
-        const std::size_t lf = content.find('\n', start);
-        if (lf == std::string_view::npos) {
-            lines.emplace_back(content.substr(start));
-            break;
-        }
-        std::size_t end = lf;
-        if (end > start && content[end - 1] == '\r')
-            --end;
-        lines.emplace_back(content.substr(start, end - start));
-        start = lf + 1;
-    }
+    ForEachLine(content, [&](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 

@@ -32,6 +32,24 @@ inline constexpr std::size_t MaxTextFileSize = std::size_t{256} << 20;
 bool ReadWholeFile(const std::string& fileName, std::string& content, std::string& error,
                    int* errorNumber = nullptr);
 
+/// Calls fn(std::string_view line) for each line of the content by the line rule above, in order; a last
+/// line without an end counts. The views point into content.
+template <class Fn> void ForEachLine(std::string_view content, Fn&& fn) {
+    std::size_t start = 0;
+    while (start < content.size()) {
+        const std::size_t lf = content.find('\n', start);
+        if (lf == std::string_view::npos) {
+            fn(content.substr(start));
+            return;
+        }
+        std::size_t end = lf;
+        if (end > start && content[end - 1] == '\r')
+            --end;
+        fn(content.substr(start, end - start));
+        start = lf + 1;
+    }
+}
+
 /// The lines of the content by the line rule above; a last line without an end counts.
 std::vector<std::string> SplitLines(std::string_view content);
 

@@ -23,6 +23,8 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace bramoli {
 
 namespace {
@@ -96,6 +98,9 @@ void PrintDocumentLines(TPrintJob& job, const QTextDocument& document) {
 
 void TLineBreakStandIns::Choose(const QString& text) {
     map_.clear();
+    // Most texts hold none of these; finding that out takes a fast search per character.
+    if (std::none_of(Breaks.begin(), Breaks.end(), [&](char16_t b) { return text.contains(QChar(b)); }))
+        return;
     // Which breaks and which candidate stand-ins the text holds.
     std::vector<bool> used(Breaks.size(), false);
     std::vector<bool> taken(PrivateLast - PrivateFirst + 1, false);
@@ -156,19 +161,22 @@ bool LoadTextFile(const QString& path, QPlainTextEdit& control, TTextFileShape& 
         view.remove_prefix(Utf8ByteOrderMark.size());
     }
     loaded.FinalLineEnd = EndsWithLineEnd(view);
-    const std::vector<std::string> lines = SplitLines(view);
-    QString text;
-    text.reserve(static_cast<qsizetype>(view.size()));
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            text += QLatin1Char('\n');
-        const std::string utf8 = DecodeText(lines[i], loaded.Encoding);
-        text += QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    }
-    if (loaded.FinalLineEnd && !lines.empty())
-        text += QLatin1Char('\n');
+    // The control takes the lines joined by LF in one piece.
+    std::string joined;
+    joined.reserve(view.size());
+    ForEachLine(view, [&](std::string_view line) {
+        joined += line;
+        joined += '\n';
+    });
+    if (!loaded.FinalLineEnd && !joined.empty())
+        joined.pop_back();
     bytes.clear();
     bytes.shrink_to_fit();
+    if (loaded.Encoding != TextEncoding::Utf8)
+        joined = DecodeText(joined, loaded.Encoding);
+    QString text = QString::fromUtf8(joined.data(), static_cast<qsizetype>(joined.size()));
+    joined.clear();
+    joined.shrink_to_fit();
     loaded.StandIns.Choose(text);
     loaded.StandIns.Hide(text);
     control.setPlainText(text);
