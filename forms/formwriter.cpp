@@ -120,8 +120,8 @@ bool DeckWriter::PrepareSource(std::string& source) {
         const bool oldBackupRefused = std::filesystem::exists(std::filesystem::symlink_status(backup, ec)) &&
                                       (err == EACCES || err == EPERM || err == EISDIR || err == EINVAL);
         if (oldBackupRefused)
-            Emit(StoppingError(WithReason(ErrorNumberText(FileErrorNumber(err)) + ".  Could not erase " + backup +
-                                              ".  Please save with a different filename.",
+            Emit(StoppingError(WithReason(ErrorNumberText(FileErrorNumber(err)) + ".  Could not erase " +
+                                              backup + ".  Please save with a different filename.",
                                           why)));
         else
             Emit(StoppingError(WithReason("Unable to rename " + Doc.FileName + " to " + backup, why)));

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +13,9 @@ namespace bramoli {
 
 namespace {
 
-std::string Reason(int err) { return std::strerror(err != 0 ? err : EIO); }
+std::string Reason(int err) {
+    return std::strerror(err != 0 ? err : EIO);
+}
 
 /// Opens a file for reading without blocking (a FIFO without a writer would hang a blocking open) and
 /// checks that it is a regular file. -1 with a message and the errno value when it is not.
@@ -184,7 +186,9 @@ std::vector<std::string> SplitLines(std::string_view content) {
     return lines;
 }
 
-bool EndsWithLineEnd(std::string_view content) { return content.empty() || content.back() == '\n'; }
+bool EndsWithLineEnd(std::string_view content) {
+    return content.empty() || content.back() == '\n';
+}
 
 std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
     std::size_t size = 0;
@@ -256,8 +260,8 @@ bool WriteFileAtomically(const std::string& fileName, const std::string& content
     }
     // mkostemp makes the file 0600; the replacement gets the mode the user had (or would have had), and
     // the old owner where the rights allow it. Neither stops the write: the content matters more.
-    const bool kept = ::fchmod(fd, mode) == 0 &&
-                      (!exists || ::geteuid() != 0 || ::fchown(fd, old.st_uid, old.st_gid) == 0);
+    const bool kept =
+        ::fchmod(fd, mode) == 0 && (!exists || ::geteuid() != 0 || ::fchown(fd, old.st_uid, old.st_gid) == 0);
     (void)kept;
     bool ok = WriteAll(fd, content, err);
     // ENOSPC and EIO of delayed writes surface here at the latest; a file system that cannot sync

@@ -156,7 +156,8 @@ bool LoadTextFile(const QString& path, QPlainTextEdit& control, TTextFileShape& 
     loaded.Encoding = DetectEncoding(view);
     // The mark of a UTF-8 file is kept aside and written again; in the text it would be an invisible
     // character at the start of the first line.
-    if (loaded.Encoding == TextEncoding::Utf8 && view.substr(0, Utf8ByteOrderMark.size()) == Utf8ByteOrderMark) {
+    if (loaded.Encoding == TextEncoding::Utf8 &&
+        view.substr(0, Utf8ByteOrderMark.size()) == Utf8ByteOrderMark) {
         loaded.ByteOrderMark = true;
         view.remove_prefix(Utf8ByteOrderMark.size());
     }

@@ -248,8 +248,8 @@ TEST(FormWriter, backupFailures_stopBeforeWriting) {
     w = WriteDeck(fifoDoc, fifoDoc.FileName);
     EXPECT_FALSE(w.DeckWritten);
     ASSERT_EQ(w.Messages.size(), 1u);
-    EXPECT_EQ(w.Messages[0].Text, "Unable to rename " + dir.File("F.QVD") + " to " + dir.File("F.BAK") + ".  " +
-                                      dir.File("F.QVD") + " is not a regular file");
+    EXPECT_EQ(w.Messages[0].Text, "Unable to rename " + dir.File("F.QVD") + " to " + dir.File("F.BAK") +
+                                      ".  " + dir.File("F.QVD") + " is not a regular file");
 }
 
 TEST(FormWriter, fullDisk_keepsTheDocumentAndTheOldBackup) {

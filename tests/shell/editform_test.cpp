@@ -127,7 +127,8 @@ TEST_F(EditFormTest, openingAMissingFileSaysSoAndChangesNothing) {
 TEST_F(EditFormTest, openedAndSavedWithoutAnEditTheBytesStayButLfBecomesCrLf) {
     ScopedScriptedPlatform platform;
     const QByteArray bom = "\xEF\xBB\xBF";
-    const QByteArray paragraphSeparator = "\xE2\x80\xA9", frameStart = "\xEF\xB7\x90", frameEnd = "\xEF\xB7\x91";
+    const QByteArray paragraphSeparator = "\xE2\x80\xA9", frameStart = "\xEF\xB7\x90",
+                     frameEnd = "\xEF\xB7\x91";
     const QByteArray crPicture = "\xE2\x90\x8D", privateUse = "\xEE\x80\x80"; // U+240D, U+E000
     const struct {
         const char* Name;
@@ -142,7 +143,10 @@ TEST_F(EditFormTest, openedAndSavedWithoutAnEditTheBytesStayButLfBecomesCrLf) {
         {"U8.TXT", "caf\xC3\xA9\n\xE2\x82\xAC\r\n", "caf\xC3\xA9\r\n\xE2\x82\xAC\r\n", 2, TextEncoding::Utf8},
         {"EMPTYLINES.TXT", "\n\na\r\n\r\n", "\r\n\r\na\r\n\r\n", 4, TextEncoding::Utf8},
         {"ONEEMPTYLINE.TXT", "\n", "\r\n", 1, TextEncoding::Utf8},
-        {"NBSP.TXT", "a\xA0" "b\r\n", "", 1, TextEncoding::Windows1252},
+        {"NBSP.TXT",
+         "a\xA0"
+         "b\r\n",
+         "", 1, TextEncoding::Windows1252},
         {"EMPTY.TXT", "", "", 0, TextEncoding::Utf8},
         // A lone CR is a byte of its line, also at the very end and before a CR LF.
         {"LONECR.TXT", "a\rb", "", 1, TextEncoding::Utf8},
@@ -152,10 +156,11 @@ TEST_F(EditFormTest, openedAndSavedWithoutAnEditTheBytesStayButLfBecomesCrLf) {
         {"BOMONLY.TXT", bom, "", 0, TextEncoding::Utf8},
         {"BOMLF.TXT", bom + "A\nB", bom + "A\r\nB", 2, TextEncoding::Utf8},
         {"PARAGRAPH.TXT", "a" + paragraphSeparator + "b\r\nc", "", 2, TextEncoding::Utf8},
-        {"FRAMES.TXT", "x" + frameStart + "y" + frameEnd + "z\r\n" + frameEnd + "\r\n", "", 2, TextEncoding::Utf8},
-        // The stand-ins the control shows are characters the file does not hold.
-        {"STANDINS.TXT", bom + crPicture + " a\rb" + paragraphSeparator + privateUse + frameStart + "\r\nend", "", 2,
+        {"FRAMES.TXT", "x" + frameStart + "y" + frameEnd + "z\r\n" + frameEnd + "\r\n", "", 2,
          TextEncoding::Utf8},
+        // The stand-ins the control shows are characters the file does not hold.
+        {"STANDINS.TXT", bom + crPicture + " a\rb" + paragraphSeparator + privateUse + frameStart + "\r\nend",
+         "", 2, TextEncoding::Utf8},
     };
     for (const auto& c : cases) {
         const QString path = Write(c.Name, c.Bytes);
@@ -173,7 +178,8 @@ TEST_F(EditFormTest, openedAndSavedWithoutAnEditTheBytesStayButLfBecomesCrLf) {
 
 TEST_F(EditFormTest, editedLinesKeepTheirLineBreakCharactersAndAnAddedLastBreakIsWritten) {
     ScopedScriptedPlatform platform;
-    const QString path = Write("MIXED.TXT", "a\rb\r\nc\xE2\x80\xA9" "d\r\ne");
+    const QString path = Write("MIXED.TXT", "a\rb\r\nc\xE2\x80\xA9"
+                                            "d\r\ne");
     TEditForm form;
     ASSERT_TRUE(form.Open(path));
     ASSERT_EQ(form.Lines().size(), 3);
@@ -183,12 +189,14 @@ TEST_F(EditFormTest, editedLinesKeepTheirLineBreakCharactersAndAnAddedLastBreakI
         cursor.insertText("X");
     }
     ASSERT_TRUE(form.Save());
-    EXPECT_EQ(Read(path), QByteArray("a\rbX\r\nc\xE2\x80\xA9" "dX\r\ne"));
+    EXPECT_EQ(Read(path), QByteArray("a\rbX\r\nc\xE2\x80\xA9"
+                                     "dX\r\ne"));
     // A line break typed at the end of a text whose file had none there gives the last line its end.
     form.Editor->moveCursor(QTextCursor::End);
     form.Editor->insertPlainText("\n");
     ASSERT_TRUE(form.Save());
-    EXPECT_EQ(Read(path), QByteArray("a\rbX\r\nc\xE2\x80\xA9" "dX\r\ne\r\n"));
+    EXPECT_EQ(Read(path), QByteArray("a\rbX\r\nc\xE2\x80\xA9"
+                                     "dX\r\ne\r\n"));
     // A new text gets an end on every line.
     auto fresh = Editor("one\ntwo");
     fresh->SetFileName(Path("NEW.DCK"));

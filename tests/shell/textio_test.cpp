@@ -73,17 +73,17 @@ TEST_P(SplitLinesTest, splitsAtLfAndKeepsEveryOtherByteOfTheLine) {
     EXPECT_EQ(SplitLines(JoinLinesCrLf(c.Lines)), c.Lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SplitLinesTest,
-    ::testing::Values(LinesCase{"empty", "", {}, true}, LinesCase{"one_empty_line", "\n", {""}, true},
-                      LinesCase{"lf_and_crlf", "a\r\nb\nc\r\n", {"a", "b", "c"}, true},
-                      LinesCase{"last_line_without_end", "a\r\nb", {"a", "b"}, false},
-                      LinesCase{"empty_lines", "a\r\n\r\n\n", {"a", "", ""}, true},
-                      LinesCase{"lone_cr_inside_a_line", "a\rb\r\n", {"a\rb"}, true},
-                      LinesCase{"cr_before_crlf", "a\r\r\nb", {"a\r", "b"}, false},
-                      LinesCase{"cr_at_the_very_end", "x\r", {"x\r"}, false},
-                      LinesCase{"old_mac_text", "a\rb\rc\r", {"a\rb\rc\r"}, false}),
-    [](const auto& param) { return std::string(param.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SplitLinesTest,
+                         ::testing::Values(LinesCase{"empty", "", {}, true},
+                                           LinesCase{"one_empty_line", "\n", {""}, true},
+                                           LinesCase{"lf_and_crlf", "a\r\nb\nc\r\n", {"a", "b", "c"}, true},
+                                           LinesCase{"last_line_without_end", "a\r\nb", {"a", "b"}, false},
+                                           LinesCase{"empty_lines", "a\r\n\r\n\n", {"a", "", ""}, true},
+                                           LinesCase{"lone_cr_inside_a_line", "a\rb\r\n", {"a\rb"}, true},
+                                           LinesCase{"cr_before_crlf", "a\r\r\nb", {"a\r", "b"}, false},
+                                           LinesCase{"cr_at_the_very_end", "x\r", {"x\r"}, false},
+                                           LinesCase{"old_mac_text", "a\rb\rc\r", {"a\rb\rc\r"}, false}),
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 TEST(JoinLinesCrLf, endsEveryLineWithCrLf) {
     EXPECT_EQ(JoinLinesCrLf({}), "");
@@ -102,7 +102,8 @@ TEST(ReadWholeFile, refusesWhatIsNotARegularFileWithoutBlocking) {
         {dir.Path, EACCES, dir.Path + " is a directory"},
         {fifo, EINVAL, fifo + " is not a regular file"},
         {"/dev/zero", EINVAL, "/dev/zero is not a regular file"},
-        {dir.File("missing.dck"), ENOENT, "Cannot open " + dir.File("missing.dck") + ": No such file or directory"},
+        {dir.File("missing.dck"), ENOENT,
+         "Cannot open " + dir.File("missing.dck") + ": No such file or directory"},
     };
     for (const auto& c : cases) {
         std::string content = "left over", error;
