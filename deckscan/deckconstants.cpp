@@ -2,7 +2,7 @@
 
 #include "decklines.h"
 #include "lib1.h"
-#include "linefile.h"
+#include "textio.h"
 
 #include <climits>
 #include <unordered_map>

@@ -3,11 +3,11 @@
 #include "commandrecognition.h"
 #include "decklines.h"
 #include "elementcommands.h"
-#include "linefile.h"
 #include "lookupfile.h"
 #include "paths.h"
 #include "picturecommands.h"
 #include "settingcommands.h"
+#include "textio.h"
 
 #include <cmath>
 #include <optional>

@@ -2,10 +2,11 @@
 
 #include "decklines.h"
 #include "elementcommands.h"
-#include "linefile.h"
 #include "lookupfile.h"
 #include "paths.h"
+#include "textio.h"
 
+#include <cerrno>
 #include <filesystem>
 
 namespace bramoli {
@@ -18,6 +19,16 @@ bool StartsWith(const std::string& s, const char* p) {
 
 FormMessage ErrorNumberMessage(int n) {
     return StoppingError(ErrorNumberText(n));
+}
+
+/// The message text followed by what went wrong in words ("Cannot write NAME: No space left on device").
+std::string WithReason(const std::string& text, const std::string& why) {
+    return text + (!text.empty() && text.back() == '.' ? "  " : ".  ") + why;
+}
+
+/// "Error #n" for a file that could not be read or written, with the file and the reason.
+FormMessage FileErrorMessage(int err, const std::string& why) {
+    return StoppingError(WithReason(ErrorNumberText(FileErrorNumber(err)), why));
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -56,12 +67,14 @@ WriteResult DeckWriter::Run() {
     std::string source;
     if (!PrepareSource(source))
         return Result;
-    std::vector<std::string> lines;
-    int error = 0;
-    if (!ReadFileLines(source, lines, error)) {
-        Emit(ErrorNumberMessage(error));
+    std::string content, why;
+    int err = 0;
+    if (!ReadWholeFile(source, content, why, &err)) {
+        Emit(FileErrorMessage(err, why));
         return Result;
     }
+    std::vector<std::string> lines = SplitLines(content);
+    content.clear();
     if (IsEncodedDocumentName(Doc.FileName))
         for (auto& l : lines)
             l = DecodeLine(l, Opt.Encoding);
@@ -71,8 +84,8 @@ WriteResult DeckWriter::Run() {
     if (IsEncodedTargetName(Target))
         for (auto& l : out)
             l = EncodeLine(l, Opt.Encoding);
-    if (!ReplaceFileAtomic(Unquote(Target), JoinFileLines(out), error)) {
-        Emit(ErrorNumberMessage(error));
+    if (!WriteFileAtomically(Unquote(Target), JoinLinesCrLf(out), why, &err)) {
+        Emit(FileErrorMessage(err, why));
         return Result;
     }
     Work.FileName = Target;
@@ -88,20 +101,30 @@ bool DeckWriter::PrepareSource(std::string& source) {
     if (Target != Doc.FileName || !FileExistsUnquoted(document))
         return true;
     const std::string backup = BackupFileName(document);
-    // A document that is its own backup name ("PLANT.BAK") is read directly: deleting the backup
-    // would delete the document.
+    // A document that is its own backup name ("PLANT.BAK") is read directly: replacing the backup
+    // would replace the document.
     if (SameFile(backup, document))
         return true;
-    int error = 0;
-    std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::symlink_status(backup, ec)) &&
-        !DeleteFileNumbered(backup, error)) {
-        Emit(StoppingError("Error #" + std::to_string(error) + ".  Could not erase " + backup +
-                           ".  Please save with a different filename."));
+    // The new backup is written beside the old one and renamed over it, so the old backup stays until a
+    // complete new one is there (a full disk keeps it).
+    std::string content, why;
+    int err = 0;
+    if (!ReadWholeFile(document, content, why, &err)) {
+        Emit(StoppingError(WithReason("Unable to rename " + Doc.FileName + " to " + backup, why)));
         return false;
     }
-    if (!CopyFileAtomic(document, backup, error)) {
-        Emit(StoppingError("Unable to rename " + Doc.FileName + " to " + backup));
+    if (!WriteFileAtomically(backup, content, why, &err)) {
+        // An old backup the writer may not replace (read-only, a directory) is the one that could not be
+        // erased; anything else (a full disk) failed to make the copy.
+        std::error_code ec;
+        const bool oldBackupRefused = std::filesystem::exists(std::filesystem::symlink_status(backup, ec)) &&
+                                      (err == EACCES || err == EPERM || err == EISDIR || err == EINVAL);
+        if (oldBackupRefused)
+            Emit(StoppingError(WithReason(ErrorNumberText(FileErrorNumber(err)) + ".  Could not erase " +
+                                              backup + ".  Please save with a different filename.",
+                                          why)));
+        else
+            Emit(StoppingError(WithReason("Unable to rename " + Doc.FileName + " to " + backup, why)));
         return false;
     }
     source = backup;

@@ -1,8 +1,8 @@
 #include "picturecommands.h"
 
 #include "lib1.h"
-#include "linefile.h"
 #include "paths.h"
+#include "textio.h"
 
 #include <climits>
 

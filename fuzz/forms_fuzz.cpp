@@ -8,7 +8,7 @@
 #include "formreader.h"
 #include "formwriter.h"
 #include "groupstates.h"
-#include "linefile.h"
+#include "textio.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -82,8 +82,8 @@ const std::string& WorkDir() {
     dir = tmpl;
     std::atexit(RemoveWorkDir);
     const auto file = [&dir](const char* name, const std::string& content) {
-        int error = 0;
-        if (!ReplaceFileAtomic(dir + "/" + name, content, error))
+        std::string error;
+        if (!WriteFileAtomically(dir + "/" + name, content, error))
             std::abort();
     };
     file("m.dat", "3\r\nOne,1,a\r\nTwo\t2,b\r\nThree , 3 , c\r\n");
@@ -163,8 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const int unitSystem = (data[0] & 2) ? 2 : 1;
     const std::string content(reinterpret_cast<const char*>(data) + 1, size - 1);
     const std::string name = encoded ? "doc.qvx" : "doc.qvd";
-    int error = 0;
-    if (!ReplaceFileAtomic(name, content, error))
+    std::string error;
+    if (!WriteFileAtomically(name, content, error))
         std::abort();
     const std::size_t lines = LineCount(name);
 
@@ -201,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             std::abort();
     }
 
-    for (const std::string& l : SplitFileLines(content)) {
+    for (const std::string& l : SplitLines(content)) {
         const TFormEncoding enc = DefaultFormEncoding();
         const std::string e = EncodeLine(l, enc);
         if (e.find_first_of("\r\n") != std::string::npos || DecodeLine(e, enc) != l)

@@ -19,7 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             __builtin_trap();
     }
 
-    (void)bramoli::SplitLines(bytes);
+    // Lines written with CR LF read back as the same lines.
+    const auto lines = bramoli::SplitLines(bytes);
+    if (bramoli::SplitLines(bramoli::JoinLinesCrLf(lines)) != lines)
+        __builtin_trap();
     const auto encoding = bramoli::DetectEncoding(bytes);
     const std::string utf8 = bramoli::DecodeText(bytes, encoding);
     // Decoding and encoding are exact inverses.

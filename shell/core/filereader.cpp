@@ -1,5 +1,7 @@
 #include "filereader.h"
 
+#include "textio.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -14,25 +16,12 @@ TFileReader::~TFileReader() {
 
 bool TFileReader::Open(const std::string& fileName, std::string& error) {
     Close();
-    // O_NONBLOCK: opening a FIFO without a writer must not hang; the file is refused below anyway.
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        error = "Cannot open " + fileName + ": " + std::strerror(errno);
+    std::uint64_t size = 0;
+    const int fd = OpenRegularFileForReading(fileName, size, error);
+    if (fd < 0)
         return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        error = "Cannot open " + fileName + ": " + std::strerror(errno);
-        ::close(fd);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? fileName + " is a directory" : fileName + " is not a regular file";
-        ::close(fd);
-        return false;
-    }
     fd_ = fd;
-    sizeAtOpen_ = static_cast<std::uint64_t>(st.st_size);
+    sizeAtOpen_ = size;
     return true;
 }
 

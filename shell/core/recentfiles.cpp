@@ -21,10 +21,7 @@ std::vector<std::string> LoadRecentFiles(const std::string& fileName) {
 }
 
 bool SaveRecentFiles(const std::string& fileName, const std::vector<std::string>& files, std::string& error) {
-    std::string content;
-    for (const std::string& f : files)
-        content += f + "\r\n";
-    return WriteFileAtomically(fileName, content, error);
+    return WriteFileAtomically(fileName, JoinLinesCrLf(files), error);
 }
 
 void AddRecentFile(std::vector<std::string>& files, const std::string& path) {

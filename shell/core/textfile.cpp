@@ -165,17 +165,4 @@ std::string EncodeText(std::string_view utf8, TextEncoding encoding, int* unmapp
     return out;
 }
 
-std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
-    std::size_t size = 0;
-    for (const auto& line : lines)
-        size += line.size() + 2;
-    std::string out;
-    out.reserve(size);
-    for (const auto& line : lines) {
-        out += line;
-        out += "\r\n";
-    }
-    return out;
-}
-
 } // namespace bramoli

@@ -1,12 +1,11 @@
 // Text files as byte strings: the encoding used for display (UTF-8 when the bytes are valid UTF-8, else
-// Windows-1252) and lines written with CR LF. Plain C++; reading, splitting into lines and atomic writing
-// of whole files are in textio.h.
+// Windows-1252). Plain C++; reading, splitting into lines, joining them with CR LF and atomic writing of
+// whole files are in textio.h.
 // Decoding and encoding are exact inverses, so a line nobody changed is written back byte for byte.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace bramoli {
 
@@ -25,8 +24,5 @@ std::string DecodeText(std::string_view bytes, TextEncoding encoding);
 /// The UTF-8 text in the encoding. Characters Windows-1252 cannot hold are written as "?" and counted in
 /// *unmappable when given. Invalid UTF-8 input bytes are taken as Windows-1252 bytes.
 std::string EncodeText(std::string_view utf8, TextEncoding encoding, int* unmappable = nullptr);
-
-/// Every line followed by CR LF.
-std::string JoinLinesCrLf(const std::vector<std::string>& lines);
 
 } // namespace bramoli

@@ -4,77 +4,303 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace bramoli {
 
-bool CheckReadableFile(const std::string& fileName, std::string& error) {
-    TFileReader reader;
-    return reader.Open(fileName, error);
+namespace {
+
+std::string Reason(int err) {
+    return std::strerror(err != 0 ? err : EIO);
 }
 
-bool ReadWholeFile(const std::string& fileName, std::string& content, std::string& error) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) {
-        error = "Cannot open " + fileName + ": " + std::strerror(errno);
-        return false;
+/// Opens a file for reading without blocking (a FIFO without a writer would hang a blocking open) and
+/// checks that it is a regular file. -1 with a message and the errno value when it is not.
+int OpenRegularFile(const std::string& fileName, struct stat& st, std::string& error, int& err) {
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        err = errno;
+        error = "Cannot open " + fileName + ": " + Reason(err);
+        return -1;
     }
-    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "Cannot read " + fileName;
-        return false;
+    if (::fstat(fd, &st) != 0) {
+        err = errno;
+        ::close(fd);
+        error = "Cannot open " + fileName + ": " + Reason(err);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        // Opening a directory is refused access on the systems the form messages come from ("Error #5").
+        err = S_ISDIR(st.st_mode) ? EACCES : EINVAL;
+        ::close(fd);
+        error = S_ISDIR(st.st_mode) ? fileName + " is a directory" : fileName + " is not a regular file";
+        return -1;
+    }
+    return fd;
+}
+
+std::string TooLargeMessage(const std::string& fileName) {
+    return fileName + " is too large to read (more than " + std::to_string(MaxTextFileSize >> 20) + " MB)";
+}
+
+bool WriteAll(int fd, std::string_view content, int& err) {
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            return false;
+        }
+        if (n == 0) {
+            err = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n); // a short write goes round again and then reports its errno
     }
     return true;
 }
 
-std::vector<std::string> SplitLines(const std::string& content) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < content.size(); ++i) {
-        if (content[i] == '\n' || content[i] == '\r') {
-            lines.push_back(content.substr(start, i - start));
-            if (content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n')
-                ++i;
-            start = i + 1;
+/// The mode a newly created file gets: 0666 less the process's umask, read without changing it.
+mode_t NewFileMode() {
+    mode_t mask = 022;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0) {
+            mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+            break;
         }
+    return 0666 & ~mask;
+}
+
+/// Whether the mode bits let a normal user write the file. Root may write anything, but a file marked
+/// read-only is kept read-only for root too.
+bool WritableByMode(const std::string& fileName, const struct stat& st) {
+    if (::geteuid() == 0)
+        return (st.st_mode & 0222) != 0;
+    return ::access(fileName.c_str(), W_OK) == 0;
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+/// The path a write to fileName replaces: a symbolic link is followed to the file it names.
+std::string ReplacedPath(const std::string& fileName) {
+    struct stat lst {};
+    if (::lstat(fileName.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode))
+        return fileName;
+    char* resolved = ::realpath(fileName.c_str(), nullptr);
+    if (!resolved)
+        return fileName; // a dangling link is replaced by the new file
+    std::string path = resolved;
+    std::free(resolved);
+    return path;
+}
+
+} // namespace
+
+int FileErrorNumber(int err) {
+    switch (err) {
+    case ENOENT:
+        return 2;
+    case ENOTDIR:
+        return 3;
+    case EACCES:
+    case EPERM:
+        return 5;
+    default:
+        return err;
     }
-    if (start < content.size())
-        lines.push_back(content.substr(start));
+}
+
+int OpenRegularFileForReading(const std::string& fileName, std::uint64_t& size, std::string& error) {
+    struct stat st {};
+    int err = 0;
+    const int fd = OpenRegularFile(fileName, st, error, err);
+    size = fd >= 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    return fd;
+}
+
+bool CheckReadableFile(const std::string& fileName, std::string& error) {
+    struct stat st {};
+    int err = 0;
+    const int fd = OpenRegularFile(fileName, st, error, err);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+bool ReadWholeFile(const std::string& fileName, std::string& content, std::string& error, int* errorNumber) {
+    content.clear();
+    int err = 0;
+    const auto fail = [&](std::string message) {
+        content.clear();
+        content.shrink_to_fit();
+        error = std::move(message);
+        if (errorNumber)
+            *errorNumber = err;
+        return false;
+    };
+    struct stat st {};
+    std::string message;
+    const int fd = OpenRegularFile(fileName, st, message, err);
+    if (fd < 0)
+        return fail(message);
+    if (static_cast<unsigned long long>(st.st_size) > MaxTextFileSize) {
+        ::close(fd);
+        err = EFBIG;
+        return fail(TooLargeMessage(fileName));
+    }
+    content.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            ::close(fd);
+            return fail("Cannot read " + fileName + ": " + Reason(err));
+        }
+        if (n == 0)
+            break;
+        // The file may grow while it is read.
+        if (content.size() + static_cast<std::size_t>(n) > MaxTextFileSize) {
+            ::close(fd);
+            err = EFBIG;
+            return fail(TooLargeMessage(fileName));
+        }
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (errorNumber)
+        *errorNumber = 0;
+    return true;
+}
+
+std::vector<std::string> SplitLines(std::string_view content) {
+    std::vector<std::string> lines;
+    ForEachLine(content, [&](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 
-bool WriteFileAtomically(const std::string& fileName, const std::string& content, std::string& error) {
-    namespace fs = std::filesystem;
-    std::random_device rd;
-    const std::string tmp = fileName + ".tmp-" + std::to_string(rd() % 1000000);
-    {
-        std::FILE* f = std::fopen(tmp.c_str(), "wb");
-        if (!f) {
-            error = "Cannot write " + fileName + ": " + std::strerror(errno);
-            return false;
-        }
-        const bool written = std::fwrite(content.data(), 1, content.size(), f) == content.size();
-        const int savedErrno = errno;
-        const bool closed = std::fclose(f) == 0;
-        if (!written || !closed) {
-            error = "Cannot write " + fileName + ": " + std::strerror(written ? errno : savedErrno);
-            std::remove(tmp.c_str());
-            return false;
-        }
+bool EndsWithLineEnd(std::string_view content) {
+    return content.empty() || content.back() == '\n';
+}
+
+std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
+    std::size_t size = 0;
+    for (const auto& line : lines)
+        size += line.size() + 2;
+    std::string out;
+    out.reserve(size);
+    for (const auto& line : lines) {
+        out += line;
+        out += "\r\n";
     }
-    std::error_code ec;
-    fs::rename(tmp, fileName, ec);
-    if (ec) {
-        error = "Cannot write " + fileName + ": " + ec.message();
-        std::remove(tmp.c_str());
+    return out;
+}
+
+bool ReadFileLines(const std::string& fileName, std::vector<std::string>& lines, int& error) {
+    lines.clear();
+    std::string content, message;
+    int err = 0;
+    if (!ReadWholeFile(fileName, content, message, &err)) {
+        error = FileErrorNumber(err);
         return false;
     }
+    error = 0;
+    lines = SplitLines(content);
+    return true;
+}
+
+bool WriteFileAtomically(const std::string& fileName, const std::string& content, std::string& error,
+                         int* errorNumber) {
+    int err = 0;
+    const auto fail = [&](std::string message) {
+        error = std::move(message);
+        if (errorNumber)
+            *errorNumber = err != 0 ? err : EIO;
+        return false;
+    };
+    const auto cannotWrite = [&] { return fail("Cannot write " + fileName + ": " + Reason(err)); };
+
+    const std::string target = ReplacedPath(fileName);
+    mode_t mode = NewFileMode();
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists) {
+        if (S_ISDIR(old.st_mode)) {
+            err = EISDIR;
+            return cannotWrite();
+        }
+        if (!S_ISREG(old.st_mode)) {
+            err = EINVAL;
+            return fail("Cannot write " + fileName + ": it is not a regular file");
+        }
+        if (!WritableByMode(target, old)) {
+            err = EACCES;
+            return cannotWrite();
+        }
+        mode = old.st_mode & 07777;
+    }
+
+    // The temporary name stays within the length a file name may have.
+    const std::string dir = DirectoryOf(target);
+    const std::size_t slash = target.rfind('/');
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
+                       base.substr(0, 200) + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return cannotWrite();
+    }
+    // mkostemp makes the file 0600; the replacement gets the mode the user had (or would have had), and
+    // the old owner where the rights allow it. Neither stops the write: the content matters more.
+    const bool kept =
+        ::fchmod(fd, mode) == 0 && (!exists || ::geteuid() != 0 || ::fchown(fd, old.st_uid, old.st_gid) == 0);
+    (void)kept;
+    bool ok = WriteAll(fd, content, err);
+    // ENOSPC and EIO of delayed writes surface here at the latest; a file system that cannot sync
+    // (EINVAL) has nothing to flush.
+    if (ok && ::fsync(fd) != 0 && errno != EINVAL) {
+        err = errno;
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        err = errno;
+        ok = false;
+    }
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+        err = errno;
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return cannotWrite();
+    }
+    // The rename itself is made durable by syncing the directory; the new file is in place whatever
+    // this gives, so a directory that cannot be synced is no failure.
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        (void)::fsync(dirFd);
+        ::close(dirFd);
+    }
+    if (errorNumber)
+        *errorNumber = 0;
     return true;
 }
 

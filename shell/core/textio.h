@@ -1,25 +1,81 @@
-// Small whole-file helpers for the plain code: reading bytes and replacing a file atomically.
+// The one file layer for BRAMOLI's documents, settings, lists and backups: reading a whole regular file
+// (bounded), splitting it into lines, joining lines with CR LF, and replacing a file atomically. Plain C++.
+//
+// Line rule: a line ends at LF; a CR directly before that LF belongs to the line end. A CR anywhere else
+// (a lone CR, or a CR at the very end of the file) is a byte of its line. So every line that is not
+// changed is written back byte for byte, and writing and reading again gives the same lines.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bramoli {
+
+/// The number shown in "Error #n" messages for an errno value: 2 for a missing file, 3 for a missing
+/// directory, 5 for a refused access, otherwise the errno value itself.
+int FileErrorNumber(int err);
 
 /// Whether the file can be opened for reading and is a regular file (not a directory, device, pipe or
 /// socket); false with a reason ("Cannot open NAME: Permission denied", "NAME is not a regular file").
 /// Callers check this before they change anything on the way to opening a file.
 bool CheckReadableFile(const std::string& fileName, std::string& error);
 
-/// Reads the whole file; false (with a reason) when it cannot be read.
-bool ReadWholeFile(const std::string& fileName, std::string& content, std::string& error);
+/// Opens a regular file for reading without blocking (not even on a FIFO): the descriptor, which the
+/// caller closes, and the file's size; -1 with the message CheckReadableFile gives.
+int OpenRegularFileForReading(const std::string& fileName, std::uint64_t& size, std::string& error);
 
-/// Splits bytes into lines at LF, CR LF or a lone CR; a last line without an end counts.
-std::vector<std::string> SplitLines(const std::string& content);
+/// Text files larger than this are refused: no deck, list, lookup or settings file comes near it.
+inline constexpr std::size_t MaxTextFileSize = std::size_t{256} << 20;
 
-/// Replaces the file with content only when all of it is written: a temporary file in the same
-/// directory is written, flushed and renamed over the target. On failure the old file is untouched
-/// and error names the file and the reason.
-bool WriteFileAtomically(const std::string& fileName, const std::string& content, std::string& error);
+/// Reads a whole regular file of at most MaxTextFileSize bytes. Directories, devices, pipes and sockets
+/// are refused without blocking. False with a message naming the file and the reason; *errorNumber (when
+/// given) receives the errno value (EFBIG for a file too large, EACCES for a directory, EINVAL for another
+/// special file).
+bool ReadWholeFile(const std::string& fileName, std::string& content, std::string& error,
+                   int* errorNumber = nullptr);
+
+/// Calls fn(std::string_view line) for each line of the content by the line rule above, in order; a last
+/// line without an end counts. The views point into content.
+template <class Fn> void ForEachLine(std::string_view content, Fn&& fn) {
+    std::size_t start = 0;
+    while (start < content.size()) {
+        const std::size_t lf = content.find('\n', start);
+        if (lf == std::string_view::npos) {
+            fn(content.substr(start));
+            return;
+        }
+        std::size_t end = lf;
+        if (end > start && content[end - 1] == '\r')
+            --end;
+        fn(content.substr(start, end - start));
+        start = lf + 1;
+    }
+}
+
+/// The lines of the content by the line rule above; a last line without an end counts.
+std::vector<std::string> SplitLines(std::string_view content);
+
+/// Whether the content's last line has a line end (true for empty content, which has no lines).
+bool EndsWithLineEnd(std::string_view content);
+
+/// Every line followed by CR LF.
+std::string JoinLinesCrLf(const std::vector<std::string>& lines);
+
+/// Reads the lines of a regular file (ReadWholeFile, then SplitLines). False with the FileErrorNumber of
+/// the failure, for the form messages that show "Error #n".
+bool ReadFileLines(const std::string& fileName, std::vector<std::string>& lines, int& error);
+
+/// Replaces the file with content only when all of it is on disk: a temporary file in the same directory
+/// is written (every write checked), synced, given the old file's mode (a new file gets the usual mode for
+/// the umask) and renamed over the target; then the directory is synced. A symbolic link is followed, so
+/// the file it names is replaced. An existing target that is not a regular file, or that its mode bits
+/// make read-only, is refused. On failure the old file is untouched, no temporary file is left, error
+/// names the file and the reason ("Cannot write NAME: No space left on device") and *errorNumber (when
+/// given) receives the errno value.
+bool WriteFileAtomically(const std::string& fileName, const std::string& content, std::string& error,
+                         int* errorNumber = nullptr);
 
 } // namespace bramoli

@@ -5,13 +5,13 @@
 #include "printjob.h"
 #include "qtconv.h"
 #include "shellglobals.h"
+#include "textio.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -141,17 +141,10 @@ void TDiagramForm::FitToScreen() {
 }
 
 bool TDiagramForm::SavePicture(const QString& path) {
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok)
-        ok = file.write(bytes_) == bytes_.size();
-    if (ok)
-        ok = file.commit();
-    if (!ok) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        ShowMsg(path + QStringLiteral(" could not be saved: ") + reason, 0, true);
-    }
+    std::string error;
+    const bool ok = WriteFileAtomically(ToStd(path), bytes_.toStdString(), error);
+    if (!ok)
+        ShowMsg(FromStd(error), 0, true);
     return ok;
 }
 

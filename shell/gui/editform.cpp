@@ -8,27 +8,30 @@
 #include "qtconv.h"
 #include "settings.h"
 #include "shellglobals.h"
+#include "textio.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace bramoli {
 
 namespace {
 
 const QString CommentMark = QStringLiteral("*\\");
+
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 QTextDocument::FindFlags SearchFlags(const TFindDialog& dialog) {
     QTextDocument::FindFlags flags;
@@ -99,30 +102,127 @@ void PrintDocumentLines(TPrintJob& job, const QTextDocument& document) {
         PrintTextLine(job, line);
 }
 
-bool LoadTextFile(const QString& path, QPlainTextEdit& control, TextEncoding& encoding, QString& error) {
-    QFile file(FromStd(Unquote(ToStd(path))));
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+void TLineBreakStandIns::Choose(const QString& text) {
+    map_.clear();
+    // Most texts hold none of these; finding that out takes a fast search per character.
+    if (std::none_of(Breaks.begin(), Breaks.end(), [&](char16_t b) { return text.contains(QChar(b)); }))
+        return;
+    // Which breaks and which candidate stand-ins the text holds.
+    std::vector<bool> used(Breaks.size(), false);
+    std::vector<bool> taken(PrivateLast - PrivateFirst + 1, false);
+    bool controlPictureTaken = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        for (std::size_t k = 0; k < Breaks.size(); ++k)
+            if (u == Breaks[k])
+                used[k] = true;
+        if (u >= PrivateFirst && u <= PrivateLast)
+            taken[u - PrivateFirst] = true;
+        if (u == CarriageReturnPicture)
+            controlPictureTaken = true;
+    }
+    char16_t next = PrivateFirst;
+    const auto freePrivate = [&]() -> char16_t {
+        while (next <= PrivateLast && taken[next - PrivateFirst])
+            ++next;
+        return next <= PrivateLast ? next++ : 0;
+    };
+    for (std::size_t k = 0; k < Breaks.size(); ++k) {
+        if (!used[k])
+            continue;
+        // A lone CR shows as the control picture when the text has none of its own.
+        char16_t standIn = 0;
+        if (Breaks[k] == u'\r' && !controlPictureTaken)
+            standIn = CarriageReturnPicture;
+        else
+            standIn = freePrivate();
+        if (standIn != 0) // a text using all 6400 private characters keeps its breaks
+            map_.push_back({QChar(Breaks[k]), QChar(standIn)});
+    }
+}
+
+void TLineBreakStandIns::Hide(QString& line) const {
+    for (const auto& [brk, standIn] : map_)
+        line.replace(brk, standIn);
+}
+
+void TLineBreakStandIns::Restore(QString& line) const {
+    for (const auto& [brk, standIn] : map_)
+        line.replace(standIn, brk);
+}
+
+bool LoadTextFile(const QString& path, QPlainTextEdit& control, TTextFileShape& shape, QString& error) {
+    std::string bytes, why;
+    if (!ReadWholeFile(Unquote(ToStd(path)), bytes, why)) {
+        error = FromStd(why);
         return false;
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = file.errorString();
-        return false;
+    TTextFileShape loaded;
+    std::string_view view(bytes);
+    loaded.Encoding = DetectEncoding(view);
+    // The mark of a UTF-8 file is kept aside and written again; in the text it would be an invisible
+    // character at the start of the first line.
+    if (loaded.Encoding == TextEncoding::Utf8 &&
+        view.substr(0, Utf8ByteOrderMark.size()) == Utf8ByteOrderMark) {
+        loaded.ByteOrderMark = true;
+        view.remove_prefix(Utf8ByteOrderMark.size());
     }
-    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    encoding = DetectEncoding(view);
-    QString text;
-    if (encoding == TextEncoding::Utf8) {
-        text = QString::fromUtf8(bytes);
-    } else {
-        const std::string utf8 = DecodeText(view, encoding);
-        text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    }
+    loaded.FinalLineEnd = EndsWithLineEnd(view);
+    // The control takes the lines joined by LF in one piece.
+    std::string joined;
+    joined.reserve(view.size());
+    ForEachLine(view, [&](std::string_view line) {
+        joined += line;
+        joined += '\n';
+    });
+    if (!loaded.FinalLineEnd && !joined.empty())
+        joined.pop_back();
     bytes.clear();
-    // The text control breaks lines at LF, CR LF and a lone CR itself, in one pass.
+    bytes.shrink_to_fit();
+    if (loaded.Encoding != TextEncoding::Utf8)
+        joined = DecodeText(joined, loaded.Encoding);
+    QString text = QString::fromUtf8(joined.data(), static_cast<qsizetype>(joined.size()));
+    joined.clear();
+    joined.shrink_to_fit();
+    loaded.StandIns.Choose(text);
+    loaded.StandIns.Hide(text);
     control.setPlainText(text);
+    shape = std::move(loaded);
     return true;
+}
+
+bool LoadTextFile(const QString& path, QPlainTextEdit& control, TextEncoding& encoding, QString& error) {
+    TTextFileShape shape;
+    if (!LoadTextFile(path, control, shape, error))
+        return false;
+    encoding = shape.Encoding;
+    return true;
+}
+
+std::string SavedTextBytes(const QTextDocument& document, const TTextFileShape& shape, int* unmappable) {
+    if (unmappable)
+        *unmappable = 0;
+    std::vector<std::string> lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QString line = block.text();
+        shape.StandIns.Restore(line);
+        int lost = 0;
+        lines.push_back(EncodeText(line.toStdString(), shape.Encoding, &lost));
+        if (unmappable)
+            *unmappable += lost;
+    }
+    // An empty last block is the line end of the line before it. Without it, the last line still gets
+    // its end unless the file came without one.
+    bool finalEnd = shape.FinalLineEnd;
+    if (!lines.empty() && lines.back().empty()) {
+        lines.pop_back();
+        finalEnd = true;
+    }
+    std::string bytes = shape.ByteOrderMark ? std::string(Utf8ByteOrderMark) : std::string();
+    bytes += JoinLinesCrLf(lines);
+    if (!finalEnd && !lines.empty())
+        bytes.resize(bytes.size() - 2);
+    return bytes;
 }
 
 TEditForm::TEditForm(QWidget* parent) : TDocumentWindow(kindDeckEditor, parent) {
@@ -183,14 +283,14 @@ QStringList TEditForm::Lines() const { return DocumentLines(*Editor->document())
 
 bool TEditForm::Open(const QString& path) {
     Editor->hide();
-    TextEncoding encoding = TextEncoding::Utf8;
+    TTextFileShape shape;
     QString error;
-    if (!LoadTextFile(path, *Editor, encoding, error)) {
+    if (!LoadTextFile(path, *Editor, shape, error)) {
         Editor->show();
-        ShowMsg(path + QStringLiteral(" cannot be opened: ") + error, 0, true);
+        ShowMsg(error, 0, true);
         return false;
     }
-    encoding_ = encoding;
+    shape_ = std::move(shape);
     SetKind(EditorKindFor(ToStd(path)));
     setWindowTitle(path);
     SetFileName(path);
@@ -202,31 +302,17 @@ bool TEditForm::Open(const QString& path) {
 }
 
 bool TEditForm::Save() {
-    const QString name = FromStd(Unquote(ToStd(FileName())));
-    std::vector<std::string> lines;
+    const std::string name = Unquote(ToStd(FileName()));
     int unmappable = 0;
-    for (const QString& line : Lines()) {
-        int lost = 0;
-        lines.push_back(EncodeText(line.toStdString(), encoding_, &lost));
-        unmappable += lost;
-    }
-    const std::string bytes = JoinLinesCrLf(lines);
-
-    QSaveFile file(name);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok)
-        ok = file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
-    if (ok)
-        ok = file.commit();
-    if (!ok) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        ShowMsg(name + QStringLiteral(" could not be saved: ") + reason, 0, true);
+    const std::string bytes = SavedTextBytes(*Editor->document(), shape_, &unmappable);
+    std::string error;
+    if (!WriteFileAtomically(name, bytes, error)) {
+        ShowMsg(FromStd(error), 0, true);
         return false;
     }
     SetModified(false);
     if (unmappable > 0)
-        ShowMsg(name + QStringLiteral(" is kept in the Windows-1252 encoding, which cannot hold ") +
+        ShowMsg(FromStd(name) + QStringLiteral(" is kept in the Windows-1252 encoding, which cannot hold ") +
                     QString::number(unmappable) +
                     QStringLiteral(" of the characters typed; they were written as \"?\"."),
                 1, true);

@@ -1,6 +1,8 @@
 // The text editor window: decks (kind 1000) and other text files (kind 7000) in a plain-text editor, with
-// find and replace, comment toggling and its context menu. Lines the user leaves alone are saved byte for
-// byte in the encoding the file came with; every line is written with CR LF.
+// find and replace, comment toggling and its context menu. A file opened and saved without an edit keeps
+// its bytes (apart from LF line ends, which become CR LF): lines the user leaves alone are saved byte for
+// byte in the encoding the file came with, a UTF-8 byte order mark is kept, and a last line without an end
+// stays without one.
 #pragma once
 
 #include "documentwindow.h"
@@ -9,7 +11,11 @@
 
 #include <QStringList>
 
+#include <array>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -20,6 +26,33 @@ namespace bramoli {
 
 class TFindDialog;
 class TReplaceDialog;
+
+/// The text control starts a new line at CR, at U+2029 and at its frame marks U+FDD0 and U+FDD1, not only
+/// at LF. Inside a line these characters are shown as stand-ins that the text does not otherwise hold (a
+/// CR as the control picture U+240D, the others as private-use characters) and put back on saving.
+class TLineBreakStandIns {
+public:
+    /// Picks a stand-in for each such character the text holds.
+    void Choose(const QString& text);
+    void Hide(QString& line) const;
+    void Restore(QString& line) const;
+    bool Empty() const { return map_.empty(); }
+
+private:
+    static constexpr std::array<char16_t, 4> Breaks = {u'\r', u'\u2029', u'\uFDD0', u'\uFDD1'};
+    static constexpr char16_t CarriageReturnPicture = u'\u240D';
+    static constexpr char16_t PrivateFirst = u'\uE000';
+    static constexpr char16_t PrivateLast = u'\uF8FF';
+    std::vector<std::pair<QChar, QChar>> map_; // the character and its stand-in
+};
+
+/// What a text file held besides its lines, so that saving gives its bytes back.
+struct TTextFileShape {
+    TextEncoding Encoding = TextEncoding::Utf8;
+    bool ByteOrderMark = false; ///< a UTF-8 file that began with EF BB BF
+    bool FinalLineEnd = true;   ///< the last line had a line end (true for a new or empty text)
+    TLineBreakStandIns StandIns;
+};
 
 class TEditForm : public TDocumentWindow, public TPrintable {
     Q_OBJECT
@@ -48,7 +81,7 @@ public:
     bool Modified() const override;
     void SetModified(bool modified);
     /// The encoding the text is saved in (the one the file came with; UTF-8 for a new deck).
-    TextEncoding Encoding() const { return encoding_; }
+    TextEncoding Encoding() const { return shape_.Encoding; }
     /// The text's lines (a final empty line is the end of the last line, not a line of its own).
     QStringList Lines() const;
 
@@ -96,7 +129,7 @@ protected:
 private:
     bool SaveWithDialog();
 
-    TextEncoding encoding_ = TextEncoding::Utf8;
+    TTextFileShape shape_;
 };
 
 // Helpers the text windows share.
@@ -113,8 +146,15 @@ bool SetLinePrintFont(TPrintJob& job);
 void PrintTextLine(TPrintJob& job, const QString& line);
 /// Prints the document's lines in "MS LineDraw", one per print line.
 void PrintDocumentLines(TPrintJob& job, const QTextDocument& document);
-/// Loads a decoded text file into the control in one piece; the encoding the bytes were in is returned.
-/// False with a reason when the file cannot be read.
+/// Loads a decoded text file into the control in one piece (lines split by the one line rule of textio.h)
+/// and returns what saving needs to give its bytes back. False with a message naming the file and the
+/// reason when it cannot be read.
+bool LoadTextFile(const QString& path, QPlainTextEdit& control, TTextFileShape& shape, QString& error);
+/// The same, returning only the encoding the bytes were in.
 bool LoadTextFile(const QString& path, QPlainTextEdit& control, TextEncoding& encoding, QString& error);
+/// The bytes a document loaded with the shape is saved as: every line in the file's encoding with CR LF
+/// (the last one without, when the file had none there and the text does not end in a line break), the
+/// stand-ins put back and the byte order mark in front. Characters the encoding cannot hold are counted.
+std::string SavedTextBytes(const QTextDocument& document, const TTextFileShape& shape, int* unmappable);
 
 } // namespace bramoli

@@ -2,7 +2,8 @@
 
 #include "formwriter.h"
 #include "groupstates.h"
-#include "linefile.h"
+#include "textio.h"
+#include "tinyfs.h"
 
 #include <sys/stat.h>
 
@@ -24,7 +25,7 @@ struct Fixture {
         result = ReadFormDocument(name, doc, o);
         ASSERT_EQ(result.InputError, 0) << (result.Messages.empty() ? "" : result.Messages[0].Text);
     }
-    std::vector<std::string> OriginalLines() const { return SplitFileLines(original); }
+    std::vector<std::string> OriginalLines() const { return SplitLines(original); }
     TFormElement& El(std::size_t i) { return doc.Elements.at(i); }
     TempDir dir;
     FixedPictures pictures;
@@ -86,7 +87,7 @@ TEST(FormWriter, fixture_changedValuesHiddenGroupsAndMovedRadioMark) {
     want[34 - 1] = "*|Weekday schedule|SCHED";
     want = Disabled(want, 36, 39);
     want[37 - 1] = "*|#ASSIGN \"new sched.dat\" 12";
-    EXPECT_EQ(ReadBytes(f.dir.File("PLANT.QVD")), JoinFileLines(want));
+    EXPECT_EQ(ReadBytes(f.dir.File("PLANT.QVD")), JoinLinesCrLf(want));
     EXPECT_EQ(ReadBytes(f.dir.File("PLANT.BAK")), f.original);
     EXPECT_FALSE(f.doc.DCKChanged());
 
@@ -101,7 +102,7 @@ TEST(FormWriter, fixture_changedValuesHiddenGroupsAndMovedRadioMark) {
     EXPECT_EQ(f.El(5).List->SelectedIndex, 1);
     CheckBoxClicked(f.doc, 7, 0, true, 0);
     ASSERT_TRUE(WriteDeck(f.doc, f.dir.File("PLANT.QVD")).DeckWritten);
-    const auto lines = SplitFileLines(ReadBytes(f.dir.File("PLANT.QVD")));
+    const auto lines = SplitLines(ReadBytes(f.dir.File("PLANT.QVD")));
     for (std::size_t i = 23; i <= 27; ++i)
         EXPECT_EQ(lines[i - 1], f.OriginalLines()[i - 1]);
 }
@@ -110,7 +111,7 @@ TEST(FormWriter, fixture_encodedRoundTrip) {
     Fixture f;
     ASSERT_TRUE(WriteDeck(f.doc, f.dir.File("PLANT.QVX")).DeckWritten);
     const std::string encoded = ReadBytes(f.dir.File("PLANT.QVX"));
-    const auto encodedLines = SplitFileLines(encoded);
+    const auto encodedLines = SplitLines(encoded);
     const auto plainLines = f.OriginalLines();
     ASSERT_EQ(encodedLines.size(), plainLines.size());
     const TFormEncoding enc = DefaultFormEncoding();
@@ -163,7 +164,7 @@ TEST(FormWriter, valueInSecondaryUnits) {
     r.Doc.Elements[0].Field->Text = "68";
     r.Doc.Elements[0].Field->Modified = true;
     ASSERT_TRUE(WriteDeck(r.Doc, "T.DCK").DeckWritten);
-    EXPECT_EQ(SplitFileLines(ReadBytes("T.DCK"))[0], "T= 1.9999977777778E+01");
+    EXPECT_EQ(SplitLines(ReadBytes("T.DCK"))[0], "T= 1.9999977777778E+01");
 }
 
 TEST(FormWriter, unreadableValues_beepAndKeepData) {
@@ -196,7 +197,7 @@ TEST(FormWriter, dropdownValues_noMatchAndMissingLookupFile) {
     EXPECT_TRUE(w.DeckWritten);
     ASSERT_EQ(w.Messages.size(), 1u);
     EXPECT_EQ(w.Messages[0].Text, "File m.dat was not found");
-    EXPECT_EQ(SplitFileLines(ReadBytes("T.DCK"))[0], "M= 0"); // the value it had
+    EXPECT_EQ(SplitLines(ReadBytes("T.DCK"))[0], "M= 0"); // the value it had
 }
 
 TEST(FormWriter, radioBlockInsideHiddenGroup_keepsTheRestOfTheGroupOff) {
@@ -234,7 +235,8 @@ TEST(FormWriter, backupFailures_stopBeforeWriting) {
     EXPECT_FALSE(w.DeckWritten);
     ASSERT_EQ(w.Messages.size(), 1u);
     EXPECT_EQ(w.Messages[0].Text,
-              "Error #21.  Could not erase P.BAK.  Please save with a different filename.");
+              "Error #21.  Could not erase P.BAK.  Please save with a different filename.  "
+              "Cannot write P.BAK: Is a directory");
     EXPECT_EQ(ReadBytes("P.QVD"), CrLf({"*QUIVAR", "A=1", "*|A|m|m|0|1|0|10|"}));
     EXPECT_TRUE(r.Doc.DCKChanged());
 
@@ -246,7 +248,49 @@ TEST(FormWriter, backupFailures_stopBeforeWriting) {
     w = WriteDeck(fifoDoc, fifoDoc.FileName);
     EXPECT_FALSE(w.DeckWritten);
     ASSERT_EQ(w.Messages.size(), 1u);
-    EXPECT_EQ(w.Messages[0].Text, "Unable to rename " + dir.File("F.QVD") + " to " + dir.File("F.BAK"));
+    EXPECT_EQ(w.Messages[0].Text, "Unable to rename " + dir.File("F.QVD") + " to " + dir.File("F.BAK") +
+                                      ".  " + dir.File("F.QVD") + " is not a regular file");
+}
+
+TEST(FormWriter, fullDisk_keepsTheDocumentAndTheOldBackup) {
+    TINYFS_OR_SKIP(tiny, 64);
+    TempDir unused; // restores the working directory afterwards
+    std::filesystem::current_path(tiny.Dir());
+    std::vector<std::string> lines{"*QUIVAR", "A=1", "*|A|m|m|0|1|0|10|"};
+    for (int i = 0; i < 150; ++i)
+        lines.push_back("* comment " + std::string(50, 'c')); // about 9 KB in all
+    const std::string original = CrLf(lines);
+    const std::string oldBackup = "older backup\r\n";
+    int backupFailed = 0, targetFailed = 0;
+    for (const unsigned long long leave : {0ull, 4096ull, 8192ull, 12288ull, 16384ull}) {
+        WriteBytes("P.BAK", oldBackup);
+        ReadDoc r(lines, "P.QVD");
+        ASSERT_EQ(r.Result.InputError, 0);
+        r.Doc.Elements[0].Field->Text = "2";
+        r.Doc.Elements[0].Field->Modified = true;
+        tiny.Fill(leave);
+        const WriteResult w = WriteDeck(r.Doc, "P.QVD");
+        tiny.Unfill();
+        ASSERT_FALSE(w.DeckWritten) << leave;
+        EXPECT_EQ(ReadBytes("P.QVD"), original) << leave;
+        EXPECT_TRUE(r.Doc.DCKChanged());
+        // P.QVD and P.BAK, no temporary file.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tiny.Dir()), {}), 2) << leave;
+        ASSERT_EQ(w.Messages.size(), 1u);
+        // Either the new backup did not fit (the old one stays) or the document did not (the backup is the
+        // document as it was before this save).
+        if (ReadBytes("P.BAK") == oldBackup) {
+            ++backupFailed;
+            EXPECT_EQ(w.Messages[0].Text,
+                      "Unable to rename P.QVD to P.BAK.  Cannot write P.BAK: No space left on device");
+        } else {
+            ++targetFailed;
+            EXPECT_EQ(ReadBytes("P.BAK"), original);
+            EXPECT_EQ(w.Messages[0].Text, "Error #28.  Cannot write P.QVD: No space left on device");
+        }
+    }
+    EXPECT_GT(backupFailed, 0);
+    EXPECT_GT(targetFailed, 0);
 }
 
 TEST(FormWriter, documentNamedLikeItsBackup_isNotDeleted) {
@@ -264,7 +308,8 @@ TEST(FormWriter, writeErrors_leaveTargetAndFormAsTheyWere) {
     auto w = WriteDeck(r.Doc, dir.File("no/such/P.QVD"));
     EXPECT_FALSE(w.DeckWritten);
     ASSERT_EQ(w.Messages.size(), 1u);
-    EXPECT_EQ(w.Messages[0].Text, "Error #2");
+    EXPECT_EQ(w.Messages[0].Text,
+              "Error #2.  Cannot write " + dir.File("no/such/P.QVD") + ": No such file or directory");
     EXPECT_EQ(r.Doc.FileName, "P.QVD");
     EXPECT_TRUE(r.Doc.DCKChanged());
 
@@ -277,7 +322,7 @@ TEST(FormWriter, writeErrors_leaveTargetAndFormAsTheyWere) {
     std::filesystem::remove("P.QVD");
     w = WriteDeck(r.Doc, "COPY.QVD"); // the source is gone
     EXPECT_FALSE(w.DeckWritten);
-    EXPECT_EQ(w.Messages[0].Text, "Error #2");
+    EXPECT_EQ(w.Messages[0].Text, "Error #2.  Cannot open P.QVD: No such file or directory");
 }
 
 TEST(FormWriter, checkAssigns_firstProblem) {

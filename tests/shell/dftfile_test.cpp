@@ -1,6 +1,7 @@
 // The defaults file codec against files built byte by byte.
 #include "dftbytes.h"
 #include "dftfile.h"
+#include "tinyfs.h"
 
 #include <gtest/gtest.h>
 
@@ -274,6 +275,39 @@ TEST_F(DftFileTest, writeFile_failure_givesTheFileAndReasonAndKeepsTheTarget) {
     s = WriteDftFile(target.string(), TSettingsRecord{});
     EXPECT_EQ(s.Error, DftError::WriteFailed);
     EXPECT_TRUE(fs::is_directory(target / "inner"));
+}
+
+TEST_F(DftFileTest, writeFile_writeReadWriteGivesTheSameBytes) {
+    const DftBytes f = FullFile();
+    TSettingsRecord r;
+    ASSERT_TRUE(Decode(f.Bytes, r).Ok());
+    const fs::path first = dir / "FIRST.DFT", second = dir / "SECOND.DFT";
+    ASSERT_TRUE(WriteDftFile(first.string(), r).Ok());
+    TSettingsRecord back;
+    ASSERT_TRUE(ReadDftFile(first.string(), back).Ok());
+    ASSERT_TRUE(WriteDftFile(second.string(), back).Ok());
+    EXPECT_EQ(dfttest::ReadBytes(second), dfttest::ReadBytes(first));
+}
+
+TEST_F(DftFileTest, writeFile_fullDisk_keepsTheOldFileAndSaysWhy) {
+    TINYFS_OR_SKIP(tiny, 32);
+    const std::string file = tiny.Path("BRAMOLI.DFT");
+    const std::string old = FullFile().Bytes;
+    TSettingsRecord r;
+    r.EngineDir = "/new";
+    for (const unsigned long long leave : {0ull, 4096ull}) { // the file takes two 4 KiB blocks
+        dfttest::WriteBytes(file, old);
+        tiny.Fill(leave);
+        const DftStatus s = WriteDftFile(file, r);
+        tiny.Unfill();
+        EXPECT_EQ(s.Error, DftError::WriteFailed) << leave;
+        EXPECT_EQ(s.Message, "Cannot write " + file + ": No space left on device");
+        EXPECT_EQ(dfttest::ReadBytes(file), old) << leave;
+        int entries = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(tiny.Dir()))
+            ++entries;
+        EXPECT_EQ(entries, 1) << leave; // no temporary file left
+    }
 }
 
 TEST_F(DftFileTest, shippedDefaults_madeByTheToolReadBack) {

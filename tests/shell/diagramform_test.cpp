@@ -3,7 +3,9 @@
 #include "printjob.h"
 #include "scriptedplatform.h"
 #include "shellglobals.h"
+#include "tinyfs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -147,7 +149,32 @@ TEST_F(DiagramFormTest, saveAsWritesThePicturesBytesAndReportsFailures) {
     const QString bad = dir.filePath("no/dir/C.BMP");
     EXPECT_FALSE(form.SavePicture(bad));
     ASSERT_EQ(platform.Messages().size(), 1);
-    EXPECT_TRUE(platform.Messages()[0].startsWith(bad + " could not be saved: "));
+    EXPECT_EQ(platform.Messages()[0], "Cannot write " + bad + ": No such file or directory");
+}
+
+TEST_F(DiagramFormTest, saveAsOnAFullDiskKeepsTheOldPictureAndSaysWhy) {
+    TINYFS_OR_SKIP(tiny, 64);
+    ScopedScriptedPlatform platform;
+    TDiagramForm form;
+    form.LoadPicture(Write("BIG.BMP", Bitmap(80, 80))); // about 19 KB
+    const QString target = QString::fromStdString(tiny.Path("RUN.BMP"));
+    const QByteArray old(5000, 'o');
+    for (const unsigned long long leave : {0ull, 4096ull, 8192ull}) {
+        {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        tiny.Fill(leave);
+        EXPECT_FALSE(form.SavePicture(target)) << leave;
+        tiny.Unfill();
+        QFile saved(target);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), old) << leave;
+        EXPECT_EQ(QDir(QString::fromStdString(tiny.Dir())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{"RUN.BMP"});
+    }
+    EXPECT_EQ(platform.Messages(), QStringList(3, "Cannot write " + target + ": No space left on device"));
 }
 
 TEST_F(DiagramFormTest, printsAtAboutScreenSizeAndAdvancesByItsHeight) {

@@ -5,6 +5,7 @@
 #include "scriptedplatform.h"
 #include "settings.h"
 #include "shellglobals.h"
+#include "tinyfs.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -123,36 +124,85 @@ TEST_F(EditFormTest, openingAMissingFileSaysSoAndChangesNothing) {
     EXPECT_EQ(form.windowTitle(), caption);
 }
 
-TEST_F(EditFormTest, unchangedLinesAreSavedByteForByteWithCrLf) {
+TEST_F(EditFormTest, openedAndSavedWithoutAnEditTheBytesStayButLfBecomesCrLf) {
     ScopedScriptedPlatform platform;
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QByteArray paragraphSeparator = "\xE2\x80\xA9", frameStart = "\xEF\xB7\x90",
+                     frameEnd = "\xEF\xB7\x91";
+    const QByteArray crPicture = "\xE2\x90\x8D", privateUse = "\xEE\x80\x80"; // U+240D, U+E000
     const struct {
         const char* Name;
         QByteArray Bytes;
-        QByteArray Saved;
+        QByteArray Saved; // empty: the bytes themselves
+        int Lines;
         TextEncoding Encoding;
     } cases[] = {
         // Windows-1252: e acute, euro sign, an undefined byte and a tab; LF, CR LF and no final end.
-        {"W1252.TXT", "caf\xE9\r\n\x80 \x81\tx\nlast", "caf\xE9\r\n\x80 \x81\tx\r\nlast\r\n",
+        {"W1252.TXT", "caf\xE9\r\n\x80 \x81\tx\nlast", "caf\xE9\r\n\x80 \x81\tx\r\nlast", 3,
          TextEncoding::Windows1252},
-        {"U8.TXT", "caf\xC3\xA9\n\xE2\x82\xAC\r\n", "caf\xC3\xA9\r\n\xE2\x82\xAC\r\n", TextEncoding::Utf8},
-        {"EMPTYLINES.TXT", "\n\na\r\n\r\n", "\r\n\r\na\r\n\r\n", TextEncoding::Utf8},
-        {"LONECR.TXT", "a\rb", "a\r\nb\r\n", TextEncoding::Utf8},
-        {"CRBEFORECRLF.TXT", "a\r\r\nb\r", "a\r\n\r\nb\r\n", TextEncoding::Utf8},
-        {"ONEEMPTYLINE.TXT", "\n", "\r\n", TextEncoding::Utf8},
-        {"NBSP.TXT", "a\xA0" "b\r\n", "a\xA0" "b\r\n", TextEncoding::Windows1252},
-        {"EMPTY.TXT", "", "", TextEncoding::Utf8},
+        {"U8.TXT", "caf\xC3\xA9\n\xE2\x82\xAC\r\n", "caf\xC3\xA9\r\n\xE2\x82\xAC\r\n", 2, TextEncoding::Utf8},
+        {"EMPTYLINES.TXT", "\n\na\r\n\r\n", "\r\n\r\na\r\n\r\n", 4, TextEncoding::Utf8},
+        {"ONEEMPTYLINE.TXT", "\n", "\r\n", 1, TextEncoding::Utf8},
+        {"NBSP.TXT",
+         "a\xA0"
+         "b\r\n",
+         "", 1, TextEncoding::Windows1252},
+        {"EMPTY.TXT", "", "", 0, TextEncoding::Utf8},
+        // A lone CR is a byte of its line, also at the very end and before a CR LF.
+        {"LONECR.TXT", "a\rb", "", 1, TextEncoding::Utf8},
+        {"CRBEFORECRLF.TXT", "a\r\r\nb\r", "", 2, TextEncoding::Utf8},
+        {"LONECR1252.TXT", "\xE9\r\xE8\r\n", "", 1, TextEncoding::Windows1252},
+        {"BOM.TXT", bom + "A\r\nB\r\n", "", 2, TextEncoding::Utf8},
+        {"BOMONLY.TXT", bom, "", 0, TextEncoding::Utf8},
+        {"BOMLF.TXT", bom + "A\nB", bom + "A\r\nB", 2, TextEncoding::Utf8},
+        {"PARAGRAPH.TXT", "a" + paragraphSeparator + "b\r\nc", "", 2, TextEncoding::Utf8},
+        {"FRAMES.TXT", "x" + frameStart + "y" + frameEnd + "z\r\n" + frameEnd + "\r\n", "", 2,
+         TextEncoding::Utf8},
+        // The stand-ins the control shows are characters the file does not hold.
+        {"STANDINS.TXT", bom + crPicture + " a\rb" + paragraphSeparator + privateUse + frameStart + "\r\nend",
+         "", 2, TextEncoding::Utf8},
     };
     for (const auto& c : cases) {
         const QString path = Write(c.Name, c.Bytes);
         TEditForm form;
         ASSERT_TRUE(form.Open(path));
         EXPECT_EQ(form.Encoding(), c.Encoding) << c.Name;
+        EXPECT_EQ(form.Lines().size(), c.Lines) << c.Name;
         form.SetModified(true);
         ASSERT_TRUE(form.Save()) << c.Name;
-        EXPECT_EQ(Read(path), c.Saved) << c.Name;
+        EXPECT_EQ(Read(path), c.Saved.isEmpty() ? c.Bytes : c.Saved) << c.Name;
         EXPECT_FALSE(form.Modified());
     }
     EXPECT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("|").toStdString();
+}
+
+TEST_F(EditFormTest, editedLinesKeepTheirLineBreakCharactersAndAnAddedLastBreakIsWritten) {
+    ScopedScriptedPlatform platform;
+    const QString path = Write("MIXED.TXT", "a\rb\r\nc\xE2\x80\xA9"
+                                            "d\r\ne");
+    TEditForm form;
+    ASSERT_TRUE(form.Open(path));
+    ASSERT_EQ(form.Lines().size(), 3);
+    for (int n : {0, 1}) {
+        QTextCursor cursor(form.Editor->document()->findBlockByNumber(n));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.insertText("X");
+    }
+    ASSERT_TRUE(form.Save());
+    EXPECT_EQ(Read(path), QByteArray("a\rbX\r\nc\xE2\x80\xA9"
+                                     "dX\r\ne"));
+    // A line break typed at the end of a text whose file had none there gives the last line its end.
+    form.Editor->moveCursor(QTextCursor::End);
+    form.Editor->insertPlainText("\n");
+    ASSERT_TRUE(form.Save());
+    EXPECT_EQ(Read(path), QByteArray("a\rbX\r\nc\xE2\x80\xA9"
+                                     "dX\r\ne\r\n"));
+    // A new text gets an end on every line.
+    auto fresh = Editor("one\ntwo");
+    fresh->SetFileName(Path("NEW.DCK"));
+    ASSERT_TRUE(fresh->Save());
+    EXPECT_EQ(Read(Path("NEW.DCK")), QByteArray("one\r\ntwo\r\n"));
+    EXPECT_TRUE(platform.Messages().isEmpty());
 }
 
 TEST_F(EditFormTest, anEditedLineIsWrittenInTheFilesEncodingAndTheOthersKeepTheirBytes) {
@@ -190,9 +240,46 @@ TEST_F(EditFormTest, aFailedSaveIsReportedAndTheTextStaysModified) {
     form->SetFileName(name);
     EXPECT_FALSE(form->Save());
     EXPECT_TRUE(form->Modified());
-    ASSERT_EQ(platform.Messages().size(), 1);
-    EXPECT_TRUE(platform.Messages()[0].startsWith(name + " could not be saved: ")) << platform.Messages()[0].toStdString();
-    EXPECT_GT(platform.Messages()[0].size(), (name + " could not be saved: ").size());
+    EXPECT_EQ(platform.Messages(), QStringList{"Cannot write " + name + ": No such file or directory"});
+}
+
+TEST_F(EditFormTest, saveOnAFullDiskKeepsTheOldFileAndTheTextModified) {
+    TINYFS_OR_SKIP(tiny, 64);
+    ScopedScriptedPlatform platform;
+    const QString path = QString::fromStdString(tiny.Path("RUN.DCK"));
+    const QByteArray old = QByteArray(6000, 'o') + "\r\n";
+    for (const unsigned long long leave : {0ull, 4096ull, 8192ull, 12288ull}) {
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        TEditForm form;
+        ASSERT_TRUE(form.Open(path));
+        form.Editor->moveCursor(QTextCursor::End);
+        form.Editor->insertPlainText(QString(14000, QLatin1Char('n'))); // about 20 KB to write
+        tiny.Fill(leave);
+        EXPECT_FALSE(form.Save()) << leave;
+        tiny.Unfill();
+        EXPECT_TRUE(form.Modified());
+        EXPECT_EQ(Read(path), old) << leave;
+        EXPECT_EQ(QDir(QString::fromStdString(tiny.Dir())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{"RUN.DCK"});
+    }
+    // A new deck that does not fit leaves no file at all.
+    auto fresh = Editor(QString(14000, QLatin1Char('n')));
+    const QString newPath = QString::fromStdString(tiny.Path("NEW.DCK"));
+    fresh->SetFileName(newPath);
+    fresh->SetModified(true);
+    QFile::remove(path);
+    tiny.Fill(0);
+    EXPECT_FALSE(fresh->Save());
+    tiny.Unfill();
+    EXPECT_TRUE(fresh->Modified());
+    EXPECT_FALSE(QFile::exists(newPath));
+    QStringList expected(4, "Cannot write " + path + ": No space left on device");
+    expected << "Cannot write " + newPath + ": No space left on device";
+    EXPECT_EQ(platform.Messages(), expected);
 }
 
 TEST_F(EditFormTest, saveRemovesSurroundingQuotesOfTheFileName) {

@@ -78,9 +78,4 @@ TEST(Utf8, encodingKeepsTheBytes) {
     EXPECT_EQ(lost, 0);
 }
 
-TEST(JoinLinesCrLf, endsEveryLineWithCrLf) {
-    EXPECT_EQ(JoinLinesCrLf({}), "");
-    EXPECT_EQ(JoinLinesCrLf({"a", "", "b"}), "a\r\n\r\nb\r\n");
-}
-
 } // namespace
