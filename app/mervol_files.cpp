@@ -134,7 +134,7 @@ TEditForm* TDORVANELFORM::OpenEditor(const QString& path) {
         if (auto* open = qobject_cast<TEditForm*>(w); open && SameFile(open->FileName(), path)) {
             BringToFront(mdi_, open);
             // The activation may come later on some platforms; the menus follow the editor now.
-            if (CurrentForm != open)
+            if (AppState().CurrentForm != open)
                 SubWindowActivated(qobject_cast<QMdiSubWindow*>(open->parentWidget()));
             return open;
         }

@@ -289,7 +289,7 @@ TEST_F(Documents, openingFromTheRecentListAsksAboutAChangedDeckFirst) {
     ASSERT_TRUE(editor->Modified());
     QDir::setCurrent(dir.path());
     const QStringList recent = w.RecentFiles;
-    QAction* otherEntry = w.File1->actions().at(13);
+    QAction* otherEntry = w.MenuNamed("File1")->actions().at(13);
     ASSERT_EQ(otherEntry->text(), "2. " + deckDir + "/OTHER.DCK");
 
     // Cancel: the opening stops and nothing changes.
@@ -305,7 +305,7 @@ TEST_F(Documents, openingFromTheRecentListAsksAboutAChangedDeckFirst) {
     // No: the other deck opens once, the changes are dropped.
     platform.Log.clear();
     platform.Answer("message", mrNo);
-    w.File1->actions().at(13)->trigger();
+    w.MenuNamed("File1")->actions().at(13)->trigger();
     EXPECT_EQ(platform.Messages(), QStringList{deck + " has been changed.  Save it?"});
     EXPECT_EQ(w.CurrentDeckName, deckDir + "/OTHER.DCK");
     EXPECT_EQ(Captions(w.DocumentWindows(), kindDeckEditor), QStringList{deckDir + "/OTHER.DCK"});
@@ -337,7 +337,7 @@ TEST_F(Documents, everyPathThatDisposesWindowsAsksThemFirst) {
         // The run renews the deck's output windows; a refusal keeps the engine from running.
         {"calculate", kindPlot,
          [&](TDORVANELFORM& w) {
-             CurrentForm = w.DocumentWindows().first();
+             AppState().CurrentForm = w.DocumentWindows().first();
              w.Calculate1Click();
          },
          false},
@@ -366,7 +366,7 @@ TEST_F(Documents, everyPathThatDisposesWindowsAsksThemFirst) {
 TEST_F(Documents, aFileThatCannotBeReadChangesNothing) {
     TDORVANELFORM& w = Open();
     w.ReadaFile(deck);
-    w.Listing1->trigger();
+    w.ActionNamed("Listing1")->trigger();
     const QList<TDocumentWindow*> windows = w.DocumentWindows();
     const QStringList recent = w.RecentFiles;
     ASSERT_TRUE(QDir().mkdir(deckDir + "/FOLDER.DCK"));
@@ -388,8 +388,8 @@ TEST_F(Documents, aFileThatCannotBeReadChangesNothing) {
         EXPECT_EQ(w.DocumentWindows(), windows);
         EXPECT_EQ(w.RecentFiles, recent);
         EXPECT_EQ(w.CurrentDeckName, deck);
-        EXPECT_TRUE(w.Listing1->isEnabled());
-        EXPECT_EQ(w.Output1->actions().size(), 4);
+        EXPECT_TRUE(w.ActionNamed("Listing1")->isEnabled());
+        EXPECT_EQ(w.MenuNamed("Output1")->actions().size(), 4);
     }
 }
 
@@ -398,7 +398,7 @@ TEST_F(Documents, aPipeUnderTheDiagramsNameIsReportedAndTheDeckOpens) {
     TDORVANELFORM& w = Open();
     w.ReadaFile(deck);
     EXPECT_EQ(platform.Messages(), QStringList{deckDir + "/RUN.BMP is not a regular file"});
-    EXPECT_FALSE(w.Diagram1->isEnabled());
+    EXPECT_FALSE(w.ActionNamed("Diagram1")->isEnabled());
     EXPECT_EQ(Captions(w.DocumentWindows(), kindDeckEditor), QStringList{deck});
     EXPECT_TRUE(Captions(w.DocumentWindows(), kindDiagram).isEmpty());
 }
@@ -411,15 +411,15 @@ TEST_F(Documents, oneEditorPerFile) {
     ASSERT_EQ(Captions(w.DocumentWindows(), kindTextEditor), QStringList{deckDir + "/RUN.DEK"});
     TDocumentWindow* dek = w.DocumentWindows().last();
     w.ReadaFile(deckDir + "/notes.txt");
-    w.Input1->trigger();
-    w.Input1->trigger();
+    w.ActionNamed("Input1")->trigger();
+    w.ActionNamed("Input1")->trigger();
     EXPECT_EQ(Captions(w.DocumentWindows(), kindTextEditor),
               (QStringList{deckDir + "/RUN.DEK", deckDir + "/notes.txt"}));
-    EXPECT_EQ(CurrentForm, dek);
+    EXPECT_EQ(AppState().CurrentForm, dek);
     // Opened again, also under another spelling of its path: the editor that has it comes to the front.
     w.ReadaFile(deckDir + "/../my.dir/notes.txt");
     w.ReadaFile(deckDir + "/notes.txt");
     EXPECT_EQ(Captions(w.DocumentWindows(), kindTextEditor),
               (QStringList{deckDir + "/RUN.DEK", deckDir + "/notes.txt"}));
-    EXPECT_EQ(CurrentForm, w.DocumentWindows().last());
+    EXPECT_EQ(AppState().CurrentForm, w.DocumentWindows().last());
 }

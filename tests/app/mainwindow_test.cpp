@@ -333,7 +333,7 @@ TEST_F(MainWindow, exitAnsweredCancelKeepsEveryWindowAsItWas) {
         platform.Answer("message", mrNo);
         platform.Answer("message", mrCancel); // c.txt, if it were asked, would take the default Yes
         if (byCommand)
-            w.Exit1->trigger();
+            w.ActionNamed("Exit1")->trigger();
         else
             w.close();
         QApplication::processEvents();
@@ -345,14 +345,14 @@ TEST_F(MainWindow, exitAnsweredCancelKeepsEveryWindowAsItWas) {
         }
         EXPECT_EQ(w.MdiArea()->subWindowList().size(), 3);
         EXPECT_EQ(ReadFile(dir.filePath("c.txt")), QByteArray("old\r\n"));
-        EXPECT_FALSE(AppClosing);
+        EXPECT_FALSE(AppState().AppClosing);
         EXPECT_TRUE(w.isVisible());
 
         // All agree: each is asked once, and all close.
         platform.Log.clear();
         for (int i = 0; i < 3; ++i)
             platform.Answer("message", mrNo);
-        w.Exit1->trigger();
+        w.ActionNamed("Exit1")->trigger();
         QApplication::processEvents();
         EXPECT_EQ(platform.Messages().size(), 3);
         EXPECT_TRUE(w.MdiArea()->subWindowList().isEmpty());

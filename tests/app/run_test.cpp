@@ -118,13 +118,13 @@ TEST_F(Run, otherFilesOfADeckOpenedFromAnotherDirectoryOpenAfterTheRun) {
     QDir().mkpath(deckDir + "/sub");
     WriteFile(deckDir + "/sub/more.txt", "3\r\n");
     TDORVANELFORM& w = OpenWithDeck();
-    w.Calculate1->trigger();
+    w.ActionNamed("Calculate1")->trigger();
     ASSERT_EQ(QDir::currentPath(), otherDir);
     QStringList captions;
-    for (QAction* a : w.Output1->actions())
+    for (QAction* a : w.MenuNamed("Output1")->actions())
         captions << a->text();
     ASSERT_EQ(captions, (QStringList{"PLANT.O01", "my data.txt", "sub/more.txt"}));
-    for (QAction* a : w.Output1->actions())
+    for (QAction* a : w.MenuNamed("Output1")->actions())
         a->trigger();
     EXPECT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("; ").toStdString();
     QStringList shown;
@@ -137,8 +137,8 @@ TEST_F(Run, otherFilesOfADeckOpenedFromAnotherDirectoryOpenAfterTheRun) {
 
     // The next run shows the same views again.
     QDir::setCurrent(otherDir);
-    CurrentForm = Editor(w, deck);
-    w.Calculate1->trigger();
+    AppState().CurrentForm = Editor(w, deck);
+    w.ActionNamed("Calculate1")->trigger();
     int views = 0;
     for (TDocumentWindow* d : w.DocumentWindows())
         views += d->Kind() == kindOutputView;

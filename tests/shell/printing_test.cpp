@@ -226,7 +226,7 @@ TEST_F(PrintingTest, aViewWindowPrintsEveryLineOfItsFileWhereTheEditorPrintsThem
     QStringList pages[2];
     for (int which = 0; which < 2; ++which) {
         QString error;
-        ASSERT_TRUE(PrintJob.Run(ThePrinter(),
+        ASSERT_TRUE(AppState().PrintJob.Run(ThePrinter(),
                                  {which == 0 ? static_cast<TDocumentWindow*>(text.get()) : &view}, error))
             << error.toStdString();
         ASSERT_EQ(PageCount(pdf), 2);

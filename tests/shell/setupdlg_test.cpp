@@ -247,7 +247,7 @@ TEST_F(SetupDlgTest, colourSwatch_opensPresetDialogWithNamedColoursAndStoresOnOK
 TEST_F(SetupDlgTest, store_keepsTheStoredValueOfSwatchesNotChosenAnew) {
     // System colour references and values with a high byte show as some RGB colour, but only a colour
     // the user chose may replace them.
-    Settings.Colors = {static_cast<int32_t>(0x80000008), 0x02123456, ColorRef(1, 2, 3),
+    AppState().Settings.Colors = {static_cast<int32_t>(0x80000008), 0x02123456, ColorRef(1, 2, 3),
                        static_cast<int32_t>(0x80000012)};
     TSetupDlg dlg;
     dlg.show();
@@ -264,7 +264,7 @@ TEST_F(SetupDlgTest, store_keepsTheStoredValueOfSwatchesNotChosenAnew) {
     EXPECT_EQ(dfttest::Int32At(b, 5404), 0x02123456);
     EXPECT_EQ(dfttest::Int32At(b, 5408), 0x001E140A);
     EXPECT_EQ(static_cast<uint32_t>(dfttest::Int32At(b, 5412)), 0x80000012u);
-    EXPECT_EQ(static_cast<uint32_t>(Settings.Colors[0]), 0x80000008u);
+    EXPECT_EQ(static_cast<uint32_t>(AppState().Settings.Colors[0]), 0x80000008u);
 }
 
 TEST_F(SetupDlgTest, styleList_storesAllFourStylesWhenChosen) {
