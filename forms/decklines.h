@@ -4,6 +4,8 @@
 // their full length elsewhere.
 #pragma once
 
+#include "lib1.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +61,11 @@ struct DeckStatement {
     std::string Value;
 };
 std::optional<DeckStatement> ParseStatement(const std::string& line);
+
+/// The value text the form writer puts into a statement line: exponent notation with 13 decimals
+/// ("1.2500000000000E+01"). The program's infinity, +-1e99 (and a value that reads back as it), is
+/// written "1E+99" / "-1E+99": a number the engine reads, where the form shows "inf".
+std::string DeckValueText(Real value);
 
 /// An assignment line: "ASSIGN" file-name logical-unit.
 struct DeckAssignment {

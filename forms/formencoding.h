@@ -41,9 +41,8 @@ std::string EncodeLine(const std::string& line, const TFormEncoding& enc);
 /// Never fails: text encoded with another key gives unreadable text.
 std::string DecodeLine(const std::string& line, const TFormEncoding& enc);
 
-/// A document name the reader decodes: its upper-cased text contains ".QVX".
-bool IsEncodedDocumentName(const std::string& fileName);
-/// A target the writer encodes: its upper-cased extension is ".QVX".
-bool IsEncodedTargetName(const std::string& fileName);
+/// Whether a form document is encoded: the extension of its file-name part (ExtensionKey) is ".QVX",
+/// in any case; a directory part never counts. Reading, writing and the file kinds all decide by this.
+bool IsEncodedFormFileName(const std::string& fileName);
 
 } // namespace bramoli

@@ -102,3 +102,16 @@ TEST(GroupStates, convertUnits_roundTripAndUnreadable) {
     EXPECT_EQ(t.Text, "10.00"); // 50 / 1.8 - 17.7778 = 9.999977...
     EXPECT_EQ(r.Doc.ConvertUnits(1, 1), 0);
 }
+
+TEST(GroupStates, emptyGroup_followsItsRulesAndMovesNothing) {
+    TempDir dir;
+    ReadDoc r({"*|{C", "*|Use E|E", "*|}", "*|[E", "X=1", "*|]"});
+    ASSERT_EQ(r.Result.InputError, 0) << r.Message();
+    const TFrameData& e = *r.El(1).Frame;
+    EXPECT_TRUE(e.Empty);
+    EXPECT_TRUE(e.Visible);
+    EXPECT_TRUE(CheckBoxClicked(r.Doc, 0, 0, false, 0).empty());
+    EXPECT_FALSE(e.Visible);
+    EXPECT_TRUE(CheckBoxClicked(r.Doc, 0, 0, true, 0).empty());
+    EXPECT_TRUE(e.Visible);
+}
