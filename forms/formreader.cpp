@@ -163,6 +163,11 @@ int FormReader::NewElement(ElementKind kind, int lineNumber, const std::string& 
 
 void FormReader::Interpret(const std::string& line, bool inactive) {
     const FormCommand cmd = RecognizeFormCommand(line);
+    // A describing command describes a deck line, never another form command: the value written into
+    // that line would change the command.
+    if ((cmd == FormCommand::ValueInput || cmd == FormCommand::Dropdown || cmd == FormCommand::FileInput) &&
+        IsFormCommandLine(PrevLine))
+        return Emit(DescribingErrorMessage(PrevLine, line));
     switch (cmd) {
     case FormCommand::CheckBoxBlock:
         ReadBlock(line, false, inactive);
