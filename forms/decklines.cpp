@@ -157,6 +157,15 @@ std::optional<DeckAssignment> ParseAssignment(const std::string& line) {
     return a;
 }
 
+std::string AssignmentLineText(const std::string& keyword, const std::string& fileName, int logicalUnit) {
+    std::string name = fileName;
+    if (name.empty())
+        name = "\"\"";
+    else if (name[0] == '"' && name.find('"', 1) == std::string::npos)
+        name += '"';
+    return keyword + " " + name + " " + std::to_string(logicalUnit);
+}
+
 std::string SubstituteDeckPath(const std::string& fileName, const std::string& deckPath) {
     const auto pos = fileName.find("***.");
     if (pos == std::string::npos)

@@ -76,6 +76,11 @@ struct DeckAssignment {
 };
 std::optional<DeckAssignment> ParseAssignment(const std::string& line);
 
+/// The assignment line the form writer writes: keyword, one blank, file name, one blank, logical unit.
+/// A name that would not read back as the same name is completed: an empty name is written as "" and
+/// a name that opens a double quote without closing it gets the closing one.
+std::string AssignmentLineText(const std::string& keyword, const std::string& fileName, int logicalUnit);
+
 /// Replaces "***." in an assigned file name by the deck's path without its extension followed by ".":
 /// "***.OUT" in the deck "/sim/PLANT.QVD" is "/sim/PLANT.OUT".
 std::string SubstituteDeckPath(const std::string& fileName, const std::string& deckPath);

@@ -183,13 +183,12 @@ bool DeckWriter::WriteElement(TFormElement& el, const std::string& line, std::st
     }
     case ElementKind::Dropdown: {
         const TListData& l = *el.List;
-        out = l.AssignMode ? el.Name + " " + l.Value + " " + std::to_string(l.LogicalUnit)
-                           : el.Name + "= " + l.Value;
+        out = l.AssignMode ? AssignmentLineText(el.Name, l.Value, l.LogicalUnit) : el.Name + "= " + l.Value;
         return true;
     }
     case ElementKind::FileInput: {
         const TFileFieldData& f = *el.FileField;
-        out = el.Name + " " + f.FileName + " " + std::to_string(f.LogicalUnit);
+        out = AssignmentLineText(el.Name, f.FileName, f.LogicalUnit);
         return true;
     }
     default:

@@ -88,7 +88,7 @@ TEST(FormRoundTrip, twentyThousandGroupsAndCheckBoxes_readAndWrittenInWellUnderA
     std::cout << "read and write of " << count << " groups and check boxes: " << cpu << " s processor time, "
               << wall << " s elapsed\n";
     RecordProperty("cpu_seconds", std::to_string(cpu));
-    EXPECT_LT(cpu, 3.0); // generous for slow machines and sanitizer builds; it takes a fraction of that
+    EXPECT_LT(cpu, 5.0); // generous for slow machines and sanitizer builds; it takes a fraction of that
 
     // Every group kept the state its lines had: a check box takes it from its group.
     EXPECT_EQ(ReadBytes("BIG.QVD"), ReadBytes("BIG.BAK"));

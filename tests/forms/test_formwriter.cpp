@@ -436,3 +436,26 @@ TEST(FormWriter, documentInDirectoryNamedQvx_staysPlain) {
     ASSERT_TRUE(WriteDeck(doc, "runs.qvx/PLANT.QVD").DeckWritten);
     EXPECT_EQ(ReadBytes("runs.qvx/PLANT.QVD"), ReadBytes("PLANT.QVD"));
 }
+
+TEST(FormWriter, assignmentNames_writtenSoTheyReadBackAsOneName) {
+    const struct {
+        const char* Deck;
+        const char* Written;
+    } cases[] = {
+        {"ASSIGN \"my run.dat 6", "ASSIGN \"my run.dat 6\" 0"}, // the quote never closed
+        {"ASSIGN", "ASSIGN \"\" 0"},
+        {"assign \"a b.dat\" 12", "assign \"a b.dat\" 12"},
+        {"ASSIGN x.dat", "ASSIGN x.dat 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Deck);
+        TempDir dir;
+        ReadDoc r({c.Deck, "*|?File|"});
+        ASSERT_EQ(r.Result.InputError, 0) << r.Message();
+        ASSERT_TRUE(WriteDeck(r.Doc, "A.DCK").DeckWritten);
+        EXPECT_EQ(ReadBytes("A.DCK"), CrLf({c.Written, "*|?File|"}));
+        ReadDoc back({c.Written, "*|?File|"}, "B.DCK");
+        ASSERT_TRUE(WriteDeck(back.Doc, "C.DCK").DeckWritten);
+        EXPECT_EQ(ReadBytes("C.DCK"), ReadBytes("A.DCK"));
+    }
+}
