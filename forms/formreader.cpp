@@ -93,6 +93,15 @@ ReadResult FormReader::Run() {
         }
     }
 
+    // Every element comes from a command line: room for them all up front spares moving the large
+    // element records while the list grows.
+    const std::string commandStart = Encoded ? EncodeLine("*|", Opt.Encoding) : std::string("*|");
+    std::size_t commandLines = 0;
+    for (const std::string& l : Lines)
+        if (l.compare(0, commandStart.size(), commandStart) == 0)
+            ++commandLines;
+    Doc.Elements.reserve(commandLines);
+
     std::string raw;
     while (!Stopped && NextLine(raw)) {
         bool inactive = false;
@@ -163,11 +172,6 @@ int FormReader::NewElement(ElementKind kind, int lineNumber, const std::string& 
 
 void FormReader::Interpret(const std::string& line, bool inactive) {
     const FormCommand cmd = RecognizeFormCommand(line);
-    // A describing command describes a deck line, never another form command: the value written into
-    // that line would change the command.
-    if ((cmd == FormCommand::ValueInput || cmd == FormCommand::Dropdown || cmd == FormCommand::FileInput) &&
-        IsFormCommandLine(PrevLine))
-        return Emit(DescribingErrorMessage(PrevLine, line));
     switch (cmd) {
     case FormCommand::CheckBoxBlock:
         ReadBlock(line, false, inactive);

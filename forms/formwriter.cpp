@@ -223,6 +223,10 @@ std::vector<std::string> DeckWriter::CopyLines(const std::vector<std::string>& s
             else if (el.Kind == ElementKind::RadioBlock || el.Kind == ElementKind::CheckBoxBlock)
                 block = static_cast<int>(next) - 1;
             handled = WriteElement(el, line, written);
+            // A rebuilt line is a short string like every line the reader interprets, so it reads
+            // back as it was written.
+            if (handled)
+                written = ShortStr(written);
             if (handled && el.InGroup && !active)
                 written = DisabledPrefix + written;
         }

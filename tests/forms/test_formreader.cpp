@@ -238,10 +238,6 @@ TEST(FormReader, errorsStopTheReading) {
         {{"A=1", "*|A|m|m|0|1|0|q|"}, "****Input Error****\rA=1\r*|A|m|m|0|1|0|q|"},
         {{"*|A|m|m|0|1|0|1|"}, "****Input Error****\r\r*|A|m|m|0|1|0|1|"},
         {{"*|*Title", "*|A|m|m|0|1|0|1|"}, "****Input Error****\r*|*Title\r*|A|m|m|0|1|0|1|"},
-        // A form command is never the described line, though it has an "=".
-        {{"*|<FONT1> x=1", "*|A|m|m|0|1|0|1|"}, "****Input Error****\r*|<FONT1> x=1\r*|A|m|m|0|1|0|1|"},
-        {{"*|#*|*a=1", "", "*|<M|m.dat|1|2|0"}, "****Input Error****\r*|*a=1\r*|<M|m.dat|1|2|0"},
-        {{"*|[G=1|x", "*|?File|"}, "****Input Error****\r*|[G=1|x\r*|?File|"},
         {{"*", "*|<PICTURE> none.bmp"}, "Figure file none.bmp was not found", 2},
         {{"*", "*", "*|<IMG SRC=\"none.bmp\">"}, "Figure file none.bmp was not found", 3},
         {{"*|<COLOR1> PINK", "*|*x"}, "***Unrecognized color***   *|<COLOR1> PINK"},

@@ -459,3 +459,15 @@ TEST(FormWriter, assignmentNames_writtenSoTheyReadBackAsOneName) {
         EXPECT_EQ(ReadBytes("C.DCK"), ReadBytes("A.DCK"));
     }
 }
+
+TEST(FormWriter, rebuiltLine_isAShortStringSoItReadsBackAsWritten) {
+    TempDir dir;
+    const std::string name(240, 'N');
+    ReadDoc r({name + "=1", "*|N|m|m|0|1|0|10|"});
+    ASSERT_EQ(r.Result.InputError, 0) << r.Message();
+    ASSERT_TRUE(WriteDeck(r.Doc, "A.DCK").DeckWritten);
+    EXPECT_EQ(ReadBytes("A.DCK"), CrLf({name + "= 1.00000000000", "*|N|m|m|0|1|0|10|"}));
+    ReadDoc back({name + "= 1.00000000000", "*|N|m|m|0|1|0|10|"}, "B.DCK");
+    ASSERT_TRUE(WriteDeck(back.Doc, "C.DCK").DeckWritten);
+    EXPECT_EQ(ReadBytes("C.DCK"), ReadBytes("A.DCK"));
+}
