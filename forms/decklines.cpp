@@ -77,6 +77,16 @@ std::string StripDisabledPrefix(const std::string& line, bool* disabled) {
     return d ? line.substr(3) : line;
 }
 
+std::string DeckValueText(Real value) {
+    const std::string text = FormatReal(RealFormat{false, 13}, value);
+    Real back = 0;
+    const bool infinite = text == "inf" || text == "-inf" ||
+                          (TryParseReal(text, back) && (back == RealInf || back == -RealInf));
+    if (!infinite)
+        return text;
+    return text[0] == '-' ? "-1E+99" : "1E+99";
+}
+
 std::vector<std::string> BlankWords(const std::string& text) {
     std::vector<std::string> words;
     std::size_t i = 0;
@@ -145,6 +155,15 @@ std::optional<DeckAssignment> ParseAssignment(const std::string& line) {
         a.HasLogicalUnit = true;
     }
     return a;
+}
+
+std::string AssignmentLineText(const std::string& keyword, const std::string& fileName, int logicalUnit) {
+    std::string name = fileName;
+    if (name.empty())
+        name = "\"\"";
+    else if (name[0] == '"' && name.find('"', 1) == std::string::npos)
+        name += '"';
+    return keyword + " " + name + " " + std::to_string(logicalUnit);
 }
 
 std::string SubstituteDeckPath(const std::string& fileName, const std::string& deckPath) {

@@ -4,6 +4,8 @@
 // their full length elsewhere.
 #pragma once
 
+#include "lib1.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +62,11 @@ struct DeckStatement {
 };
 std::optional<DeckStatement> ParseStatement(const std::string& line);
 
+/// The value text the form writer puts into a statement line: exponent notation with 13 decimals
+/// ("1.2500000000000E+01"). The program's infinity, +-1e99 (and a value that reads back as it), is
+/// written "1E+99" / "-1E+99": a number the engine reads, where the form shows "inf".
+std::string DeckValueText(Real value);
+
 /// An assignment line: "ASSIGN" file-name logical-unit.
 struct DeckAssignment {
     std::string Keyword;  ///< the first word as written ("ASSIGN", "assign")
@@ -68,6 +75,11 @@ struct DeckAssignment {
     bool HasLogicalUnit = false;
 };
 std::optional<DeckAssignment> ParseAssignment(const std::string& line);
+
+/// The assignment line the form writer writes: keyword, one blank, file name, one blank, logical unit.
+/// A name that would not read back as the same name is completed: an empty name is written as "" and
+/// a name that opens a double quote without closing it gets the closing one.
+std::string AssignmentLineText(const std::string& keyword, const std::string& fileName, int logicalUnit);
 
 /// Replaces "***." in an assigned file name by the deck's path without its extension followed by ".":
 /// "***.OUT" in the deck "/sim/PLANT.QVD" is "/sim/PLANT.OUT".

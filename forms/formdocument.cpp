@@ -15,6 +15,16 @@ void TFormDocument::Clear() {
     Pages.push_back(TFormPage{"Main", {}});
     HasTabWindows = false;
     Changed = false;
+    GroupsByName.clear();
+}
+
+int TFormDocument::AddElement(TFormElement element) {
+    const int index = static_cast<int>(Elements.size());
+    if (element.IsGroupLike() && element.Frame)
+        GroupsByName[UpperCase(element.Frame->Name)].push_back(index);
+    Pages.at(static_cast<std::size_t>(element.Page)).Elements.push_back(index);
+    Elements.push_back(std::move(element));
+    return index;
 }
 
 int TFormDocument::FindPage(const std::string& name) const {
@@ -26,25 +36,19 @@ int TFormDocument::FindPage(const std::string& name) const {
 }
 
 int TFormDocument::FindGroup(const std::string& name, int page) const {
-    const std::string u = UpperCase(name);
-    for (int p : {page, 0}) {
-        if (p < 0 || static_cast<std::size_t>(p) >= Pages.size())
-            continue;
-        for (int e : Pages[static_cast<std::size_t>(p)].Elements) {
-            const TFormElement& el = Elements[static_cast<std::size_t>(e)];
-            if (el.IsGroupLike() && el.Frame && UpperCase(el.Frame->Name) == u)
+    const auto it = GroupsByName.find(UpperCase(name));
+    if (it == GroupsByName.end())
+        return -1;
+    for (int p : {page, 0})
+        for (int e : it->second)
+            if (Elements[static_cast<std::size_t>(e)].Page == p)
                 return e;
-        }
-    }
     return -1;
 }
 
 int TFormDocument::FindGroupAnywhere(const std::string& name) const {
-    const std::string u = UpperCase(name);
-    for (std::size_t e = 0; e < Elements.size(); ++e)
-        if (Elements[e].IsGroupLike() && Elements[e].Frame && UpperCase(Elements[e].Frame->Name) == u)
-            return static_cast<int>(e);
-    return -1;
+    const auto it = GroupsByName.find(UpperCase(name));
+    return it == GroupsByName.end() ? -1 : it->second.front();
 }
 
 bool TFormDocument::DCKChanged() const {

@@ -8,6 +8,7 @@
 #include "formstate.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace bramoli {
@@ -32,7 +33,8 @@ public:
     /// The form state after the last command read (font slots, alignments, tab stops, background,
     /// before and after commands). Groups shown or hidden change the before and after commands.
     TFormState State;
-    /// All elements in creation order (file order across all pages).
+    /// All elements in creation order (file order across all pages). Elements are added with
+    /// AddElement only, which keeps the group index in step.
     std::vector<TFormElement> Elements;
     /// Page 0 is the main page; one page per tab window follows in order of first appearance.
     std::vector<TFormPage> Pages;
@@ -45,6 +47,10 @@ public:
 
     /// Frees all elements and pages and returns the form state to its defaults (DisposeContent).
     void Clear();
+
+    /// Appends an element to the document and to the list of its page; a group or block is indexed
+    /// by its frame's name, so it must carry its frame already. Returns the element's index.
+    int AddElement(TFormElement element);
 
     /// The page of a tab window name (compared without regard to case; "Main" is page 0), or -1.
     int FindPage(const std::string& name) const;
@@ -70,6 +76,10 @@ public:
     /// Switches every value input between the unit systems (1 primary, 2 secondary); marks the fields
     /// unmodified. Returns the number of fields whose text could not be read (each is a beep).
     int ConvertUnits(int from, int to);
+
+private:
+    /// The groups and blocks of every name (upper-cased), in file order.
+    std::unordered_map<std::string, std::vector<int>> GroupsByName;
 };
 
 } // namespace bramoli

@@ -106,12 +106,18 @@ struct TFrameData {
     std::string Caption;
     std::optional<TColor> Color; ///< none: the form's colour
     bool Active = true;          ///< the command line was not disabled
-    bool Visible = true;         ///< shown on the form; hidden groups are written disabled
-    bool Empty = false;          ///< a group with no element inside (hidden, takes no room)
+    /// Shown by its rules: false when a check box or radio button hides it, or when its command line
+    /// was disabled and no rule showed it. The writer switches the lines of a group or block that is
+    /// not visible off; nothing else does.
+    bool Visible = true;
+    /// A group with no element inside: it takes no room and its frame is never drawn, whatever
+    /// Visible says. Layout only: its lines are written as Visible says.
+    bool Empty = false;
     std::string BeforeCommand;
     std::string AfterCommand;
     bool RadioBlock = false;
     std::vector<TBlockItem> Buttons; ///< blocks: the check boxes or radio buttons
+    int EndLine = 0;                 ///< blocks: the line that closed the block (or the last line)
 };
 
 struct TFormElement {

@@ -71,12 +71,4 @@ std::string DecodeLine(const std::string& line, const TFormEncoding& enc) {
     return out;
 }
 
-bool IsEncodedDocumentName(const std::string& fileName) {
-    return UpperCase(fileName).find(".QVX") != std::string::npos;
-}
-
-bool IsEncodedTargetName(const std::string& fileName) {
-    return ExtensionKey(Unquote(fileName)) == ".QVX";
-}
-
 } // namespace bramoli

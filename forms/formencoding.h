@@ -41,9 +41,4 @@ std::string EncodeLine(const std::string& line, const TFormEncoding& enc);
 /// Never fails: text encoded with another key gives unreadable text.
 std::string DecodeLine(const std::string& line, const TFormEncoding& enc);
 
-/// A document name the reader decodes: its upper-cased text contains ".QVX".
-bool IsEncodedDocumentName(const std::string& fileName);
-/// A target the writer encodes: its upper-cased extension is ".QVX".
-bool IsEncodedTargetName(const std::string& fileName);
-
 } // namespace bramoli

@@ -1,4 +1,5 @@
 #include "formreader.h"
+#include "filekinds.h"
 
 #include "commandrecognition.h"
 #include "decklines.h"
@@ -26,7 +27,8 @@ public:
 private:
     bool NextLine(std::string& line);
     void Emit(FormMessage m);
-    int NewElement(ElementKind kind, int lineNumber, const std::string& commandLine);
+    int NewElement(ElementKind kind, int lineNumber, const std::string& commandLine,
+                   std::optional<TFrameData> frame = std::nullopt);
     TFormElement& El(int index) { return Doc.Elements[static_cast<std::size_t>(index)]; }
 
     void Interpret(const std::string& line, bool inactive);
@@ -67,7 +69,7 @@ ReadResult FormReader::Run() {
     Doc.Clear();
     Doc.FileName = FileName;
     Doc.UnitSystem = Opt.UnitSystem;
-    Encoded = IsEncodedDocumentName(FileName);
+    Encoded = IsEncodedFormDocument(FileName);
 
     int error = 0;
     if (!ReadFileLines(Unquote(FileName), Lines, error)) {
@@ -92,13 +94,24 @@ ReadResult FormReader::Run() {
         }
     }
 
+    // Every element comes from a command line: room for them all up front spares moving the large
+    // element records while the list grows.
+    const std::string commandStart = Encoded ? EncodeLine("*|", Opt.Encoding) : std::string("*|");
+    std::size_t commandLines = 0;
+    for (const std::string& l : Lines)
+        if (l.compare(0, commandStart.size(), commandStart) == 0)
+            ++commandLines;
+    Doc.Elements.reserve(commandLines);
+
     std::string raw;
     while (!Stopped && NextLine(raw)) {
         bool inactive = false;
         const std::string line = ShortStr(StripDisabledPrefix(raw, &inactive));
         if (IsFormCommandLine(line))
             Interpret(line, inactive);
-        if (!line.empty()) {
+        // The writer writes an empty line as "*", so a lone "*" is an empty line here too: neither
+        // is the line a describing command refers to.
+        if (!line.empty() && line != "*") {
             PrevLine = line;
             PrevLineNumber = LineNumber;
         }
@@ -142,7 +155,8 @@ void FormReader::Emit(FormMessage m) {
     Result.Messages.push_back(std::move(m));
 }
 
-int FormReader::NewElement(ElementKind kind, int lineNumber, const std::string& commandLine) {
+int FormReader::NewElement(ElementKind kind, int lineNumber, const std::string& commandLine,
+                           std::optional<TFrameData> frame) {
     TFormElement e;
     e.Kind = kind;
     e.LineNumber = lineNumber;
@@ -153,10 +167,8 @@ int FormReader::NewElement(ElementKind kind, int lineNumber, const std::string& 
     e.Group = Group;
     e.InGroup = Group >= 0;
     e.Page = CurrentPage;
-    Doc.Elements.push_back(std::move(e));
-    const int index = static_cast<int>(Doc.Elements.size()) - 1;
-    Doc.Pages[static_cast<std::size_t>(CurrentPage)].Elements.push_back(index);
-    return index;
+    e.Frame = std::move(frame);
+    return Doc.AddElement(std::move(e));
 }
 
 void FormReader::Interpret(const std::string& line, bool inactive) {
@@ -221,13 +233,14 @@ void FormReader::OpenGroup(const std::string& line, bool inactive) {
     GroupCommand g;
     if (auto m = ParseGroup(line, LineNumber, g))
         return Emit(*m);
-    const int e = NewElement(ElementKind::Group, LineNumber, line);
     TFrameData f;
     f.Name = g.Name;
     f.Caption = g.Caption;
     f.Color = g.Color;
     f.Active = !inactive;
-    El(e).Frame = std::move(f);
+    // A disabled group stays off unless a check box or radio button shows it.
+    f.Visible = f.Active;
+    const int e = NewElement(ElementKind::Group, LineNumber, line, std::move(f));
     El(e).Group = e;
     El(e).InGroup = true;
     Group = e;
@@ -240,22 +253,20 @@ void FormReader::CloseGroup() {
     for (std::size_t i = static_cast<std::size_t>(Group) + 1; i < Doc.Elements.size(); ++i)
         if (Doc.Elements[i].Group == Group)
             empty = false;
-    TFrameData& f = *El(Group).Frame;
-    f.Empty = empty;
-    if (empty)
-        f.Visible = false;
+    El(Group).Frame->Empty = empty;
     Group = -1;
 }
 
 void FormReader::ReadBlock(const std::string& line, bool radio, bool inactive) {
     const BlockCommand b = ParseBlockHeader(line, radio);
-    const int e = NewElement(radio ? ElementKind::RadioBlock : ElementKind::CheckBoxBlock, LineNumber, line);
     TFrameData f;
     f.Name = b.Name;
     f.Caption = b.Caption;
     f.Active = !inactive;
+    f.Visible = f.Active;
     f.RadioBlock = radio;
-    El(e).Frame = std::move(f);
+    const int e = NewElement(radio ? ElementKind::RadioBlock : ElementKind::CheckBoxBlock, LineNumber, line,
+                             std::move(f));
 
     std::string raw;
     while (NextLine(raw)) {
@@ -263,14 +274,14 @@ void FormReader::ReadBlock(const std::string& line, bool radio, bool inactive) {
         BlockItemLine item;
         if (auto m = ParseBlockItem(l, radio, LineNumber, item))
             return Emit(*m);
+        El(e).Frame->EndLine = LineNumber;
         if (item.What == BlockItemLine::Kind::End)
             break;
         if (item.What != BlockItemLine::Kind::Item)
             continue;
         auto& buttons = El(e).Frame->Buttons;
-        if (radio)
-            for (auto& other : buttons)
-                other.Checked = false;
+        if (radio && !buttons.empty())
+            buttons.back().Checked = false; // only the item added last is selected
         buttons.push_back(TBlockItem{item.Caption, item.Names, item.Plain, true, item.Marked, LineNumber});
     }
 }

@@ -36,14 +36,14 @@ struct ReadResult {
     std::vector<FormMessage> Messages;
     /// The line to select on the Source page after a picture, image or image-map error; 0 none.
     int SelectLine = 0;
-    /// The groups the initial check-box and radio states showed or hid, in order.
+    /// The groups and blocks hidden when the reading ends (SetInitialStates), in file order.
     std::vector<GroupChange> InitialChanges;
     /// The files named by the document's assignment lines ("***." substituted).
     std::vector<std::string> AssignedOutputFiles;
 };
 
-/// Reads the document fileName (surrounding double quotes removed to open it; decoded when its name
-/// contains ".QVX") into doc, which is emptied first and gets FileName := fileName. A .QVD file
+/// Reads the document fileName (surrounding double quotes removed to open it; decoded when
+/// IsEncodedFormDocument) into doc, which is emptied first and gets FileName := fileName. A .QVD file
 /// without the marker line in its first 5 lines raises the information and is read anyway.
 ReadResult ReadFormDocument(const std::string& fileName, TFormDocument& doc, const ReadOptions& options);
 

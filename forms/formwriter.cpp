@@ -1,4 +1,5 @@
 #include "formwriter.h"
+#include "filekinds.h"
 
 #include "decklines.h"
 #include "elementcommands.h"
@@ -75,13 +76,13 @@ WriteResult DeckWriter::Run() {
     }
     std::vector<std::string> lines = SplitLines(content);
     content.clear();
-    if (IsEncodedDocumentName(Doc.FileName))
+    if (IsEncodedFormDocument(Doc.FileName))
         for (auto& l : lines)
             l = DecodeLine(l, Opt.Encoding);
 
     UpdateDropdownValues();
     std::vector<std::string> out = CopyLines(lines);
-    if (IsEncodedTargetName(Target))
+    if (IsEncodedFormDocument(Target))
         for (auto& l : out)
             l = EncodeLine(l, Opt.Encoding);
     if (!WriteFileAtomically(Unquote(Target), JoinLinesCrLf(out), why, &err)) {
@@ -201,18 +202,17 @@ bool DeckWriter::WriteElement(TFormElement& el, const std::string& line, std::st
             v = f.Value;
         }
         f.Modified = false;
-        out = el.Name + "= " + FormatReal(RealFormat{false, 13}, v);
+        out = el.Name + "= " + DeckValueText(v);
         return true;
     }
     case ElementKind::Dropdown: {
         const TListData& l = *el.List;
-        out = l.AssignMode ? el.Name + " " + l.Value + " " + std::to_string(l.LogicalUnit)
-                           : el.Name + "= " + l.Value;
+        out = l.AssignMode ? AssignmentLineText(el.Name, l.Value, l.LogicalUnit) : el.Name + "= " + l.Value;
         return true;
     }
     case ElementKind::FileInput: {
         const TFileFieldData& f = *el.FileField;
-        out = el.Name + " " + f.FileName + " " + std::to_string(f.LogicalUnit);
+        out = AssignmentLineText(el.Name, f.FileName, f.LogicalUnit);
         return true;
     }
     default:
@@ -224,12 +224,16 @@ std::vector<std::string> DeckWriter::CopyLines(const std::vector<std::string>& s
     std::vector<std::string> out;
     out.reserve(source.size());
     bool active = true;   // G: the lines are in a shown group, or in none
-    int radioBlock = -1;  // R: the radio block whose items are being copied
+    int block = -1;       // the block whose lines are being copied
     std::size_t next = 0; // the next element in creation order
     const std::size_t count = Work.Elements.size();
     for (std::size_t i = 0; i < source.size(); ++i) {
         const int n = static_cast<int>(i) + 1;
-        const std::string line = StripDisabledPrefix(source[i].empty() ? std::string("*") : source[i]);
+        // A line that is empty once its prefix is gone is written as "*" too, so what is written
+        // reads back as it was written.
+        std::string line = StripDisabledPrefix(source[i]);
+        if (line.empty())
+            line = "*";
         while (next < count && Work.Elements[next].LineNumber < n)
             ++next;
         bool handled = false;
@@ -240,17 +244,22 @@ std::vector<std::string> DeckWriter::CopyLines(const std::vector<std::string>& s
                 active = true;
             if (el.Kind == ElementKind::Group)
                 active = el.Frame->Visible;
-            else if (el.Kind == ElementKind::RadioBlock)
-                radioBlock = static_cast<int>(next) - 1;
+            else if (el.Kind == ElementKind::RadioBlock || el.Kind == ElementKind::CheckBoxBlock)
+                block = static_cast<int>(next) - 1;
             handled = WriteElement(el, line, written);
+            // A rebuilt line is a short string like every line the reader interprets, so it reads
+            // back as it was written.
+            if (handled)
+                written = ShortStr(written);
             if (handled && el.InGroup && !active)
                 written = DisabledPrefix + written;
         }
+        const TFrameData* blockFrame =
+            block >= 0 ? &*Work.Elements[static_cast<std::size_t>(block)].Frame : nullptr;
         if (!handled) {
             written = line;
-            if (radioBlock >= 0) {
-                for (const TBlockItem& item :
-                     Work.Elements[static_cast<std::size_t>(radioBlock)].Frame->Buttons) {
+            if (blockFrame && blockFrame->RadioBlock) {
+                for (const TBlockItem& item : blockFrame->Buttons) {
                     if (item.LineNumber != n)
                         continue;
                     const auto mark = written.find("//checked");
@@ -261,16 +270,15 @@ std::vector<std::string> DeckWriter::CopyLines(const std::vector<std::string>& s
                     break;
                 }
             }
-            if (!active)
+            // The lines of a hidden block are switched off like those of a hidden group.
+            if (!active || (blockFrame && !blockFrame->Visible))
                 written = DisabledPrefix + written;
         }
         out.push_back(std::move(written));
-        if (StartsWith(line, "*|]")) {
+        if (blockFrame && n >= blockFrame->EndLine)
+            block = -1;
+        if (StartsWith(line, "*|]"))
             active = true;
-            radioBlock = -1;
-        } else if (StartsWith(line, "*|)")) {
-            radioBlock = -1;
-        }
     }
     return out;
 }

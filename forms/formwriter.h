@@ -28,11 +28,12 @@ struct WriteResult {
 
 /// Writes the form into target. The source lines come from the document (doc.FileName), or, when
 /// target is the document itself, from its backup: name up to the first "." + ".BAK", made first.
-/// Each line an element describes is rebuilt from the element's value; the lines of hidden groups get
-/// "*|#"; the "//checked" mark goes to the selected radio item; every other line is copied byte for
-/// byte (an empty line becomes "*"). Lines are decoded when the document is encoded and encoded when
-/// the target's extension is .QVX. The target is replaced only when it is complete. On success
-/// doc.FileName becomes target and the form is unmodified (ClearModify).
+/// Each line an element describes is rebuilt from the element's value; the lines of hidden groups and
+/// blocks get "*|#"; the "//checked" mark goes to the selected radio item; every other line is copied
+/// byte for byte (a line that is empty, or empty without its "*|#", becomes "*"). What is written
+/// reads back into the same form and writes back byte for byte. Lines are decoded when the document is
+/// encoded and encoded when the target is (IsEncodedFormDocument). The target is replaced only when it is
+/// complete. On success doc.FileName becomes target and the form is unmodified (ClearModify).
 WriteResult WriteDeck(TFormDocument& doc, const std::string& target, const WriteOptions& options = {});
 
 /// The backup name of a document: its path up to the file name's first "." + ".BAK".

@@ -13,6 +13,7 @@ namespace bramoli {
 
 /// A group or block frame whose visibility changed: the window moves every element of the page from
 /// the group on (not inside a group) by the frame's height + 12, down when shown, up when hidden.
+/// An empty group takes no room, so showing or hiding it moves nothing and is not reported.
 struct GroupChange {
     int Element = -1; ///< the group or block element
     bool Shown = false;
@@ -45,9 +46,11 @@ std::vector<GroupChange> RadioButtonClicked(TFormDocument& doc, int element, int
 
 /// The states the reader sets after the last line: every group name of every block item must be
 /// defined (else "Group ... is not defined."); each check box takes its state from the group named
-/// first and applies its rule; every marked radio button is selected and applies its rule (the last
-/// marked item of a block stays selected); blocks without a mark keep their last item selected.
-/// The changes are appended to changes, for the window to collect per page.
+/// first, and its rule applies; in each radio block the last marked button, or else the last button,
+/// is selected and its rule applies. A group the rules disagree about keeps its saved state (its
+/// command line disabled or not), so a written form reads back as it was written. The frames that end
+/// hidden (empty groups aside, which take no room) are appended to changes in file order: the window
+/// lays every frame out shown and then hides these.
 std::optional<FormMessage> SetInitialStates(TFormDocument& doc, std::vector<GroupChange>& changes);
 
 } // namespace bramoli

@@ -175,7 +175,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     ro.UnitSystem = unitSystem;
     const ReadResult r = ReadFormDocument(name, doc, ro);
 
+    // Whatever the writer writes reads back: written to first, read again without error and written
+    // to second, the two files hold the same bytes.
+    const std::string ext = encoded ? ".qvx" : ".qvd";
+    const auto writeReadWrite = [&](TFormDocument& from) {
+        if (!WriteDeck(from, "first" + ext).DeckWritten)
+            std::abort();
+        TFormDocument again;
+        const ReadResult back = ReadFormDocument("first" + ext, again, ro);
+        if (back.InputError != 0 || back.OpenFailed)
+            std::abort();
+        if (!WriteDeck(again, "second" + ext).DeckWritten)
+            std::abort();
+        std::string first, second;
+        int readError = 0;
+        if (!ReadFileBytes("first" + ext, first, readError) ||
+            !ReadFileBytes("second" + ext, second, readError) || first != second)
+            std::abort();
+    };
+
     if (r.InputError == 0 && !r.OpenFailed) {
+        TFormDocument unchanged = doc;
+        writeReadWrite(unchanged);
+
         for (std::size_t e = 0; e < doc.Elements.size(); ++e) {
             TFormElement& el = doc.Elements[e];
             if (el.Frame && !el.Frame->Buttons.empty()) {
@@ -199,6 +221,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const WriteResult w2 = WriteDeck(doc, "copy.qvx");
         if (w2.DeckWritten && LineCount("copy.qvx") != lines)
             std::abort();
+
+        // What was written after the clicks and edits is a document like any other.
+        if (w.DeckWritten) {
+            TFormDocument edited;
+            const ReadResult back = ReadFormDocument(name, edited, ro);
+            if (back.InputError != 0 || back.OpenFailed)
+                std::abort();
+            writeReadWrite(edited);
+        }
     }
 
     for (const std::string& l : SplitLines(content)) {

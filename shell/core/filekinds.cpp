@@ -51,10 +51,7 @@ bool IsModuleSource(const std::string& path) {
 }
 
 bool IsEncodedFormDocument(const std::string& path) {
-    // The whole extension counts here, not the first four characters of it.
-    const std::string name = FileNamePart(path);
-    const auto dot = name.rfind('.');
-    return dot != std::string::npos && UpperCase(name.substr(dot)) == ".QVX";
+    return ExtensionKey(Unquote(path)) == ".QVX";
 }
 
 std::string DefaultExtensionOf(int kind) {

@@ -48,8 +48,9 @@ bool IsDeckFile(const std::string& path);
 /// Whether Compile Module compiles the file: ".FOR".
 bool IsModuleSource(const std::string& path);
 
-/// Whether the file is an encoded form document: the extension of its file-name part is ".QVX", in
-/// any letter case (a directory named "x.qvx" does not count).
+/// Whether the file is an encoded form document: the extension of its file-name part (ExtensionKey)
+/// is ".QVX", in any letter case; a directory named "x.qvx" does not count. Opening, reading and
+/// writing form documents all decide by this.
 bool IsEncodedFormDocument(const std::string& path);
 
 /// The extension a window of the kind is saved under when it has no name yet (".DCK" for text

@@ -1,4 +1,5 @@
 #include "formencoding.h"
+#include "filekinds.h"
 
 #include <gtest/gtest.h>
 
@@ -72,10 +73,15 @@ TEST(FormEncoding, wrongKeyNeverFails) {
     EXPECT_NE(d, "*|Collector area|m^2");
 }
 
-TEST(FormEncoding, encodedNames) {
-    EXPECT_TRUE(IsEncodedDocumentName("/a/plant.qvx"));
-    EXPECT_TRUE(IsEncodedDocumentName("/a/plant.QVX.bak"));
-    EXPECT_FALSE(IsEncodedDocumentName("/a/plant.qvd"));
-    EXPECT_TRUE(IsEncodedTargetName("\"/a/plant.qvx\""));
-    EXPECT_FALSE(IsEncodedTargetName("/a.qvx/plant.qvd"));
+TEST(FormEncoding, encodedNames_byTheFileNamePartsExtension) {
+    const struct {
+        const char* Name;
+        bool Encoded;
+    } cases[] = {
+        {"/a/plant.qvx", true},      {"\"/a/plant.QVX\"", true},  {"PLANT.Qvx", true},
+        {"/a/plant.qvd", false},     {"/a.qvx/plant.qvd", false}, {"/runs.QVX/x/plant.qvd", false},
+        {"/a/plant.qvx.bak", false}, {"C:\\a.qvx\\p.dck", false}, {"qvx", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsEncodedFormDocument(c.Name), c.Encoded) << c.Name;
 }

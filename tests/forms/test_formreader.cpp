@@ -313,13 +313,13 @@ TEST(FormReader, twentyTabWindowsAreAccepted) {
     EXPECT_EQ(r.Doc.Pages.size(), 21u);
 }
 
-TEST(FormReader, emptyGroupIsHidden_radioWithoutMarkKeepsLastItem) {
+TEST(FormReader, emptyGroupTakesNoRoom_radioWithoutMarkKeepsLastItem) {
     TempDir dir;
     ReadDoc r({"*|[E|Empty", "*|]", "*|(R", "*|a|G1", "*|b|_G1", "*|c|G2", "*|)", "*|[G1", "*|*x", "*|]",
                "*|[G2", "*|*y", "*|]"});
     ASSERT_EQ(r.Result.InputError, 0) << r.Message();
     EXPECT_TRUE(r.El(0).Frame->Empty);
-    EXPECT_FALSE(r.El(0).Frame->Visible);
+    EXPECT_TRUE(r.El(0).Frame->Visible); // nothing hid it: its lines stay on
     const auto& items = r.El(1).Frame->Buttons;
     EXPECT_EQ(items.size(), 3u);
     EXPECT_FALSE(items[0].Checked);
@@ -347,7 +347,7 @@ TEST(FormReader, checkBox_groupDefinedOnlyOnOtherPage) {
     ASSERT_EQ(r.Result.InputError, 0) << r.Message();
     // The state comes from the group wherever it is, but the click acts only on the own page and Main.
     EXPECT_FALSE(r.El(0).Frame->Buttons[0].Checked);
-    EXPECT_TRUE(r.El(1).Frame->Visible);
+    EXPECT_FALSE(r.El(1).Frame->Visible); // disabled, and no rule reaches it: it stays off
 }
 
 TEST(FormReader, groupNamesCompareWithoutCase) {

@@ -364,3 +364,155 @@ TEST(FormWriter, changeTracking) {
     f.El(1).Field->Modified = true;
     EXPECT_FALSE(f.doc.DCKChanged());
 }
+
+TEST(FormWriter, emptyLineBeforeDescribingCommand_readsBackAfterSave) {
+    TempDir dir;
+    ReadDoc r({"*QUIVAR", "AREA=2", "", "*|Area|m|m|0|1|0|100|", "*|#", "END"}, "P.QVD");
+    ASSERT_EQ(r.Result.InputError, 0) << r.Message();
+    ASSERT_TRUE(WriteDeck(r.Doc, "P.QVD").DeckWritten);
+    const std::string saved =
+        CrLf({"*QUIVAR", "AREA= 2.0000000000000E+00", "*", "*|Area|m|m|0|1|0|100|", "*", "END"});
+    EXPECT_EQ(ReadBytes("P.QVD"), saved);
+
+    ReadOptions o;
+    TFormDocument again;
+    const ReadResult read = ReadFormDocument("P.QVD", again, o);
+    ASSERT_EQ(read.InputError, 0) << (read.Messages.empty() ? "" : read.Messages[0].Text);
+    ASSERT_EQ(again.Elements.size(), 1u);
+    EXPECT_EQ(again.Elements[0].LineNumber, 2);
+    ASSERT_TRUE(WriteDeck(again, "P.QVD").DeckWritten);
+    EXPECT_EQ(ReadBytes("P.QVD"), saved);
+}
+
+// The lines of a group are switched off only when a check box or radio button hides it, or when its
+// command line was disabled; being empty changes nothing in the deck.
+TEST(FormWriter, groupLines_offOnlyWhenHiddenByARuleOrDisabled) {
+    const struct {
+        const char* Case;
+        std::vector<std::string> Lines;
+        std::vector<std::string> Written;
+        bool Visible; // the last group
+    } cases[] = {
+        {"empty group", {"*|[E|Empty", "X=1", "*|]", "Y=2"}, {"*|[E|Empty", "X=1", "*|]", "Y=2"}, true},
+        {"radio block without a mark, groups of engine lines",
+         {"*|(R", "*|a|GA", "*|b|GB", "*|)", "*|[GA", "A=1", "*|]", "*|[GB", "B=1", "*|]"},
+         {"*|(R", "*|a|GA", "*|b|GB//checked", "*|)", "*|[GA", "A=1", "*|]", "*|[GB", "B=1", "*|]"},
+         true},
+        {"disabled group that nothing names",
+         {"*|#*|[D|Off", "*|#V= 1.0000000000000E+00", "*|#*|V|m|m|0|1|0|10|", "*|#*|]", "W=2"},
+         {"*|#*|[D|Off", "*|#V= 1.0000000000000E+00", "*|#*|V|m|m|0|1|0|10|", "*|#*|]", "W=2"},
+         false},
+        {"disabled empty group that nothing names",
+         {"*|#*|[D|Off", "*|#X=1", "*|#*|]"},
+         {"*|#*|[D|Off", "*|#X=1", "*|#*|]"},
+         false},
+        {"empty group shown by its check box",
+         {"*|{C", "*|Use E|E", "*|}", "*|[E", "X=1", "*|]"},
+         {"*|{C", "*|Use E|E", "*|}", "*|[E", "X=1", "*|]"},
+         true},
+        {"disabled block that nothing names",
+         {"*|#*|{B|Box", "*|#*|Show G|G", "*|#*|}", "*|[G", "*|*g", "*|]"},
+         {"*|#*|{B|Box", "*|#*|Show G|G", "*|#*|}", "*|[G", "*|*g", "*|]"},
+         true},
+        {"empty group hidden by a check box",
+         {"*|{C", "*|F without E|F|_E", "*|}", "*|[F", "*|*f", "*|]", "*|[E", "X=1", "*|]"},
+         {"*|{C", "*|F without E|F|_E", "*|}", "*|[F", "*|*f", "*|]", "*|#*|[E", "*|#X=1", "*|#*|]"},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        TempDir dir;
+        ReadDoc r(c.Lines);
+        ASSERT_EQ(r.Result.InputError, 0) << r.Message();
+        const auto last = std::find_if(r.Doc.Elements.rbegin(), r.Doc.Elements.rend(),
+                                       [](const TFormElement& e) { return e.Kind == ElementKind::Group; });
+        ASSERT_NE(last, r.Doc.Elements.rend());
+        EXPECT_EQ(last->Frame->Visible, c.Visible);
+        ASSERT_TRUE(WriteDeck(r.Doc, "T.DCK").DeckWritten);
+        EXPECT_EQ(ReadBytes("T.DCK"), CrLf(c.Written));
+    }
+}
+
+TEST(FormWriter, largestValues_writtenAsNumbersTheEngineReads) {
+    const struct {
+        const char* Deck;  // the value in the deck
+        const char* Typed; // entered in the field, or nullptr
+        const char* Written;
+        const char* Shown; // after reading the written deck
+    } cases[] = {
+        {"1E+99", nullptr, "1E+99", "inf"},
+        {"-1E99", nullptr, "-1E+99", "-inf"},
+        {"5", "1e99", "1E+99", "inf"},
+        {"5", "-1E+99", "-1E+99", "-inf"},
+        {"9.99999999999999E+98", nullptr, "1E+99", "inf"}, // rounded to 14 digits it is 1e99
+        {"9.9999999999999E+98", nullptr, "9.9999999999999E+98", "1.0000E+99"},
+        {"-1E98", nullptr, "-1.0000000000000E+98", "-1.0000E+98"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Deck);
+        TempDir dir;
+        ReadDoc r({std::string("X=") + c.Deck, "*|X|W|W|0|1|-1E99|1E99|"});
+        ASSERT_EQ(r.Result.InputError, 0) << r.Message();
+        if (c.Typed) {
+            r.Doc.Elements[0].Field->Text = c.Typed;
+            r.Doc.Elements[0].Field->Modified = true;
+        }
+        ASSERT_TRUE(WriteDeck(r.Doc, "T.DCK").DeckWritten);
+        EXPECT_EQ(SplitFileLines(ReadBytes("T.DCK"))[0], std::string("X= ") + c.Written);
+        ReadDoc back({SplitFileLines(ReadBytes("T.DCK"))[0], "*|X|W|W|0|1|-1E99|1E99|"}, "B.DCK");
+        ASSERT_EQ(back.Result.InputError, 0) << back.Message();
+        EXPECT_TRUE(back.El(0).Field->ValueKnown);
+        EXPECT_EQ(back.El(0).Field->Text, c.Shown);
+    }
+}
+
+TEST(FormWriter, documentInDirectoryNamedQvx_staysPlain) {
+    TempDir dir;
+    dir.CopyFixtures();
+    std::filesystem::create_directories("runs.qvx");
+    std::filesystem::copy_file("PLANT.QVD", "runs.qvx/PLANT.QVD");
+    FixedPictures pictures;
+    ReadOptions o;
+    o.Pictures = &pictures;
+    TFormDocument doc;
+    const ReadResult read = ReadFormDocument("runs.qvx/PLANT.QVD", doc, o);
+    ASSERT_EQ(read.InputError, 0) << (read.Messages.empty() ? "" : read.Messages[0].Text);
+    EXPECT_EQ(doc.Elements.size(), 21u);
+    ASSERT_TRUE(WriteDeck(doc, "runs.qvx/PLANT.QVD").DeckWritten);
+    EXPECT_EQ(ReadBytes("runs.qvx/PLANT.QVD"), ReadBytes("PLANT.QVD"));
+}
+
+TEST(FormWriter, assignmentNames_writtenSoTheyReadBackAsOneName) {
+    const struct {
+        const char* Deck;
+        const char* Written;
+    } cases[] = {
+        {"ASSIGN \"my run.dat 6", "ASSIGN \"my run.dat 6\" 0"}, // the quote never closed
+        {"ASSIGN", "ASSIGN \"\" 0"},
+        {"assign \"a b.dat\" 12", "assign \"a b.dat\" 12"},
+        {"ASSIGN x.dat", "ASSIGN x.dat 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Deck);
+        TempDir dir;
+        ReadDoc r({c.Deck, "*|?File|"});
+        ASSERT_EQ(r.Result.InputError, 0) << r.Message();
+        ASSERT_TRUE(WriteDeck(r.Doc, "A.DCK").DeckWritten);
+        EXPECT_EQ(ReadBytes("A.DCK"), CrLf({c.Written, "*|?File|"}));
+        ReadDoc back({c.Written, "*|?File|"}, "B.DCK");
+        ASSERT_TRUE(WriteDeck(back.Doc, "C.DCK").DeckWritten);
+        EXPECT_EQ(ReadBytes("C.DCK"), ReadBytes("A.DCK"));
+    }
+}
+
+TEST(FormWriter, rebuiltLine_isAShortStringSoItReadsBackAsWritten) {
+    TempDir dir;
+    const std::string name(240, 'N');
+    ReadDoc r({name + "=1", "*|N|m|m|0|1|0|10|"});
+    ASSERT_EQ(r.Result.InputError, 0) << r.Message();
+    ASSERT_TRUE(WriteDeck(r.Doc, "A.DCK").DeckWritten);
+    EXPECT_EQ(ReadBytes("A.DCK"), CrLf({name + "= 1.00000000000", "*|N|m|m|0|1|0|10|"}));
+    ReadDoc back({name + "= 1.00000000000", "*|N|m|m|0|1|0|10|"}, "B.DCK");
+    ASSERT_TRUE(WriteDeck(back.Doc, "C.DCK").DeckWritten);
+    EXPECT_EQ(ReadBytes("C.DCK"), ReadBytes("A.DCK"));
+}

@@ -102,3 +102,53 @@ TEST(GroupStates, convertUnits_roundTripAndUnreadable) {
     EXPECT_EQ(t.Text, "10.00"); // 50 / 1.8 - 17.7778 = 9.999977...
     EXPECT_EQ(r.Doc.ConvertUnits(1, 1), 0);
 }
+
+TEST(GroupStates, emptyGroup_followsItsRulesAndMovesNothing) {
+    TempDir dir;
+    ReadDoc r({"*|{C", "*|Use E|E", "*|}", "*|[E", "X=1", "*|]"});
+    ASSERT_EQ(r.Result.InputError, 0) << r.Message();
+    const TFrameData& e = *r.El(1).Frame;
+    EXPECT_TRUE(e.Empty);
+    EXPECT_TRUE(e.Visible);
+    EXPECT_TRUE(CheckBoxClicked(r.Doc, 0, 0, false, 0).empty());
+    EXPECT_FALSE(e.Visible);
+    EXPECT_TRUE(CheckBoxClicked(r.Doc, 0, 0, true, 0).empty());
+    EXPECT_TRUE(e.Visible);
+}
+
+// A written form reads back as it was written: a group that the rules disagree about keeps the state
+// its lines were saved in, and a radio block applies the rule of its selected button only.
+TEST(GroupStates, initialStates_disagreeingRulesKeepTheSavedState) {
+    const struct {
+        const char* Case;
+        std::vector<std::string> Lines;
+        std::vector<bool> Visible; // per group, in file order
+    } cases[] = {
+        {"two check boxes, saved shown",
+         {"*|{C", "*|Pump and valve|PUMP|VALVE", "*|No pump|Z|_PUMP", "*|}", "*|[PUMP", "*|*p", "*|]",
+          "*|#*|[VALVE", "*|#*|*v", "*|#*|]", "*|[Z", "*|*z", "*|]"},
+         {true, true, true}},
+        {"two check boxes, saved hidden",
+         {"*|{C", "*|Valve|VALVE|PUMP", "*|No pump|Z|_PUMP", "*|}", "*|#*|[PUMP", "*|#*|*p", "*|#*|]",
+          "*|[VALVE", "*|*v", "*|]", "*|[Z", "*|*z", "*|]"},
+         {false, true, true}},
+        {"radio block without a mark: its last button's rule",
+         {"*|(R", "*|a|A", "*|b|_A", "*|)", "*|[A", "*|*a", "*|]"},
+         {false}},
+        {"several marks: only the selected button's rule",
+         {"*|(R", "*|a|A//checked", "*|b|B//checked", "*|)", "*|#*|[A", "*|#*|*a", "*|#*|]", "*|#*|[B",
+          "*|#*|*b", "*|#*|]"},
+         {false, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        TempDir dir;
+        ReadDoc r(c.Lines);
+        ASSERT_EQ(r.Result.InputError, 0) << r.Message();
+        std::vector<bool> visible;
+        for (const TFormElement& e : r.Doc.Elements)
+            if (e.Kind == ElementKind::Group)
+                visible.push_back(e.Frame->Visible);
+        EXPECT_EQ(visible, c.Visible);
+    }
+}

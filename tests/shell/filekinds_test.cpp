@@ -44,7 +44,7 @@ TEST(FileKinds, encodedFormDocumentsByTheFileNamePartsWholeExtension) {
     EXPECT_TRUE(IsEncodedFormDocument("plant.Qvx"));
     EXPECT_FALSE(IsEncodedFormDocument("/d/x.qvx/plant.qvd"));
     EXPECT_FALSE(IsEncodedFormDocument("/d/x.qvx/plant"));
-    EXPECT_FALSE(IsEncodedFormDocument("/d/plant.qvxz"));
+    EXPECT_TRUE(IsEncodedFormDocument("/d/plant.qvxz")); // extensions count with 4 characters
     EXPECT_FALSE(IsEncodedFormDocument("/d/plant.qvd"));
 }
 
