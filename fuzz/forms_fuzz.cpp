@@ -187,10 +187,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             std::abort();
         if (!WriteDeck(again, "second" + ext).DeckWritten)
             std::abort();
-        std::string first, second;
-        int readError = 0;
-        if (!ReadFileBytes("first" + ext, first, readError) ||
-            !ReadFileBytes("second" + ext, second, readError) || first != second)
+        std::string first, second, readError;
+        if (!ReadWholeFile("first" + ext, first, readError) ||
+            !ReadWholeFile("second" + ext, second, readError) || first != second)
             std::abort();
     };
 

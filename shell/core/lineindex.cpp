@@ -11,29 +11,11 @@ namespace {
 constexpr std::size_t ChunkBytes = 1024 * 1024;
 constexpr std::size_t ReadBytes = 64 * 1024;
 
-/// Finds line ends in one buffer. The position of the next CR is remembered, so a buffer without CRs
-/// is searched for them once and not once per line.
-class TLineEndFinder {
-public:
-    TLineEndFinder(const char* data, std::size_t n) : data_(data), n_(n) {}
-
-    /// The index of the first LF or CR at or after from, or n.
-    std::size_t Next(std::size_t from) {
-        if (!crKnown_ || cr_ < from) {
-            crKnown_ = true;
-            const void* p = std::memchr(data_ + from, '\r', n_ - from);
-            cr_ = p ? static_cast<std::size_t>(static_cast<const char*>(p) - data_) : n_;
-        }
-        const void* lf = std::memchr(data_ + from, '\n', std::min(cr_, n_) - from);
-        return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data_) : cr_;
-    }
-
-private:
-    const char* data_;
-    std::size_t n_;
-    std::size_t cr_ = 0;
-    bool crKnown_ = false;
-};
+/// The index of the first LF at or after from in data[0, n), or n.
+std::size_t NextLf(const char* data, std::size_t from, std::size_t n) {
+    const void* p = std::memchr(data + from, '\n', n - from);
+    return p ? static_cast<std::size_t>(static_cast<const char*>(p) - data) : n;
+}
 
 } // namespace
 
@@ -46,7 +28,7 @@ bool TLineIndex::Open(const std::string& fileName, std::string& error) {
     if (!reader_.Open(fileName, error))
         return false;
     offset_ = lineStart_ = lines_ = longest_ = 0;
-    afterCr_ = false;
+    lastWasCr_ = false;
     pending_.clear();
     {
         std::lock_guard lock(mutex_);
@@ -111,38 +93,25 @@ void TLineIndex::EndLine(std::uint64_t end, std::uint64_t next) {
 
 void TLineIndex::IndexBytes(const char* data, std::size_t n) {
     const std::uint64_t base = offset_;
-    std::size_t i = 0;
-    if (afterCr_ && n > 0) {
-        // The CR that ended the last buffer; an LF right after it belongs to the same line end.
-        afterCr_ = false;
-        i = data[0] == '\n' ? 1 : 0;
-        EndLine(base - 1, base + i);
-    }
-    TLineEndFinder finder(data, n);
-    while (i < n) {
-        const std::size_t j = finder.Next(i);
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t j = NextLf(data, i, n);
         if (j == n)
             break;
-        if (data[j] == '\n') {
-            EndLine(base + j, base + j + 1);
-            i = j + 1;
-        } else if (j + 1 == n) {
-            afterCr_ = true;
-            i = n;
-        } else {
-            i = data[j + 1] == '\n' ? j + 2 : j + 1;
-            EndLine(base + j, base + i);
-        }
+        // A CR right before the LF (perhaps the last byte of the previous buffer) is part of the line end.
+        const bool cr = j > 0 ? data[j - 1] == '\r' : lastWasCr_;
+        EndLine(base + j - (cr ? 1 : 0), base + j + 1);
+        i = j + 1;
     }
+    if (n > 0)
+        lastWasCr_ = data[n - 1] == '\r';
     offset_ = base + n;
 }
 
 void TLineIndex::Finish() {
-    if (afterCr_)
-        EndLine(offset_ - 1, offset_);
-    else if (lineStart_ < offset_)
+    // A last line without an end; a CR at its end is a byte of the line.
+    if (lineStart_ < offset_)
         EndLine(offset_, offset_);
-    afterCr_ = false;
+    lastWasCr_ = false;
     Publish();
     {
         std::lock_guard lock(mutex_);
@@ -174,20 +143,27 @@ void TLineIndex::ForEachLine(std::uint64_t first, const LineVisitor& visit, std:
     }
     std::uint64_t line = first - first % Stride;
     std::string current;
-    bool lineHasBytes = false;
-    bool afterCr = false;
+    std::uint64_t lineBytes = 0; // bytes of the current line so far, also those past maxLineBytes
+    bool lastWasCr = false;      // the last byte of the current line so far is a CR
     std::unique_ptr<char[]> buffer(new char[ReadBytes]);
     // Ends the current line; false when the walk is over.
     const auto endLine = [&]() {
+        // A CR right before the LF belongs to the line end, not to the line.
+        if (lastWasCr && lineBytes <= maxLineBytes && !current.empty())
+            current.pop_back();
         if (line >= first && !visit(line, current))
             return false;
         ++line;
         current.clear();
-        lineHasBytes = false;
+        lineBytes = 0;
+        lastWasCr = false;
         return line < known;
     };
     const auto take = [&](const char* bytes, std::size_t n) {
-        lineHasBytes = lineHasBytes || n > 0;
+        if (n == 0)
+            return;
+        lineBytes += n;
+        lastWasCr = bytes[n - 1] == '\r';
         if (line >= first && current.size() < maxLineBytes)
             current.append(bytes, std::min(n, maxLineBytes - current.size()));
     };
@@ -195,31 +171,17 @@ void TLineIndex::ForEachLine(std::uint64_t first, const LineVisitor& visit, std:
         const std::size_t n = reader_.ReadAt(pos, buffer.get(), ReadBytes);
         if (n == 0) {
             // The end of the file: a last line without an end, or the end of a file that shrank.
-            if (lineHasBytes && line < known && line >= first)
+            if (lineBytes > 0 && line < known && line >= first)
                 visit(line, current);
             return;
         }
         const char* data = buffer.get();
-        std::size_t i = 0;
-        if (afterCr) {
-            afterCr = false;
-            if (data[0] == '\n')
-                i = 1;
-        }
-        TLineEndFinder finder(data, n);
-        while (i < n) {
-            const std::size_t j = finder.Next(i);
+        for (std::size_t i = 0; i < n;) {
+            const std::size_t j = NextLf(data, i, n);
             take(data + i, j - i);
             if (j == n)
                 break;
-            std::size_t next = j + 1;
-            if (data[j] == '\r') {
-                if (j + 1 == n)
-                    afterCr = true; // an LF at the start of the next buffer belongs to this line end
-                else if (data[j + 1] == '\n')
-                    next = j + 2;
-            }
-            i = next;
+            i = j + 1;
             if (!endLine())
                 return;
         }

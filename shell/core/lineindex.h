@@ -1,7 +1,7 @@
 // The lines of a text file of any size, without reading it into memory. Opening indexes the first part
 // of the file at once and the rest in a background thread; the lines known so far can be read while
-// the index grows. Lines end at LF, CR LF or a lone CR; a last line without an end counts (as
-// SplitLines counts them).
+// the index grows. Lines are those of SplitLines: a line ends at LF, a CR right before the LF belongs
+// to the line end, any other CR is a byte of its line, and a last line without an end counts.
 //
 // Memory stays small: the index keeps the start of every Stride-th line only, and a line is found by
 // reading forward from the nearest kept start. Reads go through TFileReader, so a file that shrinks
@@ -81,7 +81,7 @@ private:
     std::uint64_t lineStart_ = 0; ///< start of the line being indexed
     std::uint64_t lines_ = 0;     ///< lines ended so far
     std::uint64_t longest_ = 0;
-    bool afterCr_ = false;               ///< the last byte indexed was a CR whose line is not counted yet
+    bool lastWasCr_ = false;             ///< the last byte indexed was a CR (an LF next ends its line)
     std::vector<std::uint64_t> pending_; ///< kept line starts not yet published
 
     // Published state.

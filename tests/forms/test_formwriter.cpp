@@ -458,8 +458,8 @@ TEST(FormWriter, largestValues_writtenAsNumbersTheEngineReads) {
             r.Doc.Elements[0].Field->Modified = true;
         }
         ASSERT_TRUE(WriteDeck(r.Doc, "T.DCK").DeckWritten);
-        EXPECT_EQ(SplitFileLines(ReadBytes("T.DCK"))[0], std::string("X= ") + c.Written);
-        ReadDoc back({SplitFileLines(ReadBytes("T.DCK"))[0], "*|X|W|W|0|1|-1E99|1E99|"}, "B.DCK");
+        EXPECT_EQ(SplitLines(ReadBytes("T.DCK"))[0], std::string("X= ") + c.Written);
+        ReadDoc back({SplitLines(ReadBytes("T.DCK"))[0], "*|X|W|W|0|1|-1E99|1E99|"}, "B.DCK");
         ASSERT_EQ(back.Result.InputError, 0) << back.Message();
         EXPECT_TRUE(back.El(0).Field->ValueKnown);
         EXPECT_EQ(back.El(0).Field->Text, c.Shown);
