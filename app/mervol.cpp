@@ -55,16 +55,6 @@ TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
 
     // FormCreate
     AppState().TableRunning = false;
-    // A pipe or device in the defaults file's place would block the start or never end; it counts as
-    // damaged. (A directory there has its own message from the reading.)
-    std::string dftError;
-    if (QFileInfo(DftPath()).exists() && !QFileInfo(DftPath()).isDir() &&
-        !CheckReadableFile(ToStd(DftPath()), dftError)) {
-        ShowMsg(QStringLiteral("The defaults file ") + DftPath() + QStringLiteral(" cannot be read: ") +
-                    FromStd(dftError),
-                0, true);
-        return;
-    }
     if (!ReadDFT())
         return;
     AppState().AssignedOutputFiles.clear();

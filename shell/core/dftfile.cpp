@@ -233,6 +233,10 @@ DftStatus ReadDftFile(const std::string& path, TSettingsRecord& record) {
         return {DftError::Missing, "The defaults file " + path + " does not exist."};
     if (fs::is_directory(st))
         return {DftError::Unreadable, "The defaults file " + path + " cannot be read: it is a directory."};
+    // A pipe or device in the file's place would block the start or never end.
+    std::string why;
+    if (!CheckReadableFile(path, why))
+        return {DftError::Unreadable, "The defaults file " + path + " cannot be read: " + why};
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return {DftError::Unreadable,
