@@ -20,6 +20,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 
+#include <algorithm>
+
 namespace bramoli {
 
 namespace {
@@ -151,6 +153,13 @@ QMdiSubWindow* TDORVANELFORM::AddDocumentWindow(TDocumentWindow* window) {
     const QSize area = mdi_->viewport()->size();
     if (area.width() > 200 && area.height() > 150)
         sub->resize(sub->sizeHint().expandedTo(QSize(area.width() * 3 / 4, area.height() * 3 / 4)).boundedTo(area));
+    // New windows cascade from the top left corner and start over before one would leave the frame
+    // (the area's own placement puts them side by side, partly outside the visible frame).
+    constexpr int cascadeStep = 26;
+    const int roomX = area.width() - sub->width(), roomY = area.height() - sub->height();
+    const int places = std::max(1, std::min(roomX, roomY) / cascadeStep + 1);
+    const int place = static_cast<int>((mdi_->subWindowList().size() - 1) % places);
+    sub->move(place * cascadeStep, place * cascadeStep);
     if (auto* editor = qobject_cast<TEditForm*>(window))
         connect(editor, &TEditForm::MenuUpdateNeeded, this, &TDORVANELFORM::UpdateMenu);
     window->show();

@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPrinter>
+#include <QSet>
 
 #include <sys/stat.h>
 
@@ -85,6 +88,19 @@ TEST_F(Documents, openingADeckOffersItsFilesInTheWindowsMenu) {
     EXPECT_EQ(Captions(w.DocumentWindows(), kindListingView), QStringList{deckDir + "/RUN.LST"});
     w.ActionNamed("Log1")->trigger();
     EXPECT_EQ(Captions(w.DocumentWindows(), kindLogView), QStringList{deckDir + "/run.log"});
+}
+
+TEST_F(Documents, newWindowsCascadeInsideTheFrame) {
+    TDORVANELFORM& w = Open();
+    w.resize(1000, 700);
+    w.show();
+    QSet<QPoint> corners;
+    for (int i = 0; i < 12; ++i)
+        corners << Add(kindTextEditor, QString("/d/f%1.txt").arg(i))->parentWidget()->pos();
+    const QRect area = w.MdiArea()->viewport()->rect();
+    for (QMdiSubWindow* sub : w.MdiArea()->subWindowList())
+        EXPECT_TRUE(area.contains(sub->geometry())) << sub->windowTitle().toStdString();
+    EXPECT_GT(corners.size(), 3);
 }
 
 TEST_F(Documents, derivedNamesTakeTheFirstDotOfTheFileNameNotOfTheDirectory) {
