@@ -171,11 +171,12 @@ int TTextView::IndexProgress() const {
 }
 
 void TTextView::WaitUntilIndexed() {
-    if (!Indexing())
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    index_->WaitUntilFinished();
-    QApplication::restoreOverrideCursor();
+    if (Indexing()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        index_->WaitUntilFinished();
+        QApplication::restoreOverrideCursor();
+    }
+    // The index may have finished after the last tick: the scroll range must reach the last line now.
     IndexTick();
 }
 
