@@ -5,6 +5,7 @@
 // 2. A large output file: open and first screen (goal: under 1 s) and the memory the process gains while
 //    the whole file is indexed and searched to its end (goal: under a fifth of the file's size).
 // The files are written to a temporary directory and removed afterwards.
+#include "appstate.h"
 #include "finddialogs.h"
 #include "textview.h"
 #include "viewform.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    bramoli::TAppState state;
     const qint64 outputMb = argc > 1 ? std::atoll(argv[1]) : 430;
     QTemporaryDir dir;
     bool ok = true;
