@@ -1,5 +1,6 @@
 // Topic lookup in help files and the help file name of a form document.
 #include "helptext.h"
+#include "textio.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,15 @@ TEST_F(HelpFileTest, readFailuresLeaveAMessageAndNumberMinusOne) {
     EXPECT_EQ(text, "IO error");
     EXPECT_EQ(number, -1);
     EXPECT_EQ(GetHelpText(text, number), NoHelpTopicText);
+
+    // A file beyond the reader's bound (sparse, so nothing is written) counts as too large to hold.
+    const fs::path huge = dir / "proj.v2" / "HUGE.HLP";
+    std::ofstream(huge).put('.');
+    fs::resize_file(huge, MaxTextFileSize + 1);
+    number = 3;
+    ReadHelpFile(huge.string(), text, number);
+    EXPECT_EQ(text, "Insufficient memory to load help file.");
+    EXPECT_EQ(number, -1);
 }
 
 } // namespace
