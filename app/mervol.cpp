@@ -27,7 +27,7 @@ namespace bramoli {
 namespace {
 
 /// The largest recent-file list read at start: room for eight paths of the longest length a path has.
-constexpr qint64 MaxRecentListBytes = 64 * 1024;
+constexpr std::uint64_t MaxRecentListBytes = 64 * 1024;
 
 } // namespace
 
@@ -74,11 +74,7 @@ TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
     if (QFileInfo::exists(fnl)) {
         // Something else in the list's place (a directory, a device, a huge file) leaves the list empty.
         std::string error;
-        const qint64 size = QFileInfo(fnl).size();
-        if (CheckReadableFile(ToStd(fnl), error) && size > MaxRecentListBytes)
-            error = ToStd(fnl) + " is too large (" + std::to_string(size) + " bytes; at most " +
-                    std::to_string(MaxRecentListBytes) + ")";
-        if (error.empty()) {
+        if (CheckReadableFile(ToStd(fnl), error, MaxRecentListBytes)) {
             for (const std::string& p : LoadRecentFiles(ToStd(fnl)))
                 RecentFiles << FromStd(p);
             FixFileNameList();

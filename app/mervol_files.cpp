@@ -43,15 +43,9 @@ constexpr qint64 MaxPictureBytes = 256 * 1024 * 1024;
 /// Whether the file is a regular, readable file of at most maxBytes; otherwise the reason, naming it.
 bool CheckOpenable(const std::string& file, qint64 maxBytes, QString& error) {
     std::string reason;
-    if (!CheckReadableFile(file, reason)) {
-        error = FromStd(reason);
-        return false;
-    }
-    const qint64 size = QFileInfo(FromStd(file)).size();
-    if (size <= maxBytes)
-        return true;
-    error = FromStd(file) + QStringLiteral(" is too large (%1 bytes; at most %2)").arg(size).arg(maxBytes);
-    return false;
+    const bool readable = CheckReadableFile(file, reason, static_cast<std::uint64_t>(maxBytes));
+    error = FromStd(reason);
+    return readable;
 }
 
 /// The first lines of the file (at most n, each cut to MaxMarkerLineBytes).

@@ -132,14 +132,19 @@ int OpenRegularFileForReading(const std::string& fileName, std::uint64_t& size, 
     return fd;
 }
 
-bool CheckReadableFile(const std::string& fileName, std::string& error) {
+bool CheckReadableFile(const std::string& fileName, std::string& error, std::uint64_t maxBytes) {
     struct stat st {};
     int err = 0;
     const int fd = OpenRegularFile(fileName, st, error, err);
     if (fd < 0)
         return false;
     ::close(fd);
-    return true;
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size <= maxBytes)
+        return true;
+    error = fileName + " is too large (" + std::to_string(size) + " bytes; at most " +
+            std::to_string(maxBytes) + ")";
+    return false;
 }
 
 bool ReadWholeFile(const std::string& fileName, std::string& content, std::string& error, int* errorNumber) {

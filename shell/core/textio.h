@@ -19,9 +19,10 @@ namespace bramoli {
 int FileErrorNumber(int err);
 
 /// Whether the file can be opened for reading and is a regular file (not a directory, device, pipe or
-/// socket); false with a reason ("Cannot open NAME: Permission denied", "NAME is not a regular file").
-/// Callers check this before they change anything on the way to opening a file.
-bool CheckReadableFile(const std::string& fileName, std::string& error);
+/// socket) of at most maxBytes; false with a reason ("Cannot open NAME: Permission denied", "NAME is not
+/// a regular file", "NAME is too large (N bytes; at most M)"). Callers check this before they change
+/// anything on the way to opening a file.
+bool CheckReadableFile(const std::string& fileName, std::string& error, std::uint64_t maxBytes = UINT64_MAX);
 
 /// Opens a regular file for reading without blocking (not even on a FIFO): the descriptor, which the
 /// caller closes, and the file's size; -1 with the message CheckReadableFile gives.
