@@ -86,16 +86,27 @@ std::vector<int> KindsDisposedBy(const QString& path, bool formByMarker) {
     case TOpenAs::Deck:
         return {kindDeckEditor, kindDiagram, kindListingView, kindLogView,
                 kindTable,      kindPlot,    kindOutputView};
-    case TOpenAs::Diagram: return {kindDiagram};
-    case TOpenAs::Table: return {kindTable};
-    case TOpenAs::PlotData: return {kindPlot};
-    case TOpenAs::Listing: return {kindListingView};
-    case TOpenAs::Log: return {kindLogView};
+    case TOpenAs::Diagram:
+        return {kindDiagram};
+    case TOpenAs::Table:
+        return {kindTable};
+    case TOpenAs::PlotData:
+        return {kindPlot};
+    case TOpenAs::Listing:
+        return {kindListingView};
+    case TOpenAs::Log:
+        return {kindLogView};
     case TOpenAs::FormDocument:
     case TOpenAs::Plot:
-    case TOpenAs::Text: return {};
+    case TOpenAs::Text:
+        return {};
     }
     return {};
+}
+
+/// Whether DisposeKALMOSWindows(k) closes a window of this kind: kinds within 100 of k.
+bool DisposedBy(int kind, int k) {
+    return std::abs(kind - k) <= 100;
 }
 
 /// The same file: equal paths, or paths that lead to the same existing file.
@@ -238,7 +249,8 @@ void TDORVANELFORM::ReadaFile(const QString& path) {
     case TOpenAs::FormDocument:
         QApplication::restoreOverrideCursor();
         // The form window is not part of this program yet.
-        ShowMsg(QStringLiteral("Form documents cannot be opened in this version of BRAMOLI: ") + path, 1, true);
+        ShowMsg(QStringLiteral("Form documents cannot be opened in this version of BRAMOLI: ") + path, 1,
+                true);
         return;
     case TOpenAs::Plot:
         QApplication::restoreOverrideCursor();
@@ -272,7 +284,7 @@ void TDORVANELFORM::DisposeKALMOSWindows(int k) {
     for (;;) {
         TDocumentWindow* found = nullptr;
         for (TDocumentWindow* w : DocumentWindows())
-            if (std::abs(w->Kind() - k) <= 100) {
+            if (DisposedBy(w->Kind(), k)) {
                 found = w;
                 break;
             }
@@ -324,7 +336,7 @@ void TDORVANELFORM::DisposeKALMOSWindows(int k) {
 bool TDORVANELFORM::QueryKALMOSWindows(const std::vector<int>& kinds) const {
     for (TDocumentWindow* w : DocumentWindows()) {
         const bool disposed =
-            std::any_of(kinds.begin(), kinds.end(), [w](int k) { return std::abs(w->Kind() - k) <= 100; });
+            std::any_of(kinds.begin(), kinds.end(), [w](int k) { return DisposedBy(w->Kind(), k); });
         if (disposed && !w->QuerySave())
             return false;
     }
