@@ -347,8 +347,8 @@ TEST(FormLayout, unitLabelFollowsTheUnitSystem) {
 }
 
 TEST(FormLayout, textLines_alignmentsTabStopsInAndOutOfGroups) {
-    Laid l({"*|[G|G", "*|<ALIGN1> RIGHT", "*|*R", "*|*R2|ab", "*|<ALIGN1> LEFT", "*|<TAB0> 5", "*|*L|x|12", "*|]",
-            "*|<TAB0> 0", "*|<ALIGN1> RIGHT", "*|*Right heading", "*|<ALIGN1> LEFT", "*|<TAB1> 300",
+    Laid l({"*|[G|G", "*|<ALIGN1> RIGHT", "*|*R", "*|*R2|ab", "*|<ALIGN1> LEFT", "*|<TAB0> 5", "*|*L|x|12",
+            "*|]", "*|<TAB0> 0", "*|<ALIGN1> RIGHT", "*|*Right heading", "*|<ALIGN1> LEFT", "*|<TAB1> 300",
             "*|*Tabbed|v"});
     const struct {
         std::size_t Element;
@@ -377,4 +377,17 @@ TEST(FormLayout, textLines_alignmentsTabStopsInAndOutOfGroups) {
         EXPECT_EQ(l.B(r.Element).Field, r.Field);
     }
     EXPECT_EQ(l.B(0).Frame, (TBox{14, 18, 560, 92}));
+}
+
+TEST(FormLayout, rightAlignment_fileFieldKeepsClearOfItsLabel) {
+    Laid l(
+        {"ASSIGN weather.dat 10", "*|?Weather data file of the site|0", "E=1", "*|E|kWh/a|kWh/a|0|1|0|10|0"});
+    // The file input makes FormWidth its label's right edge (14 + 29 x 7) + M + GetWidth("weather.dat")
+    // = 217 + 14 + 91 = 322. A = "kWh/a" (35). Lined up the field would start at
+    // 322 - 21 - 91 - 35 + 1 + 14 = 190, left of the label's right edge + 5: it starts at 222 instead
+    // and is 32 narrower.
+    EXPECT_EQ(l.layout.FormWidth, 322);
+    EXPECT_EQ(l.B(0).FileField, (TBox{222, 10, 59, 15}));
+    EXPECT_EQ(l.B(1).UnitLabel->Left, 322 - 14 - 35);
+    EXPECT_EQ(l.B(1).Field->Left, 273 - 7 - 70);
 }
