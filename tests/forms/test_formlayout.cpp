@@ -391,3 +391,16 @@ TEST(FormLayout, rightAlignment_fileFieldKeepsClearOfItsLabel) {
     EXPECT_EQ(l.B(1).UnitLabel->Left, 322 - 14 - 35);
     EXPECT_EQ(l.B(1).Field->Left, 273 - 7 - 70);
 }
+
+TEST(FormLayout, blockInGroup_standsBelowTheGroupsContentsAndMovesWithIt) {
+    Laid l({"*|[G|G", "*|(R|Radio", "*|One|G", "*|)", "*|]", "X=1", "*|X|m|m|0|1|0|10|0"});
+    // The block (5 + 22 + 24 = 51 high) starts at the group's height 24; the group grows by 51 + 8,
+    // closes at 83 + 5. After the group: placeholder top (75 - 17) + 16 + group top 18 + 17.
+    EXPECT_EQ(l.B(0).Frame, (TBox{14, 18, 560, 88}));
+    EXPECT_EQ(l.B(1).Frame, (TBox{14, 24, 560, 51}));
+    EXPECT_EQ(l.B(2).Label.Top, 58 + 16 + 18 + 17);
+    const TElementBoxes block = l.B(1);
+    ApplyGroupChange(l.layout, l.read->Doc, GroupChange{0, false});
+    EXPECT_EQ(l.B(1), block);
+    EXPECT_EQ(l.B(2).Label.Top, 109 - 100);
+}
