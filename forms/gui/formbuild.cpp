@@ -47,12 +47,13 @@ void Put(QWidget* widget, const TBox& box) {
     widget->setGeometry(box.Left, box.Top, box.Width, box.Height);
 }
 
-void Put(QWidget* widget, const std::optional<TBox>& box) {
+/// Places the control on its box; a control without a box, or not to be shown, is hidden.
+void Put(QWidget* widget, const std::optional<TBox>& box, bool shown = true) {
     if (!widget)
         return;
     if (box)
         Put(widget, *box);
-    widget->setVisible(box.has_value());
+    widget->setVisible(box.has_value() && shown);
 }
 
 QString UnitText(const TFormElement& e, int unitSystem) {
@@ -270,9 +271,8 @@ void TFormControls::ApplyGeometry() {
         Put(c.Image, b.Picture);
         Put(c.Button, b.Button);
         if (c.Frame) {
-            Put(c.Frame, b.Frame);
             const std::optional<TFrameData>& frame = doc.Elements[i].Frame;
-            c.Frame->setVisible(b.Frame && frame && frame->Visible && !frame->Empty);
+            Put(c.Frame, b.Frame, frame && frame->Visible && !frame->Empty);
         }
         for (std::size_t k = 0; k < c.Items.size(); ++k)
             Put(c.Items[k], k < b.Items.size() ? std::optional<TBox>(b.Items[k]) : std::nullopt);
