@@ -9,6 +9,7 @@
 #include "settings.h"
 #include "shellglobals.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -316,13 +317,10 @@ void TSetupDlg::SpeedButton1Click(int k) {
     ShowGlyph(k, *chosen);
 }
 
-void TSetupDlg::ShowGlyph(int k, const QString& picturePath) {
-    QToolButton* button = SpeedButton[k - 1];
+QIcon LinkButtonIcon(const QString& picturePath) {
     const QImage image = picturePath.isEmpty() ? QImage() : QImage(picturePath);
-    if (image.isNull()) {
-        button->setIcon(style()->standardIcon(QStyle::SP_FileLinkIcon));
-        return;
-    }
+    if (image.isNull())
+        return QApplication::style()->standardIcon(QStyle::SP_FileLinkIcon);
     QIcon icon;
     if (image.width() == 32) {
         // Two images side by side: normal and disabled.
@@ -331,7 +329,11 @@ void TSetupDlg::ShowGlyph(int k, const QString& picturePath) {
     } else {
         icon.addPixmap(QPixmap::fromImage(image));
     }
-    button->setIcon(icon);
+    return icon;
+}
+
+void TSetupDlg::ShowGlyph(int k, const QString& picturePath) {
+    SpeedButton[k - 1]->setIcon(LinkButtonIcon(picturePath));
 }
 
 bool TSetupDlg::eventFilter(QObject* watched, QEvent* event) {
