@@ -37,10 +37,6 @@ namespace {
 const QString PictureTitle = QStringLiteral("Select a bitmap for the button (16 x 16 or 32 x 16 pixels)");
 const QString PictureFilter = QStringLiteral("Bitmaps (*.bmp)|*.bmp");
 
-QColor FromColorRef(int32_t c) {
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
 int32_t ToColorRef(const QColor& c) {
     return ColorRef(c.red(), c.green(), c.blue());
 }
