@@ -519,3 +519,16 @@ TEST_F(FormControlsTest, build_twoThousandValueInputs_takesWellUnderASecond) {
     EXPECT_EQ(controls.Elements().size(), 2000u);
     EXPECT_LT(ms, 1000);
 }
+
+TEST_F(FormControlsTest, showValues_afterUnitConversion_showsTextsAndUnitsLeavingFieldsUnedited) {
+    Open({"T=20", "*|Temperature|C|F|17.7778|1.8|0|1000.00|"});
+    EXPECT_EQ(C(0).Field->text(), "20.00");
+    EXPECT_EQ(C(0).UnitLabel->text(), "C");
+    read->Doc.ConvertUnits(PrimaryUnits, SecondaryUnits);
+    controls.ShowValues();
+    EXPECT_EQ(C(0).Field->text(), "68.00");
+    EXPECT_EQ(C(0).UnitLabel->text(), "F");
+    EXPECT_EQ(C(0).UnitLabel->width(), metrics.TextWidth(E(0).Fonts[2], "F"));
+    EXPECT_FALSE(E(0).Field->Modified);
+    EXPECT_EQ(E(0).Field->Text, "68.00");
+}
