@@ -50,11 +50,20 @@ void Builder::RightAlign(int page, int w) {
             b.Label.Width = w - b.Label.Left - 1;
         if (!b.Automatic)
             continue;
+        // A button outside the main page's button column stays beside what it belongs to: it moves
+        // with the unit label or the list, so it never ends up under the field that moved right.
+        const bool ownButton = b.Button && page != 0;
         if (e.Kind == ElementKind::ValueInput && b.UnitLabel && b.Field) {
+            const int old = b.UnitLabel->Left;
             b.UnitLabel->Left = w - m - a;
             b.Field->Left = b.UnitLabel->Left - dw - b.Field->Width;
+            if (ownButton)
+                b.Button->Left += b.UnitLabel->Left - old;
         } else if (e.Kind == ElementKind::Dropdown && b.List) {
+            const int old = b.List->Left;
             b.List->Left = w - a - 3 * dw - b.List->Width + 1;
+            if (ownButton)
+                b.Button->Left += b.List->Left - old;
         } else if (e.Kind == ElementKind::FileInput && b.FileField) {
             TBox& f = *b.FileField;
             f.Left = w - 3 * dw - f.Width - a + 1 + (e.InGroup ? 0 : m);

@@ -404,3 +404,13 @@ TEST(FormLayout, blockInGroup_standsBelowTheGroupsContentsAndMovesWithIt) {
     EXPECT_EQ(l.B(1), block);
     EXPECT_EQ(l.B(2).Label.Top, 109 - 100);
 }
+
+TEST(FormLayout, rightAlignment_buttonOnATabPageMovesWithItsUnitLabel) {
+    Laid l({"*|<TABWINDOW NAME=\"T\">", "A=1", "*|Alpha|m|m|0|1|0|10|0|APPLINK|x", "*|</TABWINDOW>"});
+    // Built: field (5 + 1) x 7 = 42, 70 wide; unit label 112 + 7 = 119; button 112 + 7 + 7 + 10 = 136.
+    // Lined up on W = 560 with A = 7: unit label 539 (420 further right), field 462; the button keeps
+    // its place beside the unit label: 556, right of the unit label's right edge 546.
+    EXPECT_EQ(l.B(0).UnitLabel->Left, 539);
+    EXPECT_EQ(l.B(0).Field->Left, 462);
+    EXPECT_EQ(l.B(0).Button->Left, 556);
+}
