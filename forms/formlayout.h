@@ -60,6 +60,9 @@ struct TElementBoxes {
     std::vector<TBox> Items;       ///< blocks: one box per check box or radio button
     /// TAB2 was at its automatic value when the element was made (the right-alignment pass moves it).
     bool Automatic = false;
+    /// How a text line's label aligns its text (right and centred labels with a field become left-aligned).
+    TAlignment LabelAlignment = TAlignment::Left;
+    bool operator==(const TElementBoxes&) const = default;
 };
 
 /// The layout metrics measured in the canvas font.

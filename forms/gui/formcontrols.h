@@ -12,9 +12,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QToolButton>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,18 @@ public:
     virtual void SetInputError(int value) = 0;
 };
 
+class TFormControls;
+class TSlotStyles;
+
+/// Starts link application link (1 to 4, when the settings name one) with the command as its argument,
+/// or the command itself as a command line (StartBrowser, AppButtonClicked). A missing application is
+/// offered for browsing; the located file is kept in the settings. Returns whether a program started.
+bool StartLinkCommand(int link, const std::string& command);
+
+/// Asks the question about a missing file (warning, Yes and No, beep) and, on Yes, lets the user locate
+/// it in a file dialog preset to fileName. None when the user declines or cancels.
+std::optional<std::string> BrowseForMissingFile(const QString& question, const std::string& fileName);
+
 class TDescriptor : public QLabel {
     Q_OBJECT
 public:
@@ -65,6 +80,9 @@ class TInput : public QLineEdit {
 public:
     TInput(TFormHost& host, int element, QWidget* parent);
     int Element;
+    int HelpTag = HelpTagInput;
+    /// The help number of the field's command.
+    int HelpNumber() const;
     /// The number check (ExitV): sets InputError 0, or 100 with the message when the text is not a
     /// number in range; on an error the field gets the focus back with its text selected.
     bool ExitV();
@@ -81,6 +99,8 @@ class TOpenFile : public QLineEdit {
 public:
     TOpenFile(TFormHost& host, int element, QWidget* parent);
     int Element;
+    int HelpTag = HelpTagList;
+    int HelpNumber() const;
     /// The file dialog (ShowOpenFileDlg); Browsed is set whatever the answer.
     void ShowOpenFileDlg();
 
@@ -96,6 +116,8 @@ class TFileInput : public QComboBox {
 public:
     TFileInput(TFormHost& host, int element, QWidget* parent);
     int Element;
+    int HelpTag = HelpTagList;
+    int HelpNumber() const;
 
 private:
     TFormHost& host_;
@@ -128,6 +150,8 @@ public:
     TGCheckBox(TFormHost& host, int element, int item, QWidget* parent);
     int Element;
     int Item;
+    /// The controls that move when the click shows or hides groups.
+    TFormControls* Controls = nullptr;
     void CheckBoxClicked();
 
 private:
@@ -140,6 +164,7 @@ public:
     TGRadioButton(TFormHost& host, int element, int item, QWidget* parent);
     int Element;
     int Item;
+    TFormControls* Controls = nullptr;
     void RadioButtonClicked();
 
 private:
@@ -155,7 +180,10 @@ public:
     int Element;
     void StartBrowser();
     void HandleHRef(QPoint position);
+    /// The hint and, while Ctrl is held, the outline of the area under the mouse.
+    void MouseMove(QPoint position, bool controlDown);
     QString LastHint;
+    /// The outline drawn last (inverted colours); empty when none is drawn.
     QRect LastOutline;
 
 protected:
@@ -201,14 +229,26 @@ public:
     /// Applies the changes of a click: moves the controls of the page by the layout and shows or hides
     /// the frames.
     void ApplyGroupChanges(const std::vector<GroupChange>& changes);
+    /// Called after a click moved controls (the page's scroll range changed in the layout).
+    std::function<void()> GroupsChanged;
 
     const std::vector<TElementControls>& Elements() const { return controls_; }
     /// The element a widget belongs to, or -1.
     int ElementOf(const QWidget* widget) const;
 
 private:
+    void BuildElement(int index, QWidget* parent, TSlotStyles& styles);
+    void BuildItems(int index, TSlotStyles& styles);
+    /// Keeps a new control for Clear.
+    template <class W> W* Own(W* widget) {
+        owned_.emplace_back(widget);
+        return widget;
+    }
+
     TFormHost& host_;
     std::vector<TElementControls> controls_;
+    /// Every control created, in creation order.
+    std::vector<QPointer<QWidget>> owned_;
 };
 
 } // namespace bramoli

@@ -1,1 +1,37 @@
 #include "qtmetrics.h"
+
+#include "textfile.h"
+
+namespace bramoli {
+
+QFont FontOfSlot(const TFontSlot& slot) {
+    // The stored name ("Arial", "MS LineDraw") stays; Qt's substitution table maps it to an installed font.
+    QFont font(FormText(slot.Name));
+    font.setPointSize(slot.Size > 0 ? slot.Size : 11);
+    font.setBold(slot.Style.Bold);
+    font.setItalic(slot.Style.Italic);
+    font.setUnderline(slot.Style.Underline);
+    return font;
+}
+
+QString FormText(std::string_view bytes) {
+    return QString::fromStdString(DecodeText(bytes, DetectEncoding(bytes)));
+}
+
+const QFontMetrics& TQtTextMetrics::MetricsOf(const TFontSlot& font) const {
+    for (const auto& [slot, metrics] : cache_)
+        if (slot == font)
+            return metrics;
+    cache_.emplace_back(font, QFontMetrics(FontOfSlot(font)));
+    return cache_.back().second;
+}
+
+int TQtTextMetrics::TextWidth(const TFontSlot& font, std::string_view text) const {
+    return MetricsOf(font).horizontalAdvance(FormText(text));
+}
+
+int TQtTextMetrics::TextHeight(const TFontSlot& font, std::string_view) const {
+    return MetricsOf(font).height();
+}
+
+} // namespace bramoli

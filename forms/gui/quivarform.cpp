@@ -1,1 +1,476 @@
 #include "quivarform.h"
+
+#include "finddialogs.h"
+#include "formprint.h"
+#include "formreader.h"
+#include "formwriter.h"
+#include "lib1.h"
+#include "platform.h"
+#include "qtconv.h"
+#include "qtmetrics.h"
+#include "quivarform_highlighter.h"
+#include "shellglobals.h"
+#include "textcommands.h"
+#include "textio.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace bramoli {
+
+bool CopyDocument(const QString& from, const QString& to, QString& error) {
+    std::string bytes, why;
+    if (!ReadWholeFile(Unquote(ToStd(from)), bytes, why) || !WriteFileAtomically(Unquote(ToStd(to)), bytes, why)) {
+        error = FromStd(why);
+        return false;
+    }
+    return true;
+}
+
+TQUIVARForm::TQUIVARForm(QWidget* parent) : TDocumentWindow(kindForm, parent) {
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    TabControl = new QTabBar(this);
+    TabControl->setFocusPolicy(Qt::NoFocus);
+    TabControl->setExpanding(false);
+    TabControl->setDrawBase(true);
+    // Page switches are decided before the tab changes (a refused switch is never shown), so the tab
+    // bar's own mouse and wheel handling is taken over in eventFilter.
+    TabControl->installEventFilter(this);
+
+    pageArea_ = new QWidget(this);
+    stack_ = new QStackedLayout(pageArea_);
+    stack_->setContentsMargins(0, 0, 0, 0);
+
+    Editor = new QPlainTextEdit(pageArea_);
+    Editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Editor->setTabChangesFocus(false);
+    KeepSelectionVisible(*Editor);
+    Editor->viewport()->setMouseTracking(true);
+    Editor->viewport()->installEventFilter(this);
+    stack_->addWidget(Editor);
+    highlighter_ = new TSourceHighlighter(Editor->document());
+    connect(Editor->document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        // EditorChange: every change of the text by the user means the deck is no longer saved.
+        if (!loadingEditor_ && (removed > 0 || added > 0))
+            AppState().DeckSaved = false;
+    });
+
+    const TTextPopupMenu menu = CreateTextPopupMenu(this, Editor);
+    PopupMenu1 = menu.Menu;
+    Comment1 = menu.Comment1;
+    Undo1 = menu.Undo1;
+    Cut1 = menu.Cut1;
+    Copy1 = menu.Copy1;
+    Paste1 = menu.Paste1;
+    SelectAll1 = menu.SelectAll1;
+
+    FindDialog = new TFindDialog(this);
+    ReplaceDialog = new TReplaceDialog(this);
+    connect(FindDialog, &TFindDialog::FindRequested, this, [this] { Find(FindDialog); });
+    connect(ReplaceDialog, &TFindDialog::FindRequested, this, [this] { Find(ReplaceDialog); });
+    connect(ReplaceDialog, &TReplaceDialog::ReplaceRequested, this, [this] { Replace(ReplaceDialog); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(TabControl);
+    layout->addWidget(pageArea_, 1);
+    TabControl->hide();
+
+    metrics_ = std::make_unique<TQtTextMetrics>();
+    controls_ = std::make_unique<TFormControls>(*this);
+    PageBox(0);
+    ShowPage(0);
+
+    AppState().QUIVARForm = this;
+    hide();
+}
+
+TQUIVARForm::~TQUIVARForm() {
+    // FormDestroy: a closing program leaves the controls to the window's own destruction.
+    if (!AppState().AppClosing)
+        DisposeContent();
+    disposing_ = true;
+}
+
+QWidget* TQUIVARForm::Frame() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        return sub;
+    return this;
+}
+
+QScrollArea* TQUIVARForm::PageBox(int page) {
+    while (static_cast<int>(ScrollBoxes.size()) <= page) {
+        auto* box = new QScrollArea(pageArea_);
+        box->setWidgetResizable(false);
+        box->setFrameShape(QFrame::NoFrame);
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        box->setBackgroundRole(QPalette::Base);
+        auto* content = new QWidget;
+        content->setAutoFillBackground(true);
+        QPalette white = content->palette();
+        white.setColor(QPalette::Window, Qt::white);
+        content->setPalette(white);
+        box->setWidget(content);
+        box->installEventFilter(this);
+        box->viewport()->installEventFilter(this);
+        content->installEventFilter(this);
+        stack_->addWidget(box);
+        ScrollBoxes.push_back(box);
+        pageContents_.push_back(content);
+    }
+    return ScrollBoxes[static_cast<std::size_t>(page)];
+}
+
+const TTextMetrics& TQUIVARForm::Metrics() const { return *metrics_; }
+
+void TQUIVARForm::SetInputError(int value) { AppState().InputError = value; }
+
+void TQUIVARForm::ShowFormMessage(const FormMessage& message) {
+    switch (message.Kind) {
+    case MessageKind::Error:
+        ShowMsg(FromStd(message.Text), 0, message.Beep);
+        break;
+    case MessageKind::Information:
+        ShowMsg(FromStd(message.Text), 1, message.Beep);
+        break;
+    case MessageKind::Warning:
+        ShowMsg(FromStd(message.Text), 6, message.Beep);
+        break;
+    case MessageKind::BeepOnly:
+        Beep();
+        break;
+    }
+}
+
+bool TQUIVARForm::ReadDeck(const QString& fileName) {
+    SetFileName(fileName);
+    QWidget* frame = Frame();
+    const bool wasVisible = frame->isVisible();
+    frame->hide();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setUpdatesEnabled(false);
+
+    AppState().AssignedOutputFiles.clear();
+    DisposeContent();
+    TCompiling* progress = AppState().Compiling;
+    if (progress) {
+        progress->show();
+        progress->Update(0);
+    }
+    ReadOptions options;
+    options.UnitSystem = AppState().Settings.UnitSystem == PrimaryUnits ? PrimaryUnits : SecondaryUnits;
+    options.Progress = [progress](int line) {
+        if (progress)
+            progress->Update(line);
+    };
+    options.Message = [this](const FormMessage& message) { ShowFormMessage(message); };
+    const ReadResult result = ReadFormDocument(ToStd(fileName), doc_, options);
+    for (const std::string& name : result.AssignedOutputFiles)
+        AppState().AssignedOutputFiles << FromStd(name);
+    // A document that cannot be opened leaves the error flag as it was (and the progress window up).
+    if (!result.OpenFailed)
+        AppState().InputError = result.InputError;
+    errorLine_ = result.SelectLine;
+    const bool succeeded = !result.OpenFailed && result.InputError == 0;
+    if (succeeded && progress)
+        progress->FormDeactivate();
+
+    RebuildTabs(succeeded);
+    const bool stopped = AppState().InputError != 0;
+    if (!stopped) {
+        for (std::size_t p = 0; p < doc_.Pages.size(); ++p)
+            PageBox(static_cast<int>(p));
+        TLayoutOptions layoutOptions;
+        layoutOptions.ClientWidth = pageArea_->width();
+        const QScreen* screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
+        if (screen)
+            layoutOptions.ScreenWidth = screen->geometry().width();
+        layout_ = LayoutForm(doc_, result.InitialChanges, *metrics_, layoutOptions);
+        std::vector<QWidget*> pages(pageContents_.begin(), pageContents_.begin() + doc_.Pages.size());
+        controls_->Build(pages);
+        WatchControls();
+        for (std::size_t p = 0; p < doc_.Pages.size(); ++p)
+            SetScrollBar(static_cast<int>(p));
+    }
+    setUpdatesEnabled(true);
+
+    const bool pictureError = stopped && result.SelectLine != 0;
+    if (stopped) {
+        QApplication::restoreOverrideCursor();
+        // A form page cannot be shown; a window with a Source page shows its text instead, any other
+        // window cannot show the form at all when a picture failed.
+        if (!HasSourcePage() && pictureError && EndProgram)
+            EndProgram();
+        if (wasVisible && HasSourcePage())
+            frame->show();
+        return false;
+    }
+
+    setWindowTitle(fileName);
+    const QScreen* screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
+    if (layout_.Maximized) {
+        frame->showMaximized();
+    } else {
+        frame->showNormal();
+        if (layout_.ClientWidth > 0)
+            frame->resize(frame->width() - width() + layout_.ClientWidth + 2,
+                          screen ? screen->availableGeometry().height() - 70 : frame->height());
+        if (frame != this)
+            frame->move(0, 0);
+    }
+    if (!HasSourcePage()) {
+        currentPage_ = PageOfTab(TabControl->currentIndex());
+        ShowPage(currentPage_);
+    }
+    frame->show();
+    QApplication::restoreOverrideCursor();
+    return succeeded;
+}
+
+void TQUIVARForm::DisposeContent() {
+    disposing_ = true;
+    controls_->Clear();
+    // The pages of tab windows are made again by the next reading.
+    while (ScrollBoxes.size() > 1) {
+        stack_->removeWidget(ScrollBoxes.back());
+        delete ScrollBoxes.back();
+        ScrollBoxes.pop_back();
+        pageContents_.pop_back();
+    }
+    doc_.Clear();
+    layout_ = TFormLayout{};
+    if (currentPage_ != 0) {
+        currentPage_ = 0;
+        if (stack_->currentWidget() != Editor)
+            ShowPage(0);
+    }
+    disposing_ = false;
+}
+
+void TQUIVARForm::SetScrollBar(int page) {
+    if (page < 0 || page >= static_cast<int>(pageContents_.size()))
+        return;
+    int range = 0;
+    if (page < static_cast<int>(doc_.Pages.size())) {
+        range = ScrollRangeOf(layout_, doc_, page);
+        if (page < static_cast<int>(layout_.ScrollRange.size()))
+            layout_.ScrollRange[static_cast<std::size_t>(page)] = range;
+    }
+    QWidget* content = pageContents_[static_cast<std::size_t>(page)];
+    const int right = content->childrenRect().isEmpty() ? 0 : content->childrenRect().right() + 1;
+    const int width = std::max({right + layout_.Metrics.Margin, layout_.FormWidth, 0});
+    content->resize(width, range);
+}
+
+bool TQUIVARForm::CheckactiveInput() {
+    AppState().InputError = 0;
+    if (auto* field = qobject_cast<TInput*>(QApplication::focusWidget()); field && isAncestorOf(field))
+        return field->ExitV();
+    return true;
+}
+
+bool TQUIVARForm::WriteDeck(const QString& target) {
+    WriteOptions options;
+    options.Message = [this](const FormMessage& message) { ShowFormMessage(message); };
+    const WriteResult result = bramoli::WriteDeck(doc_, ToStd(target), options);
+    DeckWritten = result.DeckWritten;
+    if (DeckWritten)
+        SetFileName(target);
+    return DeckWritten;
+}
+
+bool TQUIVARForm::DCKChanged() const { return doc_.DCKChanged(); }
+
+void TQUIVARForm::ClearModify() { doc_.ClearModify(); }
+
+bool TQUIVARForm::CheckAssigns() {
+    const std::optional<AssignProblem> problem = bramoli::CheckAssigns(doc_);
+    if (!problem)
+        return true;
+    if (problem->What == AssignProblem::Kind::BlankName) {
+        ShowMsg(FromStd(problem->Message.Text), 0, true);
+        return false;
+    }
+    return ShowMsg(FromStd(problem->Message.Text), 6, problem->Message.Beep) == mrYes;
+}
+
+QString TQUIVARForm::BeforeCommand() const { return FromStd(doc_.State.BeforeCommand); }
+QString TQUIVARForm::AfterCommand() const { return FromStd(doc_.State.AfterCommand); }
+
+bool TQUIVARForm::RestoreFromTemp() {
+    if (!QFileInfo::exists(TempDocumentName))
+        return false;
+    QString error;
+    if (!CopyDocument(TempDocumentName, FileName(), error)) {
+        ShowMsg(error, 0, true);
+        return false;
+    }
+    return true;
+}
+
+bool TQUIVARForm::FormCloseQuery() {
+    if (!DCKChanged() && AppState().DeckSaved)
+        return true;
+    const int answer = ShowMsg(FileName() + QStringLiteral(" has been changed.  Save it?"), 7, false);
+    if (answer == mrYes) {
+        // Text typed on the Source page is only in the editor: it is what the user wants saved.
+        const bool sourceEdited = SourcePageShown() && Editor->document()->isModified();
+        if (AppState().InputError == 0 && !sourceEdited)
+            WriteDeck(FileName());
+        else
+            DeckWritten = SaveEditorLines(FileName());
+        if (!DeckWritten)
+            return false;
+        Editor->document()->setModified(false);
+        AppState().DeckSaved = true;
+        return true;
+    }
+    if (answer == mrNo) {
+        RestoreFromTemp();
+        // Answered: closing after this question (the main window's Exit and Open) does not ask again.
+        doc_.ClearModify();
+        AppState().DeckSaved = true;
+        return true;
+    }
+    return false;
+}
+
+bool TQUIVARForm::QuerySave() { return FormCloseQuery(); }
+
+void TQUIVARForm::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+bool TQUIVARForm::Modified() const { return DCKChanged() || !AppState().DeckSaved; }
+
+bool TQUIVARForm::Save() {
+    if (Kind() == kindFormSource) {
+        SaveSource();
+        if (!SaveEditorLines(FileName()) || !SaveEditorLines(TempDocumentName))
+            return false;
+        AppState().DeckSaved = true;
+        return true;
+    }
+    if (!CheckactiveInput())
+        return false;
+    if (!WriteDeck(FileName()))
+        return false;
+    if (HasSourcePage()) {
+        // The editor takes the written file first, so the copy holds the values just saved.
+        LoadEditor(FileName());
+        SaveEditorLines(TempDocumentName);
+    }
+    AppState().DeckSaved = true;
+    return true;
+}
+
+bool TQUIVARForm::SaveAs(const QString& name) {
+    if (Kind() == kindFormSource) {
+        SetFileName(name);
+        setWindowTitle(name);
+        SaveSource();
+        if (!SaveEditorLines(name))
+            return false;
+        AppState().DeckSaved = true;
+        return true;
+    }
+    setWindowTitle(name);
+    if (!WriteDeck(name))
+        return false;
+    AppState().DeckSaved = true;
+    return true;
+}
+
+TWindowCapabilities TQUIVARForm::Capabilities() const {
+    TWindowCapabilities c;
+    const bool source = Kind() == kindFormSource;
+    c.Undo = source ? TUndoTarget::Self : TUndoTarget::None;
+    c.Cut = c.Copy = c.Paste = true;
+    c.Find = c.Replace = c.SearchAgain = source;
+    c.Save = c.SaveAs = c.HoldsDeck = c.Print = c.Calculate = true;
+    c.SaveAsName = TSaveAsName::DeckName;
+    c.DefaultExt = DefaultExtensionOf(kindFormSource);
+    return c;
+}
+
+void TQUIVARForm::ConvertUnits(int oldSystem, int newSystem) {
+    if (oldSystem == newSystem)
+        return;
+    const int unreadable = doc_.ConvertUnits(oldSystem, newSystem);
+    for (int k = 0; k < unreadable; ++k)
+        Beep();
+    if (controls_->Elements().empty())
+        return;
+    for (std::size_t e = 0; e < doc_.Elements.size(); ++e)
+        if (doc_.Elements[e].Kind == ElementKind::ValueInput)
+            ResizeUnitLabel(layout_, doc_, static_cast<int>(e), *metrics_);
+    controls_->ShowValues();
+    controls_->ApplyGeometry();
+    update();
+}
+
+namespace {
+
+/// The field a value command of the Edit menu works on: the focused value field of the window.
+TInput* FocusedValueField(const QWidget& window) {
+    auto* field = qobject_cast<TInput*>(QApplication::focusWidget());
+    return field && window.isAncestorOf(field) ? field : nullptr;
+}
+
+} // namespace
+
+void TQUIVARForm::EditUndo() { Editor->undo(); }
+
+void TQUIVARForm::EditCut() {
+    if (Kind() == kindFormSource)
+        Editor->cut();
+    else if (TInput* field = FocusedValueField(*this))
+        field->cut();
+}
+
+void TQUIVARForm::EditCopy() {
+    if (Kind() == kindFormSource)
+        Editor->copy();
+    else if (TInput* field = FocusedValueField(*this))
+        field->copy();
+}
+
+void TQUIVARForm::EditPaste() {
+    if (Kind() == kindFormSource)
+        Editor->paste();
+    else if (TInput* field = FocusedValueField(*this))
+        field->paste();
+}
+
+void TQUIVARForm::PrintOn(TPrintJob& job) {
+    if (Kind() == kindFormSource)
+        SourcePrint(job);
+    else
+        Print(job);
+}
+
+void TQUIVARForm::Print(TPrintJob& job) { PrintForm(job, doc_, layout_, logicalDpiY()); }
+
+void TQUIVARForm::SourcePrint(TPrintJob& job) { PrintDocumentLines(job, *Editor->document()); }
+
+} // namespace bramoli

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "documentwindow.h"
+#include "editform.h"
 #include "formcontrols.h"
 #include "formdocument.h"
 #include "formlayout.h"
@@ -12,14 +13,31 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+class QAction;
+class QKeyEvent;
+class QMenu;
 class QPlainTextEdit;
 class QScrollArea;
+class QStackedLayout;
 class QTabBar;
+class QWheelEvent;
 
 namespace bramoli {
+
+class TFindDialog;
+class TReplaceDialog;
+class TSourceHighlighter;
+
+/// The temporary copy of the document's last saved state, in the working directory.
+inline const QString TempDocumentName = QStringLiteral("~temp.qvd");
+
+/// Copies a file's bytes over another, replacing it only when the copy is complete; false with a
+/// message naming the file and the reason.
+bool CopyDocument(const QString& from, const QString& to, QString& error);
 
 class TQUIVARForm : public TDocumentWindow, public TPrintable, public TFormHost {
     Q_OBJECT
@@ -54,6 +72,27 @@ public:
 
     bool EditingMode = false;
     bool SourceShown = false;
+    /// The editor's first visible line and caret, kept across page switches.
+    int SourceTopLine = 0;
+    int SourceCaret = 0;
+    /// Set by a complete WriteDeck, cleared by a failed one.
+    bool DeckWritten = false;
+    /// Called after a picture, image or image-map error of a window without a Source page has been
+    /// reported: such a form cannot be shown, and the program ends (the main window sets it).
+    std::function<void()> EndProgram;
+
+    /// Before a page switch to the tab: keeps the editor's position, checks the focused field when
+    /// leaving a form page, and writes and re-reads the source when leaving the Source page. False
+    /// when the switch is refused.
+    bool TabControlChanging(int newIndex);
+    /// After a page switch: shows the Source page or the tab's form page.
+    void TabControlChange();
+    /// The page index of the form page shown (0 the main page).
+    int CurrentPage() const { return currentPage_; }
+    /// The tab index of a tab name (compared without regard to case), or -1.
+    int FindTab(const QString& name) const;
+    /// Colours the Source page's lines by their first characters with the settings' colours and styles.
+    void Colorize();
 
     // Values and the document.
     /// Runs the number check of the focused field (AppState().InputError := 0 first); false on an error.
@@ -70,6 +109,9 @@ public:
     /// form and, when the last reading had failed, reads it again; clears InputError; editor unmodified;
     /// ClearModify.
     bool SaveSource();
+    /// The close question: "<file> has been changed.  Save it?" with Yes, No and Cancel when the form
+    /// or the source has changes. True when the window may close.
+    bool FormCloseQuery();
     QString BeforeCommand() const;
     QString AfterCommand() const;
     /// Frees all controls and elements (DisposeContent).
@@ -101,6 +143,22 @@ public:
     void Print(TPrintJob& job);
     void SourcePrint(TPrintJob& job);
 
+    // The Source page's editing commands.
+    void Find(TFindDialog* sender);
+    void Replace(TReplaceDialog* sender);
+    void Comment1Click();
+    void PopupMenu1Popup();
+    /// The line hint for a mouse position on the editor: "Line " + (first visible line + y / 16 + 1).
+    void Editor1MouseMove(int y);
+    /// The editor's hint of the last mouse move.
+    QString LineHint() const { return lineHint_; }
+
+    // Keys and the wheel on the form pages; true when the event was consumed.
+    bool FormKeyDown(QKeyEvent* event);
+    bool FormMouseWheel(QWheelEvent* event);
+
+    TFormControls* Controls() const { return controls_.get(); }
+
     // TFormHost
     TFormDocument& Document() override { return doc_; }
     TFormLayout& Layout() override { return layout_; }
@@ -116,13 +174,56 @@ public:
     QPlainTextEdit* Editor = nullptr;
     /// One scroll box per page (page 0 the main page).
     std::vector<QScrollArea*> ScrollBoxes;
+    TFindDialog* FindDialog = nullptr;
+    TReplaceDialog* ReplaceDialog = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction *Comment1 = nullptr, *Undo1 = nullptr, *Cut1 = nullptr, *Copy1 = nullptr, *Paste1 = nullptr,
+            *SelectAll1 = nullptr;
+
+signals:
+    /// The main window's menus should follow the window's kind and state.
+    void MenuUpdateNeeded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// The window as the desktop shows it: the MDI frame around it, or the window itself.
+    QWidget* Frame();
+    /// The scroll box of a page, made when the page is first needed.
+    QScrollArea* PageBox(int page);
+    /// The tabs after a reading: "Source" kept, "Main" and one tab per tab window.
+    void RebuildTabs(bool succeeded);
+    /// The page index of a tab (tabs after "Source" count from 0).
+    int PageOfTab(int index) const;
+    /// Shows the page's scroll box (or the editor for -1) and hides the others.
+    void ShowPage(int page);
+    /// Takes keys, the wheel and focus losses of every control of the pages.
+    void WatchControls();
+    /// Reports a message of the reader or the writer in its box.
+    void ShowFormMessage(const FormMessage& message);
+    /// The focusable controls of the shown page in tab order.
+    std::vector<QWidget*> TabOrder() const;
+    void ShowHelp();
+    bool RestoreFromTemp();
+
     TFormDocument doc_;
     TFormLayout layout_;
     std::unique_ptr<TFormControls> controls_;
     std::unique_ptr<TTextMetrics> metrics_;
     int errorLine_ = 0;
+    int currentPage_ = 0;
+    QWidget* pageArea_ = nullptr;
+    QStackedLayout* stack_ = nullptr;
+    std::vector<QWidget*> pageContents_;
+    TTextFileShape shape_;
+    TSourceHighlighter* highlighter_ = nullptr;
+    QString lineHint_;
+    /// The editor's text is being set by the window (not a user's change).
+    bool loadingEditor_ = false;
+    /// Controls are being freed: their focus losses run no checks.
+    bool disposing_ = false;
 };
 
 } // namespace bramoli

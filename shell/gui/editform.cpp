@@ -8,13 +8,11 @@
 #include "qtconv.h"
 #include "settings.h"
 #include "shellglobals.h"
+#include "textcommands.h"
 #include "textio.h"
 
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -29,18 +27,7 @@ namespace bramoli {
 
 namespace {
 
-const QString CommentMark = QStringLiteral("*\\");
-
 constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
-
-QTextDocument::FindFlags SearchFlags(const TFindDialog& dialog) {
-    QTextDocument::FindFlags flags;
-    if (dialog.MatchCase())
-        flags |= QTextDocument::FindCaseSensitively;
-    if (dialog.WholeWord())
-        flags |= QTextDocument::FindWholeWords;
-    return flags;
-}
 
 /// Tabs printed as blanks up to the next multiple of 8 columns.
 QString ExpandTabs(const QString& line) {
@@ -199,7 +186,8 @@ bool LoadTextFile(const QString& path, QPlainTextEdit& control, TextEncoding& en
     return true;
 }
 
-std::string SavedTextBytes(const QTextDocument& document, const TTextFileShape& shape, int* unmappable) {
+std::string SavedTextBytes(const QTextDocument& document, const TTextFileShape& shape, int* unmappable,
+                           std::string_view emptyLine) {
     if (unmappable)
         *unmappable = 0;
     std::vector<std::string> lines;
@@ -218,6 +206,10 @@ std::string SavedTextBytes(const QTextDocument& document, const TTextFileShape& 
         lines.pop_back();
         finalEnd = true;
     }
+    if (!emptyLine.empty())
+        for (std::string& line : lines)
+            if (line.empty())
+                line = emptyLine;
     std::string bytes = shape.ByteOrderMark ? std::string(Utf8ByteOrderMark) : std::string();
     bytes += JoinLinesCrLf(lines);
     if (!finalEnd && !lines.empty())
@@ -238,33 +230,20 @@ TEditForm::TEditForm(QWidget* parent) : TDocumentWindow(kindDeckEditor, parent) 
     connect(ReplaceDialog, &TFindDialog::FindRequested, this, [this] { Find(ReplaceDialog); });
     connect(ReplaceDialog, &TReplaceDialog::ReplaceRequested, this, [this] { Replace(ReplaceDialog); });
 
-    PopupMenu1 = new QMenu(this);
-    Comment1 = PopupMenu1->addAction(QStringLiteral("Comment"), this, &TEditForm::Comment1Click);
-    PopupMenu1->addSeparator();
-    Undo1 = PopupMenu1->addAction(QStringLiteral("Undo"), this, [this] { Editor->undo(); });
-    PopupMenu1->addSeparator();
-    Cut1 = PopupMenu1->addAction(QStringLiteral("Cut"), this, [this] { Editor->cut(); });
-    Copy1 = PopupMenu1->addAction(QStringLiteral("Copy"), this, [this] { Editor->copy(); });
-    Paste1 = PopupMenu1->addAction(QStringLiteral("Paste"), this, [this] { Editor->paste(); });
-    PopupMenu1->addSeparator();
-    SelectAll1 = PopupMenu1->addAction(QStringLiteral("Select All"), this, [this] { Editor->selectAll(); });
-
     Editor = new QPlainTextEdit(this);
     Editor->setLineWrapMode(QPlainTextEdit::NoWrap);
     Editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Editor->setTabChangesFocus(false);
-    // The selection stays visible while the focus is in a find dialog.
-    QPalette palette = Editor->palette();
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     palette.color(QPalette::Active, QPalette::HighlightedText));
-    Editor->setPalette(palette);
-    Editor->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Editor, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        PopupMenu1Popup();
-        PopupMenu1->popup(Editor->viewport()->mapToGlobal(pos));
-    });
+    KeepSelectionVisible(*Editor);
+    const TTextPopupMenu menu = CreateTextPopupMenu(this, Editor);
+    PopupMenu1 = menu.Menu;
+    Comment1 = menu.Comment1;
+    Undo1 = menu.Undo1;
+    Cut1 = menu.Cut1;
+    Copy1 = menu.Copy1;
+    Paste1 = menu.Paste1;
+    SelectAll1 = menu.SelectAll1;
     Editor->viewport()->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
@@ -376,87 +355,20 @@ void TEditForm::FormPaint() {
 
 void TEditForm::Find(TFindDialog* sender) {
     const QString what = sender->FindText();
-    const QTextCursor cursor = Editor->textCursor();
-    const int start = cursor.hasSelection() ? cursor.selectionEnd() : cursor.position();
-    const QTextCursor found =
-        what.isEmpty() ? QTextCursor() : Editor->document()->find(what, start, SearchFlags(*sender));
-    if (found.isNull()) {
-        Beep();
-    } else {
-        Editor->setFocus();
-        Editor->setTextCursor(found);
-    }
+    FindInEditor(*Editor, *sender);
     FindDialog->SetFindText(what);
     ReplaceDialog->SetFindText(what);
 }
 
 void TEditForm::Replace(TReplaceDialog* sender) {
-    const QString what = sender->FindText();
-    const QString with = sender->ReplaceText();
-    if (what.isEmpty()) {
-        Beep();
-        emit MenuUpdateNeeded();
-        return;
-    }
-    const auto flags = SearchFlags(*sender);
-    QTextDocument* document = Editor->document();
-    QTextCursor cursor = Editor->textCursor();
-    cursor.beginEditBlock();
-    // The selection is replaced when it is the search text in any letter case, whatever the options.
-    if (cursor.hasSelection() && cursor.selectedText().compare(what, Qt::CaseInsensitive) == 0) {
-        cursor.insertText(with);
-        Editor->setTextCursor(cursor);
-    }
-    QTextCursor found = document->find(what, cursor.selectionStart(), flags);
-    while (!found.isNull() && sender->ReplaceAll()) {
-        found.insertText(with);
-        found = document->find(what, found.selectionStart(), flags);
-    }
-    cursor.endEditBlock();
-    if (found.isNull()) {
-        Beep();
-    } else {
-        Editor->setFocus();
-        Editor->setTextCursor(found);
-    }
+    ReplaceInEditor(*Editor, *sender);
     emit MenuUpdateNeeded();
 }
 
-void TEditForm::Comment1Click() {
-    const QTextCursor selection = Editor->textCursor();
-    if (!selection.hasSelection())
-        return;
-    QTextDocument* document = Editor->document();
-    const int first = document->findBlock(selection.selectionStart()).blockNumber();
-    const int last = document->findBlock(selection.selectionEnd()).blockNumber();
-    const bool comment = !document->findBlockByNumber(first).text().startsWith(CommentMark);
-    QTextCursor edit(document);
-    edit.beginEditBlock();
-    for (int n = first; n <= last; ++n) {
-        const QTextBlock block = document->findBlockByNumber(n);
-        edit.setPosition(block.position());
-        if (comment) {
-            edit.insertText(CommentMark);
-        } else if (block.text().startsWith(CommentMark)) {
-            edit.setPosition(block.position() + static_cast<int>(CommentMark.size()), QTextCursor::KeepAnchor);
-            edit.removeSelectedText();
-        }
-    }
-    edit.endEditBlock();
-}
+void TEditForm::Comment1Click() { ToggleLineComment(*Editor); }
 
 void TEditForm::PopupMenu1Popup() {
-    Undo1->setEnabled(Editor->document()->isUndoAvailable());
-    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-    Paste1->setEnabled(clip && clip->hasText());
-    const QTextCursor cursor = Editor->textCursor();
-    const bool selected = cursor.hasSelection();
-    Cut1->setEnabled(selected);
-    Copy1->setEnabled(selected);
-    Comment1->setEnabled(selected);
-    const bool marked =
-        selected && Editor->document()->findBlock(cursor.selectionStart()).text().startsWith(CommentMark);
-    Comment1->setText(marked ? QStringLiteral("Undo Comment") : QStringLiteral("Comment"));
+    UpdateTextPopupMenu({PopupMenu1, Comment1, Undo1, Cut1, Copy1, Paste1, SelectAll1}, *Editor);
 }
 
 void TEditForm::PrintOn(TPrintJob& job) { PrintDocumentLines(job, *Editor->document()); }

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -155,6 +156,8 @@ bool LoadTextFile(const QString& path, QPlainTextEdit& control, TextEncoding& en
 /// The bytes a document loaded with the shape is saved as: every line in the file's encoding with CR LF
 /// (the last one without, when the file had none there and the text does not end in a line break), the
 /// stand-ins put back and the byte order mark in front. Characters the encoding cannot hold are counted.
-std::string SavedTextBytes(const QTextDocument& document, const TTextFileShape& shape, int* unmappable);
+/// A non-empty emptyLine is written in place of every empty line.
+std::string SavedTextBytes(const QTextDocument& document, const TTextFileShape& shape, int* unmappable,
+                           std::string_view emptyLine = {});
 
 } // namespace bramoli

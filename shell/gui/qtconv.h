@@ -1,9 +1,11 @@
 // Conversions between Qt strings and the byte strings of the plain C++ code.
 #pragma once
 
+#include <QColor>
 #include <QFile>
 #include <QString>
 
+#include <cstdint>
 #include <string>
 
 namespace bramoli {
@@ -13,5 +15,8 @@ inline std::string ToStd(const QString& path) { return QFile::encodeName(path).t
 
 /// A path from the plain code.
 inline QString FromStd(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+/// A stored platform colour value (0x00BBGGRR).
+inline QColor FromColorRef(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 } // namespace bramoli

@@ -9,6 +9,7 @@
 #include "settings.h"
 #include "shellglobals.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -35,10 +36,6 @@ namespace {
 
 const QString PictureTitle = QStringLiteral("Select a bitmap for the button (16 x 16 or 32 x 16 pixels)");
 const QString PictureFilter = QStringLiteral("Bitmaps (*.bmp)|*.bmp");
-
-QColor FromColorRef(int32_t c) {
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
 
 int32_t ToColorRef(const QColor& c) {
     return ColorRef(c.red(), c.green(), c.blue());
@@ -320,13 +317,10 @@ void TSetupDlg::SpeedButton1Click(int k) {
     ShowGlyph(k, *chosen);
 }
 
-void TSetupDlg::ShowGlyph(int k, const QString& picturePath) {
-    QToolButton* button = SpeedButton[k - 1];
+QIcon LinkButtonIcon(const QString& picturePath) {
     const QImage image = picturePath.isEmpty() ? QImage() : QImage(picturePath);
-    if (image.isNull()) {
-        button->setIcon(style()->standardIcon(QStyle::SP_FileLinkIcon));
-        return;
-    }
+    if (image.isNull())
+        return QApplication::style()->standardIcon(QStyle::SP_FileLinkIcon);
     QIcon icon;
     if (image.width() == 32) {
         // Two images side by side: normal and disabled.
@@ -335,7 +329,11 @@ void TSetupDlg::ShowGlyph(int k, const QString& picturePath) {
     } else {
         icon.addPixmap(QPixmap::fromImage(image));
     }
-    button->setIcon(icon);
+    return icon;
+}
+
+void TSetupDlg::ShowGlyph(int k, const QString& picturePath) {
+    SpeedButton[k - 1]->setIcon(LinkButtonIcon(picturePath));
 }
 
 bool TSetupDlg::eventFilter(QObject* watched, QEvent* event) {

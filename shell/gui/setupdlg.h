@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QIcon>
 #include <QList>
 
 #include <array>
@@ -27,6 +28,10 @@ class TDocumentWindow;
 
 /// The 14 named colours of form documents in their table order (the colour dialog's custom colours).
 QList<QColor> NamedColorList();
+
+/// The glyph of a link button: the picture (a 32-pixel-wide one holds the normal and the disabled image
+/// side by side), or the default link picture when there is none or it cannot be read.
+QIcon LinkButtonIcon(const QString& picturePath);
 
 class TSetupDlg : public QDialog {
     Q_OBJECT
