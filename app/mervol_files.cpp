@@ -500,7 +500,9 @@ void TDORVANELFORM::Input1Click() {
         form->ReadDeck(CurrentDeckName);
         QApplication::restoreOverrideCursor();
         AddDocumentWindow(form);
-        form->ShowFormPage();
+        // A form with tab windows keeps its tabs (the reading showed the first page).
+        if (form->TabCount() == 0)
+            form->ShowFormPage();
     } else if (!CurrentDeckName.isEmpty()) {
         OpenEditor(CurrentDeckName);
     }

@@ -68,8 +68,9 @@ void TDORVANELFORM::OpenFormDocument(const QString& path, bool formByMarker) {
     form->ReadDeck(path);
     GetOUTFile(path, false);
     AddDocumentWindow(form);
-    // For editing, the caller fills the Source page and selects it.
-    if (!form->EditingMode)
+    // For editing, the caller fills the Source page and selects it. A form with tab windows keeps its
+    // tabs (the reading showed the first page).
+    if (!form->EditingMode && form->TabCount() == 0)
         form->ShowFormPage();
     Input1->setText(QStringLiteral("Input ") + path);
     Input1->setEnabled(true);

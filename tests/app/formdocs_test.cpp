@@ -371,6 +371,43 @@ TEST_F(FormDocs, aStandaloneCopyOpensItsFormWithoutSourcePageAndCalculates) {
     EXPECT_EQ(window->ActionNamed("Listing1")->text(), "Listing " + docDir + "/SOLARFORM.LST");
 }
 
+TEST_F(FormDocs, aDeckWithTheMarkerLineIsReportedAndOpensForEditing) {
+    const QString marked = docDir + "/MARKED.DCK";
+    WriteFile(marked, PlantForm);
+    TDORVANELFORM& w = Open();
+    w.ReadaFile(marked);
+    EXPECT_EQ(platform.Messages(), QStringList{"File " + marked +
+                                               " contains a *QUIVAR comment line indicating that it is a "
+                                               "QUIVAR file. Please change the filename extension to .QVD."});
+    TQUIVARForm* form = FormWindow();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->EditingMode);
+    EXPECT_EQ(form->TabText(0), "Source");
+    EXPECT_EQ(w.CurrentDeckName, marked);
+    EXPECT_EQ(ReadFile(docDir + "/~temp.qvd"), PlantForm);
+}
+
+TEST_F(FormDocs, inputReopensTheFormOfTheCurrentDocumentAfterItWasClosed) {
+    TDORVANELFORM& w = Open();
+    TQUIVARForm* form = OpenForEditing(w);
+    ASSERT_NE(form, nullptr);
+    delete form->parentWidget();
+    ASSERT_EQ(FormWindow(), nullptr);
+    ASSERT_TRUE(w.ActionNamed("Input1")->isEnabled());
+    w.ActionNamed("Input1")->trigger();
+    form = FormWindow();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->EditingMode);
+    EXPECT_EQ(form->Kind(), kindForm);
+    EXPECT_EQ(AppState().CurrentForm, form);
+    ASSERT_NE(Field(form, "TEMP"), nullptr);
+    EXPECT_EQ(Field(form, "TEMP")->text(), "20.0");
+    // A second Input brings the same window to the front.
+    w.ActionNamed("Input1")->trigger();
+    EXPECT_EQ(FormWindow(), form);
+    EXPECT_EQ(w.DocumentWindows().size(), 1);
+}
+
 #if defined(BRAMOLI_EXAMPLES) && defined(BRAMOLI_DEMO_ENGINE_DIR)
 /// The demo form document with its files in a folder of the test.
 class DemoForm : public FormDocs {
@@ -448,6 +485,29 @@ TEST_F(DemoForm, theDemoEngineRunsTheFormAsReadAndWithItsGroupsSwitched) {
     EXPECT_TRUE(saved.contains("\r\nPAUX = 0\r\n"));
     EXPECT_TRUE(saved.contains("\r\n*|#DRAW = DATA(10, 4)\r\n"));
     EXPECT_TRUE(saved.contains("\r\nDRAW = DRAWDAY/24\r\n"));
+}
+TEST_F(DemoForm, theEncodedCopyOpensWithoutSourcePageAndOffersNoListingOrLog) {
+    WriteFile(demoDir + "/SOLAR.LST", "listing\r\n");
+    WriteFile(demoDir + "/SOLAR.log", "log\r\n");
+    TDORVANELFORM& w = Open();
+    platform.AnswerFile("open", demoDir + "/SOLAR.QVX", 9);
+    w.Open1Click();
+    TQUIVARForm* form = FormWindow();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("; ").toStdString();
+    EXPECT_EQ(AppState().InputError, 0);
+    EXPECT_FALSE(form->EditingMode);
+    QStringList tabs;
+    for (int i = 0; i < form->TabCount(); ++i)
+        tabs << form->TabText(i);
+    EXPECT_EQ(tabs, (QStringList{"Main", "Collector", "Tank"}));
+    EXPECT_EQ(form->Kind(), kindForm);
+    EXPECT_EQ(form->ShownPage(), 0);
+    ASSERT_TRUE(form->SelectTab(2));
+    EXPECT_EQ(form->ShownPage(), 2);
+    EXPECT_EQ(w.CurrentDeckName, demoDir + "/SOLAR.QVX");
+    EXPECT_FALSE(w.ActionNamed("Listing1")->isEnabled());
+    EXPECT_FALSE(w.ActionNamed("Log1")->isEnabled());
 }
 #endif
 
