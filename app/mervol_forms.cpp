@@ -80,7 +80,6 @@ void TDORVANELFORM::OpenFormDocument(const QString& path, bool formByMarker) {
 void TDORVANELFORM::EditQUIVAR(const QString& path, bool force) {
     if (path.isEmpty())
         return;
-    AppState().AssignedOutputFiles.clear();
     const std::string file = Unquote(ToStd(path));
     std::string error;
     if (!CheckReadableFile(file, error)) {
@@ -104,6 +103,7 @@ void TDORVANELFORM::EditQUIVAR(const QString& path, bool force) {
     if (!QueryKALMOSWindowsOnce(closed))
         return;
     const KindsAskedScope asked(*this, closed);
+    AppState().AssignedOutputFiles.clear();
     DisposeKALMOSWindows(kindForm);
     DisposeKALMOSWindows(kindDeckEditor);
     CurrentDeckName = path;
@@ -174,6 +174,8 @@ void TDORVANELFORM::SaveFormWindow(TQUIVARForm* form) {
 void TDORVANELFORM::SaveFormAs(TQUIVARForm* form, const QString& name) {
     if (IsEncodedFormDocument(ToStd(name))) {
         // An encoded copy cannot be edited on the Source page: the window stays on its plain document.
+        // From the Source page the source is saved first; the form then holds no elements and the
+        // writer encodes the saved lines as they are.
         if (form->Kind() == kindFormSource && !SaveFormSource(form))
             return;
         TFormDocument& doc = form->Document();

@@ -234,23 +234,41 @@ TEST_F(FormDocs, saveAsOnEitherPageMakesTheNewFileTheCurrentDocument) {
 }
 
 TEST_F(FormDocs, saveAsAnEncodedCopyKeepsTheWindowOnItsDocument) {
-    TDORVANELFORM& w = Open();
-    TQUIVARForm* form = OpenForEditing(w);
-    ASSERT_NE(form, nullptr);
-    ASSERT_TRUE(form->SelectTab(1));
-    const QString encoded = docDir + "/PLANT.QVX";
-    platform.AnswerFile("save", encoded, 9);
-    w.ActionNamed("Saveas1")->trigger();
-    const QByteArray copy = ReadFile(encoded);
-    ASSERT_NE(copy, "<missing>");
-    EXPECT_NE(copy, PlantForm);
-    QByteArrayList decoded;
-    for (const QByteArray& line : copy.split('\n'))
-        decoded << QByteArray::fromStdString(
-            DecodeLine(line.chopped(line.endsWith('\r')).toStdString(), DefaultFormEncoding()));
-    EXPECT_EQ(decoded.join("\r\n"), PlantForm);
-    EXPECT_EQ(w.CurrentDeckName, doc);
-    EXPECT_EQ(form->FileName(), doc);
+    for (const bool sourcePage : {false, true}) {
+        SCOPED_TRACE(sourcePage ? "Source page" : "form page");
+        window.reset();
+        QDir::setCurrent(otherDir);
+        WriteFile(doc, PlantForm);
+        TDORVANELFORM& w = Open();
+        TQUIVARForm* form = OpenForEditing(w);
+        ASSERT_NE(form, nullptr);
+        QByteArray expected = PlantForm;
+        if (sourcePage) {
+            form->Editor->document()->find("test plant").insertText("my plant");
+            expected.replace("test plant", "my plant");
+        } else {
+            ASSERT_TRUE(form->SelectTab(1));
+            Type(Field(form, "AREA"), "7.5");
+            expected.replace("AREA= 2.5", "AREA= 7.5");
+        }
+        const QString encoded = docDir + "/PLANT.QVX";
+        QFile::remove(encoded);
+        platform.AnswerFile("save", encoded, 9);
+        w.ActionNamed("Saveas1")->trigger();
+        EXPECT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("; ").toStdString();
+        const QByteArray copy = ReadFile(encoded);
+        ASSERT_NE(copy, "<missing>");
+        ASSERT_TRUE(copy.endsWith("\r\n"));
+        QByteArrayList decoded;
+        for (const QByteArray& line : copy.chopped(2).split('\n'))
+            decoded << QByteArray::fromStdString(
+                DecodeLine(line.chopped(line.endsWith('\r') ? 1 : 0).toStdString(), DefaultFormEncoding()));
+        EXPECT_NE(copy, expected);
+        EXPECT_EQ(decoded.join("\r\n") + "\r\n", expected);
+        EXPECT_EQ(w.CurrentDeckName, doc);
+        EXPECT_EQ(form->FileName(), doc);
+        EXPECT_EQ(form->windowTitle(), doc);
+    }
 }
 
 TEST_F(FormDocs, calculateRunsTheBeforeCommandTheEngineAndTheAfterCommandInOrder) {
