@@ -174,8 +174,7 @@ void TDORVANELFORM::SaveFormWindow(TQUIVARForm* form) {
 void TDORVANELFORM::SaveFormAs(TQUIVARForm* form, const QString& name) {
     if (IsEncodedFormDocument(ToStd(name))) {
         // An encoded copy cannot be edited on the Source page: the window stays on its plain document.
-        // From the Source page the source is saved first; the form then holds no elements and the
-        // writer encodes the saved lines as they are.
+        // From the Source page the source is saved first, so that the copy holds what the page shows.
         if (form->Kind() == kindFormSource && !SaveFormSource(form))
             return;
         TFormDocument& doc = form->Document();
