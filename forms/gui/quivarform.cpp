@@ -161,8 +161,8 @@ void TQUIVARForm::ShowFormMessage(const FormMessage& message) {
 bool TQUIVARForm::ReadDeck(const QString& fileName) {
     SetFileName(fileName);
     QWidget* frame = Frame();
-    const bool wasVisible = frame->isVisible();
-    frame->hide();
+    // A window on the screen (reading again after the Source page) stays there, its drawing frozen, so
+    // it keeps its activation and the user's focus; a new window is shown when the form is built.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setUpdatesEnabled(false);
 
@@ -217,8 +217,8 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
         // window cannot show the form at all when a picture failed.
         if (!HasSourcePage() && pictureError && EndProgram)
             EndProgram();
-        if (wasVisible && HasSourcePage())
-            frame->show();
+        if (!HasSourcePage())
+            frame->hide();
         return false;
     }
 
