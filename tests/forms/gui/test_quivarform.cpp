@@ -209,6 +209,7 @@ TEST_F(QuivarFormTest, unclosedGroupInTheSourceKeepsTheTextAndRestoresTheFile) {
     EXPECT_EQ(OnDisk(), ReadBytes(TempDocumentName.toStdString()));
     EXPECT_TRUE(form->SourcePageShown());
     EXPECT_EQ(form->TabControl->currentIndex(), 0);
+    EXPECT_EQ(form->TabCount(), 2);
     EXPECT_EQ(form->Editor->toPlainText(), edited);
     EXPECT_EQ(form->FileName(), path);
     EXPECT_EQ(form->windowTitle(), path);
