@@ -25,7 +25,17 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <chrono>
+
 namespace bramoli {
+
+namespace {
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
 
 bool CopyDocument(const QString& from, const QString& to, QString& error) {
     std::string bytes, why;
@@ -159,6 +169,8 @@ void TQUIVARForm::ShowFormMessage(const FormMessage& message) {
 }
 
 bool TQUIVARForm::ReadDeck(const QString& fileName) {
+    const auto started = std::chrono::steady_clock::now();
+    LastReadTimes = {};
     SetFileName(fileName);
     QWidget* frame = Frame();
     // A window on the screen (reading again after the Source page) stays there, its drawing frozen, so
@@ -180,7 +192,9 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
             progress->Update(line);
     };
     options.Message = [this](const FormMessage& message) { ShowFormMessage(message); };
+    auto step = std::chrono::steady_clock::now();
     const ReadResult result = ReadFormDocument(ToStd(fileName), doc_, options);
+    LastReadTimes.Reading = MillisecondsSince(step);
     for (const std::string& name : result.AssignedOutputFiles)
         AppState().AssignedOutputFiles << FromStd(name);
     // A document that cannot be opened leaves the error flag as it was (and the progress window up).
@@ -201,9 +215,13 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
         const QScreen* screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
         if (screen)
             layoutOptions.ScreenWidth = screen->geometry().width();
+        step = std::chrono::steady_clock::now();
         layout_ = LayoutForm(doc_, result.InitialChanges, *metrics_, layoutOptions);
+        LastReadTimes.Layout = MillisecondsSince(step);
         std::vector<QWidget*> pages(pageContents_.begin(), pageContents_.begin() + doc_.Pages.size());
+        step = std::chrono::steady_clock::now();
         controls_->Build(pages);
+        LastReadTimes.Build = MillisecondsSince(step);
         WatchControls();
         for (std::size_t p = 0; p < doc_.Pages.size(); ++p)
             SetScrollBar(static_cast<int>(p));
@@ -240,6 +258,7 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
     }
     frame->show();
     QApplication::restoreOverrideCursor();
+    LastReadTimes.Total = MillisecondsSince(started);
     return succeeded;
 }
 
