@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
@@ -59,6 +60,11 @@ TQUIVARForm::TQUIVARForm(QWidget* parent) : TDocumentWindow(kindForm, parent) {
     // Page switches are decided before the tab changes (a refused switch is never shown), so the tab
     // bar's own mouse and wheel handling is taken over in eventFilter.
     TabControl->installEventFilter(this);
+    TabControl->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TabControl, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        PopupMenu1Popup();
+        PopupMenu1->popup(TabControl->mapToGlobal(pos));
+    });
 
     pageArea_ = new QWidget(this);
     stack_ = new QStackedLayout(pageArea_);

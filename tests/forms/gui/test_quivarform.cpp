@@ -3,6 +3,7 @@
 #include "../formtestutil.h"
 
 #include "appstate.h"
+#include "compiling.h"
 #include "finddialogs.h"
 #include "fonts.h"
 #include "printjob.h"
@@ -48,6 +49,15 @@ const std::vector<std::string> PlantLines = {
     "*|*Operator|Jane|0",
     "END",
 };
+
+std::vector<std::string> ManyInputs(int count) {
+    std::vector<std::string> lines = {"*QUIVAR"};
+    for (int i = 0; i < count; ++i) {
+        lines.push_back("V" + std::to_string(i) + "= 1");
+        lines.push_back("*|Value " + std::to_string(i) + "|m|m|0|1|0|10|0");
+    }
+    return lines;
+}
 
 class QuivarFormTest : public ::testing::Test {
 protected:
@@ -192,6 +202,28 @@ TEST_F(QuivarFormTest, pictureErrorWithoutSourcePageEndsTheProgramAfterItsMessag
     WriteBytes(path.toStdString(), CrLf({"*QUIVAR", "*|[A", "*|*x"}));
     EXPECT_FALSE(form->ReadDeck(path));
     EXPECT_EQ(ended, 1);
+}
+
+TEST_F(QuivarFormTest, progressWindowWhileReadingAndAMissingDocument) {
+    AppState().Compiling = new TCompiling;
+    path = QString::fromStdString(dir.File("P.QVD"));
+    WriteBytes(path.toStdString(), CrLf(ManyInputs(3)));
+    form = new TQUIVARForm;
+    ASSERT_TRUE(form->ReadDeck(path));
+    EXPECT_FALSE(AppState().Compiling->isVisible()); // hidden after a complete reading
+    EXPECT_EQ(AppState().Compiling->label1->text(), "Loading... ");
+
+    // A document that cannot be opened: its message, the error flag as it was, the progress window
+    // still up, no form, nothing written.
+    AppState().InputError = 0;
+    const QString missing = QString::fromStdString(dir.File("GONE.QVD"));
+    EXPECT_FALSE(form->ReadDeck(missing));
+    EXPECT_EQ(platform.Messages(), QStringList{"Error 2.  Cannot open file " + missing + "."});
+    EXPECT_EQ(AppState().InputError, 0);
+    EXPECT_TRUE(AppState().Compiling->isVisible());
+    EXPECT_TRUE(form->Document().Elements.empty());
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    delete AppState().Compiling.data();
 }
 
 TEST_F(QuivarFormTest, unclosedGroupInTheSourceKeepsTheTextAndRestoresTheFile) {
@@ -439,15 +471,6 @@ TEST_F(QuivarFormTest, f1ShowsTheFieldsHelpTopic) {
     TInput* operatorField = ControlsOf("Operator").Field;
     operatorField->setFocus();
     EXPECT_EQ(HelpShownFor(operatorField).second, "Help is not available for this entry.");
-}
-
-std::vector<std::string> ManyInputs(int count) {
-    std::vector<std::string> lines = {"*QUIVAR"};
-    for (int i = 0; i < count; ++i) {
-        lines.push_back("V" + std::to_string(i) + "= 1");
-        lines.push_back("*|Value " + std::to_string(i) + "|m|m|0|1|0|10|0");
-    }
-    return lines;
 }
 
 TEST_F(QuivarFormTest, pageAndArrowKeysMoveTheFocusByTheRules) {
