@@ -153,7 +153,9 @@ bool TQUIVARForm::TabControlChanging(int newIndex) {
     }
     // Leaving the Source page: the text becomes the document and the form is read from it again.
     const QString document = FileName();
-    SaveEditorLines(document);
+    // The text that cannot be written stays where it is: on the Source page, still modified.
+    if (!SaveEditorLines(document))
+        return false;
     DisposeContent();
     AppState().InputError = 0;
     if (!ReadDeck(document)) {

@@ -10,6 +10,7 @@
 #include "quivarform.h"
 #include "scriptedplatform.h"
 #include "thelpdlg.h"
+#include "tinyfs.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -73,8 +74,9 @@ protected:
 
     /// Writes the document and opens it for editing as the main window does: Source tab, reading,
     /// editor, "~temp.qvd", the Source page shown.
-    bool Open(const std::vector<std::string>& lines, const std::string& name = "PLANT.QVD") {
-        path = QString::fromStdString(dir.File(name));
+    bool Open(const std::vector<std::string>& lines, const std::string& name = "PLANT.QVD",
+              const std::string& where = {}) {
+        path = QString::fromStdString(where.empty() ? dir.File(name) : where + "/" + name);
         WriteBytes(path.toStdString(), CrLf(lines));
         form = new TQUIVARForm;
         form->resize(700, 500);
@@ -245,6 +247,55 @@ TEST_F(QuivarFormTest, unclosedGroupInTheSourceKeepsTheTextAndRestoresTheFile) {
     EXPECT_EQ(form->Editor->toPlainText(), edited);
     EXPECT_EQ(form->FileName(), path);
     EXPECT_EQ(form->windowTitle(), path);
+}
+
+TEST_F(QuivarFormTest, sourceThatCannotBeWrittenKeepsTheSourcePage) {
+    TINYFS_OR_SKIP(fs, 16);
+    ASSERT_TRUE(Open(PlantLines, "PLANT.QVD", fs.Dir()));
+    const std::string saved = OnDisk();
+    form->Editor->moveCursor(QTextCursor::End);
+    form->Editor->insertPlainText(QString(4000, 'x') + "\n");
+    fs.Fill();
+
+    EXPECT_FALSE(form->SelectTab(1));
+    ASSERT_EQ(platform.Messages().size(), 1);
+    EXPECT_TRUE(platform.Messages()[0].contains(path)) << platform.Messages()[0].toStdString();
+    EXPECT_TRUE(platform.Messages()[0].contains("No space left on device"));
+    EXPECT_EQ(OnDisk(), saved);
+    EXPECT_TRUE(form->SourcePageShown());
+    EXPECT_TRUE(form->Editor->document()->isModified());
+    EXPECT_TRUE(form->Editor->toPlainText().contains(QString(4000, 'x')));
+    EXPECT_FALSE(form->Document().Elements.empty()); // the form was not given up either
+    fs.Unfill();
+}
+
+struct AssignCase {
+    const char* Name;
+    const char* Line;
+    QVariant Answer;
+    bool RunGoesOn;
+    const char* Message; ///< empty: no question
+};
+
+TEST_F(QuivarFormTest, fileInputsAreCheckedBeforeARun) {
+    WriteBytes(dir.File("there.dat"), "1\r\n");
+    const AssignCase cases[] = {
+        {"existing file", "ASSIGN there.dat 10", QVariant(), true, ""},
+        {"missing file, Yes", "ASSIGN gone.dat 10", mrYes, true, "File gone.dat for Weather was not found. Continue anyway?"},
+        {"missing file, No", "ASSIGN gone.dat 10", mrNo, false, "File gone.dat for Weather was not found. Continue anyway?"},
+        {"listing skipped", "ASSIGN gone.lst 10", QVariant(), true, ""},
+    };
+    for (const AssignCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        platform.Log.clear();
+        ASSERT_TRUE(Open({"*QUIVAR", c.Line, "*|?Weather|0"}));
+        if (c.Answer.isValid())
+            platform.Answer("message", c.Answer);
+        EXPECT_EQ(form->CheckAssigns(), c.RunGoesOn);
+        EXPECT_EQ(platform.Messages(), *c.Message ? QStringList{c.Message} : QStringList{});
+        delete form;
+        form = nullptr;
+    }
 }
 
 TEST_F(QuivarFormTest, sourceEditsReachTheFormAndEmptyLinesAreWrittenAsStars) {
