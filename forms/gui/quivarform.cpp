@@ -253,7 +253,7 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
     } else {
         frame->showNormal();
         if (layout_.ClientWidth > 0)
-            frame->resize(frame->width() - width() + layout_.ClientWidth + 2,
+            frame->resize(frame->width() - width() + layout_.ClientWidth,
                           screen ? screen->availableGeometry().height() - 70 : frame->height());
         if (frame != this)
             frame->move(0, 0);

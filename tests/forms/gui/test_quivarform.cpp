@@ -13,6 +13,7 @@
 #include "tinyfs.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -134,6 +135,10 @@ TEST_F(QuivarFormTest, openingShowsTheSourcePageThenTheFormPageWithTabsAndKinds)
     EXPECT_EQ(form->Kind(), kindFormSource);
     EXPECT_TRUE(form->Editor->isVisible());
     EXPECT_EQ(form->windowTitle(), path);
+    // The window takes the form's width and the screen's height less 70.
+    ASSERT_GT(form->Layout().FormWidth, 100);
+    EXPECT_EQ(form->width(), form->Layout().FormWidth + 2 * form->Layout().Metrics.DigitWidth + 40);
+    EXPECT_EQ(form->height(), form->screen()->availableGeometry().height() - 70);
 
     QSignalSpy menus(form, &TQUIVARForm::MenuUpdateNeeded);
     ASSERT_TRUE(form->SelectTab(1));
@@ -494,6 +499,44 @@ TEST_F(QuivarFormTest, lineHintCountsSixteenPixelLinesFromTheFirstVisibleLine) {
     QTest::mouseMove(form->Editor->viewport(), QPoint(10, 5));
     EXPECT_EQ(form->LineHint(), "Line 11");
     EXPECT_EQ(form->Editor->viewport()->toolTip(), "Line 11");
+}
+
+TEST_F(QuivarFormTest, theSourcePageComesBackAtItsLineAndCaret) {
+    std::vector<std::string> lines = PlantLines;
+    for (int i = 0; i < 200; ++i)
+        lines.push_back("* filler " + std::to_string(i));
+    ASSERT_TRUE(Open(lines));
+    form->Editor->verticalScrollBar()->setValue(50);
+    QTextCursor cursor(form->Editor->document()->findBlockByNumber(60));
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+    form->Editor->setTextCursor(cursor);
+    form->Editor->verticalScrollBar()->setValue(50);
+    const int caret = form->Editor->textCursor().position();
+
+    ASSERT_TRUE(form->SelectTab(1));
+    TInput* area = ControlsOf("Collector area").Field;
+    area->setFocus();
+    area->selectAll();
+    QTest::keyClicks(area, "30"); // the editor is loaded again on the way back
+    ASSERT_TRUE(form->SelectTab(0));
+    EXPECT_EQ(form->Editor->document()->findBlockByNumber(3).text(), "AREA= 3.0000000000000E+01");
+    EXPECT_EQ(form->Editor->verticalScrollBar()->value(), 50);
+    EXPECT_EQ(form->Editor->textCursor().position(), caret);
+}
+
+TEST_F(QuivarFormTest, editCommandsOnAFormPageGoToTheFocusedValueField) {
+    ASSERT_TRUE(Open(PlantLines));
+    ASSERT_TRUE(form->SelectTab(1));
+    TInput* area = ControlsOf("Collector area").Field;
+    area->setFocus();
+    area->selectAll();
+    form->EditCopy();
+    EXPECT_EQ(QApplication::clipboard()->text(), "25.4");
+    form->EditCut();
+    EXPECT_EQ(area->text(), "");
+    form->EditPaste();
+    EXPECT_EQ(area->text(), "25.4");
+    EXPECT_EQ(form->Editor->toPlainText().count("25.4"), 0); // the source was left alone
 }
 
 /// Shows F1's help window and returns its caption and text.
