@@ -60,7 +60,8 @@ void Builder::RightAlign(int page, int w) {
             f.Left = w - 3 * dw - f.Width - a + 1 + (e.InGroup ? 0 : m);
             const int least = b.Label.Right() + 5;
             if (f.Left < least) {
-                f.Width -= least - f.Left;
+                // Narrower by as much; a field squeezed to nothing keeps no negative width.
+                f.Width = std::max(0, f.Width - (least - f.Left));
                 f.Left = least;
             }
         }

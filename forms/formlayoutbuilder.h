@@ -69,19 +69,24 @@ template <typename F> void ForPageFrom(const TFormDocument& doc, int group, F f)
         f(*it);
 }
 
+/// Lays a read document out as if it ran while reading: the elements in file order, each page with its
+/// own vertical cursor that looks only at the page's previous element; then the post-processing.
 class Builder {
 public:
     Builder(const TFormDocument& doc, const TTextMetrics& metrics, const TLayoutOptions& options,
             TFormLayout& layout)
         : Doc(doc), M(metrics), Opt(options), L(layout) {}
 
+    /// The metrics and every element by its building rules; groups close when their last element is done.
     void Build();
+    /// Button column, FormWidth, frame widths, the shifts of the initial states, scroll ranges, and
+    /// unless the window is maximised the right-alignment pass.
     void PostProcess(const std::vector<GroupChange>& initialChanges);
 
 private:
     struct PageCursor {
         int Prev = -1; ///< the previous element of the page (empty groups take no room and are skipped)
-        int Y = 10;
+        int Y = 10;    ///< the cursor as the page's last element left it
     };
 
     const TFormElement& El(int i) const { return Doc.Elements[static_cast<std::size_t>(i)]; }
@@ -92,11 +97,13 @@ private:
     /// The width of a new frame: FormWidth when something set it, else 80 digit widths.
     int FrameWidth() const { return L.FormWidth > 0 ? L.FormWidth : Line80(); }
 
+    /// The top of a new element outside a group (inside one its top comes from the group's height).
     int Cursor(const TFormElement& e, PageCursor& c);
     /// Grows the group by amount and returns its height before (the top of the new element's label).
     int Grow(int group, int amount);
     /// Widens the group to 20 pixels beyond right.
     void Widen(int group, int right);
+    /// A group still as high as when it opened is hidden and 0 high; else it grows by 5.
     void CloseGroup(int group);
 
     void TextLine(int i, int y);
@@ -106,6 +113,7 @@ private:
     void Picture(int i, int y);
     void Group(int i, int y);
     void Block(int i, int y);
+    /// Lines the automatic fields of the page up on the right edge w.
     void RightAlign(int page, int w);
 
     const TFormDocument& Doc;

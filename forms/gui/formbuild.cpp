@@ -5,6 +5,7 @@
 #include "formtext.h"
 #include "paths.h"
 #include "qtconv.h"
+#include "qtmetrics.h"
 #include "setupdlg.h"
 
 #include <QApplication>
@@ -16,16 +17,6 @@
 namespace bramoli {
 
 namespace {
-
-// Until the metrics unit provides it: the slot's font by name (substituted), size and style.
-QFont FontOfSlot(const TFontSlot& slot) {
-    QFont font(FromStd(slot.Name));
-    font.setPointSize(slot.Size > 0 ? slot.Size : 11);
-    font.setBold(slot.Style.Bold);
-    font.setItalic(slot.Style.Italic);
-    font.setUnderline(slot.Style.Underline);
-    return font;
-}
 
 QColor ColorOf(TColor color) {
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);

@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
@@ -25,7 +26,17 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <chrono>
+
 namespace bramoli {
+
+namespace {
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
 
 bool CopyDocument(const QString& from, const QString& to, QString& error) {
     std::string bytes, why;
@@ -49,6 +60,11 @@ TQUIVARForm::TQUIVARForm(QWidget* parent) : TDocumentWindow(kindForm, parent) {
     // Page switches are decided before the tab changes (a refused switch is never shown), so the tab
     // bar's own mouse and wheel handling is taken over in eventFilter.
     TabControl->installEventFilter(this);
+    TabControl->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TabControl, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        PopupMenu1Popup();
+        PopupMenu1->popup(TabControl->mapToGlobal(pos));
+    });
 
     pageArea_ = new QWidget(this);
     stack_ = new QStackedLayout(pageArea_);
@@ -159,10 +175,12 @@ void TQUIVARForm::ShowFormMessage(const FormMessage& message) {
 }
 
 bool TQUIVARForm::ReadDeck(const QString& fileName) {
+    const auto started = std::chrono::steady_clock::now();
+    LastReadTimes = {};
     SetFileName(fileName);
     QWidget* frame = Frame();
-    const bool wasVisible = frame->isVisible();
-    frame->hide();
+    // A window on the screen (reading again after the Source page) stays there, its drawing frozen, so
+    // it keeps its activation and the user's focus; a new window is shown when the form is built.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setUpdatesEnabled(false);
 
@@ -180,7 +198,9 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
             progress->Update(line);
     };
     options.Message = [this](const FormMessage& message) { ShowFormMessage(message); };
+    auto step = std::chrono::steady_clock::now();
     const ReadResult result = ReadFormDocument(ToStd(fileName), doc_, options);
+    LastReadTimes.Reading = MillisecondsSince(step);
     for (const std::string& name : result.AssignedOutputFiles)
         AppState().AssignedOutputFiles << FromStd(name);
     // A document that cannot be opened leaves the error flag as it was (and the progress window up).
@@ -201,9 +221,13 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
         const QScreen* screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
         if (screen)
             layoutOptions.ScreenWidth = screen->geometry().width();
+        step = std::chrono::steady_clock::now();
         layout_ = LayoutForm(doc_, result.InitialChanges, *metrics_, layoutOptions);
+        LastReadTimes.Layout = MillisecondsSince(step);
         std::vector<QWidget*> pages(pageContents_.begin(), pageContents_.begin() + doc_.Pages.size());
+        step = std::chrono::steady_clock::now();
         controls_->Build(pages);
+        LastReadTimes.Build = MillisecondsSince(step);
         WatchControls();
         for (std::size_t p = 0; p < doc_.Pages.size(); ++p)
             SetScrollBar(static_cast<int>(p));
@@ -217,8 +241,8 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
         // window cannot show the form at all when a picture failed.
         if (!HasSourcePage() && pictureError && EndProgram)
             EndProgram();
-        if (wasVisible && HasSourcePage())
-            frame->show();
+        if (!HasSourcePage())
+            frame->hide();
         return false;
     }
 
@@ -229,7 +253,7 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
     } else {
         frame->showNormal();
         if (layout_.ClientWidth > 0)
-            frame->resize(frame->width() - width() + layout_.ClientWidth + 2,
+            frame->resize(frame->width() - width() + layout_.ClientWidth,
                           screen ? screen->availableGeometry().height() - 70 : frame->height());
         if (frame != this)
             frame->move(0, 0);
@@ -240,6 +264,7 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
     }
     frame->show();
     QApplication::restoreOverrideCursor();
+    LastReadTimes.Total = MillisecondsSince(started);
     return succeeded;
 }
 

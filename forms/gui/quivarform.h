@@ -63,6 +63,14 @@ public:
     /// Reads the document into the window (ReadDeck); AppState().InputError is 0 afterwards when the
     /// reading succeeded and 100 when it stopped. Returns whether it succeeded.
     bool ReadDeck(const QString& fileName);
+    /// Where the last ReadDeck spent its time, in milliseconds.
+    struct TReadTimes {
+        double Total = 0;
+        double Reading = 0; ///< the document read into the model
+        double Layout = 0;
+        double Build = 0; ///< the controls created (TFormControls::Build)
+    };
+    TReadTimes LastReadTimes;
     /// The line (from 1) a picture, image or image-map error of the last reading names; 0 none.
     int ErrorLine() const { return errorLine_; }
     /// Loads the Source page's editor from the file (unmodified).

@@ -65,13 +65,20 @@ void TQUIVARForm::RebuildTabs(bool succeeded) {
     const QSignalBlocker block(TabControl);
     const bool source = HasSourcePage();
     const bool sourceSelected = SourcePageShown();
-    while (TabControl->count() > (source ? 1 : 0))
-        TabControl->removeTab(TabControl->count() - 1);
+    // A reading that stopped keeps the tabs there were, so the user can go back to the form once the
+    // source is mended; a complete one gives exactly the document's pages.
+    if (succeeded)
+        while (TabControl->count() > (source ? 1 : 0))
+            TabControl->removeTab(TabControl->count() - 1);
+    const auto add = [&](const QString& name) {
+        if (FindTab(name) < 0)
+            TabControl->addTab(name);
+    };
     if (doc_.HasTabWindows) {
         for (std::size_t p = 0; p < doc_.Pages.size(); ++p)
-            TabControl->addTab(p == 0 ? MainTab : FromStd(doc_.Pages[p].Name));
+            add(p == 0 ? MainTab : FromStd(doc_.Pages[p].Name));
     } else if (source && succeeded) {
-        TabControl->addTab(MainTab);
+        add(MainTab);
     }
     if (sourceSelected)
         TabControl->setCurrentIndex(0);
@@ -146,7 +153,9 @@ bool TQUIVARForm::TabControlChanging(int newIndex) {
     }
     // Leaving the Source page: the text becomes the document and the form is read from it again.
     const QString document = FileName();
-    SaveEditorLines(document);
+    // The text that cannot be written stays where it is: on the Source page, still modified.
+    if (!SaveEditorLines(document))
+        return false;
     DisposeContent();
     AppState().InputError = 0;
     if (!ReadDeck(document)) {

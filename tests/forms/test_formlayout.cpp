@@ -345,3 +345,62 @@ TEST(FormLayout, unitLabelFollowsTheUnitSystem) {
     ResizeUnitLabel(l.layout, doc, 1, l.metrics);
     EXPECT_EQ(l.B(1).UnitLabel, (TBox{561, 26, 15, 11})); // "ft2"
 }
+
+TEST(FormLayout, textLines_alignmentsTabStopsInAndOutOfGroups) {
+    Laid l({"*|[G|G", "*|<ALIGN1> RIGHT", "*|*R", "*|*R2|ab", "*|<ALIGN1> LEFT", "*|<TAB0> 5", "*|*L|x|12",
+            "*|]", "*|<TAB0> 0", "*|<ALIGN1> RIGHT", "*|*Right heading", "*|<ALIGN1> LEFT", "*|<TAB1> 300",
+            "*|*Tabbed|v"});
+    const struct {
+        std::size_t Element;
+        TBox Label;
+        TAlignment Align;
+        std::optional<TBox> Field;
+    } rows[] = {
+        // Frame at 10 + 8. In the group a label is as wide as its whole text ("R": 8) and keeps its
+        // alignment; label top 24, the group grows by 17 * 5 / 4 = 21.
+        {1, {14, 24, 8, 17}, TAlignment::Right, std::nullopt},
+        // Right with field: label GetWidth("R2") = 32, field GetWidth("ab") = 32, label at
+        // 560 - 32 - 32, field M after it.
+        {2, {496, 45, 32, 17}, TAlignment::Left, TBox{542, 45, 32, 13}},
+        // TAB0 5 moves a left label; the field takes "x|12" (help part included): (4 + 2) x 8, at
+        // (1 + 1) x 8 + 14 + 5.
+        {3, {19, 66, 48, 17}, TAlignment::Left, TBox{35, 66, 48, 13}},
+        // After the group: y = 66 + 16 + 18 + 17 / 2. Right heading without field: left M, 560 - 14.
+        {4, {14, 108, 546, 17}, TAlignment::Right, std::nullopt},
+        // TAB1 300 places the field; the label stays as wide as 80 digit widths allow.
+        {5, {14, 124, 546, 17}, TAlignment::Left, TBox{300, 124, 24, 13}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.Element);
+        EXPECT_EQ(l.B(r.Element).Label, r.Label);
+        EXPECT_EQ(l.B(r.Element).LabelAlignment, r.Align);
+        EXPECT_EQ(l.B(r.Element).Field, r.Field);
+    }
+    EXPECT_EQ(l.B(0).Frame, (TBox{14, 18, 560, 92}));
+}
+
+TEST(FormLayout, rightAlignment_fileFieldKeepsClearOfItsLabel) {
+    Laid l(
+        {"ASSIGN weather.dat 10", "*|?Weather data file of the site|0", "E=1", "*|E|kWh/a|kWh/a|0|1|0|10|0"});
+    // The file input makes FormWidth its label's right edge (14 + 29 x 7) + M + GetWidth("weather.dat")
+    // = 217 + 14 + 91 = 322. A = "kWh/a" (35). Lined up the field would start at
+    // 322 - 21 - 91 - 35 + 1 + 14 = 190, left of the label's right edge + 5: it starts at 222 instead
+    // and is 32 narrower.
+    EXPECT_EQ(l.layout.FormWidth, 322);
+    EXPECT_EQ(l.B(0).FileField, (TBox{222, 10, 59, 15}));
+    EXPECT_EQ(l.B(1).UnitLabel->Left, 322 - 14 - 35);
+    EXPECT_EQ(l.B(1).Field->Left, 273 - 7 - 70);
+}
+
+TEST(FormLayout, blockInGroup_standsBelowTheGroupsContentsAndMovesWithIt) {
+    Laid l({"*|[G|G", "*|(R|Radio", "*|One|G", "*|)", "*|]", "X=1", "*|X|m|m|0|1|0|10|0"});
+    // The block (5 + 22 + 24 = 51 high) starts at the group's height 24; the group grows by 51 + 8,
+    // closes at 83 + 5. After the group: placeholder top (75 - 17) + 16 + group top 18 + 17.
+    EXPECT_EQ(l.B(0).Frame, (TBox{14, 18, 560, 88}));
+    EXPECT_EQ(l.B(1).Frame, (TBox{14, 24, 560, 51}));
+    EXPECT_EQ(l.B(2).Label.Top, 58 + 16 + 18 + 17);
+    const TElementBoxes block = l.B(1);
+    ApplyGroupChange(l.layout, l.read->Doc, GroupChange{0, false});
+    EXPECT_EQ(l.B(1), block);
+    EXPECT_EQ(l.B(2).Label.Top, 109 - 100);
+}

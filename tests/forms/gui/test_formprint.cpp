@@ -7,8 +7,10 @@
 #include "qtmetrics.h"
 
 #include <QFontInfo>
+#include <QImage>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -18,9 +20,9 @@ using namespace formtest;
 
 namespace {
 
-QString PdfText(const QString& pdf) {
+QString Tool(const QString& program, const QStringList& arguments) {
     QProcess process;
-    process.start("pdftotext", {"-layout", pdf, "-"});
+    process.start(program, arguments);
     if (!process.waitForFinished(30000))
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
@@ -50,10 +52,15 @@ TEST(QtTextMetrics, slotFontsAreSubstitutedAndMeasured) {
 }
 
 TEST(FormPrint, printsLabelsValuesAndCaptionsInOrderWithoutHiddenGroups) {
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
-        GTEST_SKIP() << "pdftotext is not installed";
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty() ||
+        QStandardPaths::findExecutable("pdfimages").isEmpty())
+        GTEST_SKIP() << "poppler-utils (pdftotext, pdfimages) are not installed";
     InstallFontSubstitutes();
     TempDir dir;
+    QImage bitmap(64, 48, QImage::Format_RGB32);
+    bitmap.fill(Qt::darkGreen);
+    bitmap.setPixel(3, 3, qRgb(255, 0, 0)); // one colour only may be written as a filled area
+    ASSERT_TRUE(bitmap.save("panel.bmp", "BMP"));
     WriteBytes("months.dat", "3\r\nJanuary,1\r\nFebruary,2\r\nMarch,3\r\n");
     ReadDoc read({"*|*Plant settings",
                   "AREA=2.0",
@@ -77,7 +84,8 @@ TEST(FormPrint, printsLabelsValuesAndCaptionsInOrderWithoutHiddenGroups) {
                   "*|Fast|TANK",
                   "*|Slow|TANK",
                   "*|)",
-                  "*|<PICTURE>\"Flow chart\""});
+                  "*|<PICTURE>\"Flow chart\"",
+                  "*|<PICTURE>panel.bmp"});
     ASSERT_EQ(read.Result.InputError, 0) << read.Message();
     TQtTextMetrics metrics;
     const TFormLayout layout = LayoutForm(read.Doc, read.Result.InitialChanges, metrics, TLayoutOptions{});
@@ -94,7 +102,7 @@ TEST(FormPrint, printsLabelsValuesAndCaptionsInOrderWithoutHiddenGroups) {
     EXPECT_GT(job.PrintY, start + 10 * job.PrintLineHeight);
     job.End();
 
-    const QString text = PdfText(pdf);
+    const QString text = Tool("pdftotext", {"-layout", pdf, "-"});
     const QStringList expected = {
         "Plant settings", "Collector area", "2.0",         "m2",      "Month",
         "February",       "Weather file",   "weather.dat", "Options", "Auxiliary heater",
@@ -109,4 +117,7 @@ TEST(FormPrint, printsLabelsValuesAndCaptionsInOrderWithoutHiddenGroups) {
     }
     EXPECT_FALSE(text.contains("Secret power")) << text.toStdString();
     EXPECT_FALSE(text.contains("Heater group"));
+    // The bitmap picture is drawn from its file.
+    EXPECT_TRUE(Tool("pdfimages", {"-list", pdf}).contains(QRegularExpression("\\s64\\s+48\\s")))
+        << Tool("pdfimages", {"-list", pdf}).toStdString();
 }
