@@ -527,6 +527,24 @@ TEST_F(DemoForm, theEncodedCopyOpensWithoutSourcePageAndOffersNoListingOrLog) {
     EXPECT_FALSE(w.ActionNamed("Listing1")->isEnabled());
     EXPECT_FALSE(w.ActionNamed("Log1")->isEnabled());
 }
+TEST_F(DemoForm, thePlantPictureLinksToTheCollectorAndTankPages) {
+    TDORVANELFORM& w = Open();
+    w.ReadaFile(solar);
+    TQUIVARForm* form = FormWindow();
+    ASSERT_NE(form, nullptr);
+    const std::vector<std::pair<QPoint, int>> clicks{{{60, 60}, 1}, {{280, 60}, 2}};
+    for (const auto& [at, page] : clicks) {
+        ASSERT_TRUE(form->SelectTab(1));
+        TmyImage* plant = nullptr;
+        for (TmyImage* image : form->findChildren<TmyImage*>())
+            if (!form->Document().Elements[static_cast<std::size_t>(image->Element)].Picture->Areas.empty())
+                plant = image;
+        ASSERT_NE(plant, nullptr);
+        QTest::mouseClick(plant, Qt::LeftButton, {}, at);
+        EXPECT_EQ(form->ShownPage(), page);
+    }
+    EXPECT_TRUE(platform.Log.isEmpty()) << platform.Messages().join("; ").toStdString();
+}
 #endif
 
 TEST_F(FormDocs, theMenusFollowThePageTheFormWindowShows) {
