@@ -239,6 +239,34 @@ TEST_F(FormDocs, saveAsOnEitherPageMakesTheNewFileTheCurrentDocument) {
     }
 }
 
+TEST_F(FormDocs, saveAsThatCannotWriteKeepsTheWindowOnItsDocument) {
+    const QString target = docDir + "/no such folder/COPY.QVD";
+    for (const bool sourcePage : {false, true}) {
+        SCOPED_TRACE(sourcePage ? "Source page" : "form page");
+        window.reset();
+        QDir::setCurrent(otherDir);
+        TDORVANELFORM& w = Open();
+        TQUIVARForm* form = OpenForEditing(w);
+        ASSERT_NE(form, nullptr);
+        if (sourcePage) {
+            form->Editor->document()->find("test plant").insertText("my plant");
+        } else {
+            ASSERT_TRUE(form->SelectTab(1));
+            Type(Field(form, "AREA"), "7.5");
+        }
+        platform.Log.clear();
+        platform.AnswerFile("save", target, 2);
+        w.ActionNamed("Saveas1")->trigger();
+        ASSERT_EQ(platform.Messages().size(), 1);
+        EXPECT_TRUE(platform.Messages()[0].contains(target)) << platform.Messages()[0].toStdString();
+        EXPECT_EQ(w.CurrentDeckName, doc);
+        EXPECT_EQ(w.ActionNamed("Input1")->text(), "Input " + doc);
+        EXPECT_EQ(form->FileName(), doc);
+        EXPECT_EQ(form->windowTitle(), doc);
+        EXPECT_EQ(ReadFile(doc), PlantForm);
+    }
+}
+
 TEST_F(FormDocs, saveAsAnEncodedCopyKeepsTheWindowOnItsDocument) {
     for (const bool sourcePage : {false, true}) {
         SCOPED_TRACE(sourcePage ? "Source page" : "form page");
