@@ -3,6 +3,7 @@
 #include "mervol.h"
 
 #include "editform.h"
+#include "formreader.h"
 #include "lib1.h"
 #include "platform.h"
 #include "qtconv.h"
@@ -18,6 +19,26 @@
 #include <QUrl>
 
 namespace bramoli {
+
+namespace {
+
+/// The before and after commands of the form document a run is about to use. On the Source page the
+/// form may have been emptied by saving the source: the commands come from the saved document then.
+void FormCommands(TQUIVARForm* form, const QString& name, QString& before, QString& after) {
+    if (form->Kind() != kindFormSource) {
+        before = form->BeforeCommand();
+        after = form->AfterCommand();
+        return;
+    }
+    TFormDocument saved;
+    ReadOptions options;
+    options.UnitSystem = AppState().Settings.UnitSystem == 1 ? PrimaryUnits : SecondaryUnits;
+    ReadFormDocument(ToStd(name), saved, options);
+    before = FromStd(saved.State.BeforeCommand);
+    after = FromStd(saved.State.AfterCommand);
+}
+
+} // namespace
 
 bool TDORVANELFORM::PrepareFormRun(TQUIVARForm* form, QString& name) {
     name = form->FileName();
@@ -99,8 +120,9 @@ void TDORVANELFORM::Calculate1Click() {
         AppState().Settings.EngineDir = ToStd(AppState().ProgramDir);
 
     // 6: the form's before command. The window may go while a command runs: its commands are read now.
-    const QString before = form ? form->BeforeCommand() : QString();
-    const QString after = form ? form->AfterCommand() : QString();
+    QString before, after;
+    if (form)
+        FormCommands(form, name, before, after);
     if (before.size() > 4 && !RunProgramOK(before))
         return;
 

@@ -327,6 +327,26 @@ TEST_F(FormDocs, calculateRunsTheBeforeCommandTheEngineAndTheAfterCommandInOrder
     EXPECT_EQ(QDir::currentPath(), docDir);
 }
 
+TEST_F(FormDocs, calculateFromTheSourcePageSavesTheEditedSourceFirst) {
+    TDORVANELFORM& w = Open();
+    TQUIVARForm* form = OpenForEditing(w);
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->Kind(), kindFormSource);
+    form->Editor->document()->find("test plant").insertText("edited plant");
+    platform.Answer("message", mrYes);
+    w.ActionNamed("Calculate1")->trigger();
+    EXPECT_EQ(platform.Messages(),
+              QStringList{"Do you wish to save file " + doc + " before calling KALMOS?"});
+    const QByteArray edited = QByteArray(PlantForm).replace("test plant", "edited plant");
+    EXPECT_EQ(ReadFile(doc), edited);
+    EXPECT_EQ(ReadFile(docDir + "/~temp.qvd"), edited);
+    EXPECT_EQ(ReadFile(docDir + "/PLANT.LST"), edited);
+    // The saved document's commands run around the engine.
+    EXPECT_EQ(Runs(docDir), (QStringList{"arg BEFORE", "end BEFORE", "arg " + doc, "end PLANT.QVD",
+                                         "arg AFTER", "end AFTER"}));
+    EXPECT_TRUE(AppState().DeckSaved);
+}
+
 TEST_F(FormDocs, answeringNoRunsTheEngineOnTheLastSavedState) {
     TDORVANELFORM& w = Open();
     TQUIVARForm* form = OpenForEditing(w);
