@@ -64,6 +64,18 @@ void Type(TInput* field, const QString& text) {
     ASSERT_EQ(field->text(), text);
 }
 
+/// The lines of an encoded document decoded, each ended with CR LF.
+QByteArray Decoded(const QByteArray& encoded) {
+    QByteArray out;
+    for (QByteArray line : encoded.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!line.isEmpty())
+            out += QByteArray::fromStdString(DecodeLine(line.toStdString(), DefaultFormEncoding())) + "\r\n";
+    }
+    return out;
+}
+
 /// Installs the test engine under the name in the directory.
 void InstallEngine(const QString& dir, const QString& name) {
     const QString exe = dir + "/" + name;
@@ -111,6 +123,28 @@ protected:
         platform.AnswerFile("open", doc, 2);
         w.Open1Click();
         return FormWindow();
+    }
+
+    /// The document opened for editing in a new main window, with one change on a page: a word of the
+    /// Source page's text, or a value of the form page. expected: the document with the change.
+    TQUIVARForm* OpenWithAChange(bool sourcePage, QByteArray& expected) {
+        window.reset();
+        QDir::setCurrent(otherDir);
+        WriteFile(doc, PlantForm);
+        TQUIVARForm* form = OpenForEditing(Open());
+        expected = PlantForm;
+        if (!form)
+            return nullptr;
+        if (sourcePage) {
+            form->Editor->document()->find("test plant").insertText("my plant");
+            expected.replace("test plant", "my plant");
+        } else {
+            if (!form->SelectTab(1))
+                return nullptr;
+            Type(Field(form, "AREA"), "7.5");
+            expected.replace("AREA= 2.5", "AREA= 7.5");
+        }
+        return form;
     }
 
     QString docDir, doc, otherDir;
@@ -169,16 +203,13 @@ TEST_F(FormDocs, aFormDocumentOpensForEditingByOpenRecentFileAndCommandLine) {
 }
 
 TEST_F(FormDocs, saveOnTheFormPageWritesTheValuesAndRenewsTheSourceAndTheSavedState) {
-    TDORVANELFORM& w = Open();
-    TQUIVARForm* form = OpenForEditing(w);
+    QByteArray expected;
+    TQUIVARForm* form = OpenWithAChange(false, expected);
     ASSERT_NE(form, nullptr);
-    ASSERT_TRUE(form->SelectTab(1));
     ASSERT_EQ(form->Kind(), kindForm);
-    Type(Field(form, "AREA"), "7.5");
-    w.ActionNamed("Save1")->trigger();
-    const QByteArray saved = ReadFile(doc);
-    EXPECT_TRUE(saved.contains("\r\nAREA= 7.5000000000000E+00\r\n")) << saved.toStdString();
-    EXPECT_EQ(ReadFile(docDir + "/~temp.qvd"), saved);
+    window->ActionNamed("Save1")->trigger();
+    EXPECT_EQ(ReadFile(doc), expected);
+    EXPECT_EQ(ReadFile(docDir + "/~temp.qvd"), expected);
     // The Source page shows what was saved: a later switch from it writes no old value back.
     EXPECT_TRUE(form->Editor->toPlainText().contains("AREA= 7.5000000000000E+00"));
     EXPECT_FALSE(form->DCKChanged());
@@ -187,121 +218,75 @@ TEST_F(FormDocs, saveOnTheFormPageWritesTheValuesAndRenewsTheSourceAndTheSavedSt
 }
 
 TEST_F(FormDocs, saveOnTheSourcePageWritesTheSourceAndTheSavedState) {
-    TDORVANELFORM& w = Open();
-    TQUIVARForm* form = OpenForEditing(w);
+    QByteArray expected;
+    TQUIVARForm* form = OpenWithAChange(true, expected);
     ASSERT_NE(form, nullptr);
     ASSERT_EQ(form->Kind(), kindFormSource);
-    QTextCursor edit = form->Editor->document()->find("test plant");
-    ASSERT_FALSE(edit.isNull());
-    edit.insertText("my plant");
     EXPECT_FALSE(AppState().DeckSaved);
-    w.ActionNamed("Save1")->trigger();
-    const QByteArray saved = ReadFile(doc);
-    EXPECT_EQ(saved, QByteArray(PlantForm).replace("test plant", "my plant"));
-    EXPECT_EQ(ReadFile(docDir + "/~temp.qvd"), saved);
+    window->ActionNamed("Save1")->trigger();
+    EXPECT_EQ(ReadFile(doc), expected);
+    EXPECT_EQ(ReadFile(docDir + "/~temp.qvd"), expected);
     EXPECT_TRUE(AppState().DeckSaved);
 }
 
-TEST_F(FormDocs, saveAsOnEitherPageMakesTheNewFileTheCurrentDocument) {
-    for (const bool sourcePage : {false, true}) {
-        SCOPED_TRACE(sourcePage ? "Source page" : "form page");
-        window.reset();
-        QDir::setCurrent(otherDir);
-        WriteFile(doc, PlantForm);
-        TDORVANELFORM& w = Open();
-        TQUIVARForm* form = OpenForEditing(w);
-        ASSERT_NE(form, nullptr);
-        QByteArray expected = PlantForm;
-        if (sourcePage) {
-            form->Editor->document()->find("test plant").insertText("my plant");
-            expected.replace("test plant", "my plant");
-        } else {
-            ASSERT_TRUE(form->SelectTab(1));
-            Type(Field(form, "AREA"), "7.5");
-            expected.replace("AREA= 2.5", "AREA= 7.5");
-        }
-        const int kind = form->Kind();
-        const QString target = docDir + (sourcePage ? "/COPY2.QVD" : "/COPY1.QVD");
-        platform.FileRequests.clear();
-        platform.AnswerFile("save", target, 2);
-        w.ActionNamed("Saveas1")->trigger();
-        ASSERT_EQ(platform.FileRequests.size(), 1);
-        EXPECT_EQ(platform.FileRequests[0].FileName, doc);
-        EXPECT_EQ(platform.FileRequests[0].FilterIndex, 2);
-        EXPECT_EQ(platform.FileRequests[0].DefaultExt, "QVD");
-        EXPECT_EQ(ReadFile(target), expected);
-        EXPECT_EQ(ReadFile(doc), PlantForm);
-        EXPECT_EQ(w.CurrentDeckName, target);
-        EXPECT_EQ(w.ActionNamed("Input1")->text(), "Input " + target);
-        EXPECT_EQ(form->FileName(), target);
-        EXPECT_EQ(form->Kind(), kind);
-        EXPECT_TRUE(AppState().DeckSaved);
-    }
-}
+TEST_F(FormDocs, saveAsFromEitherPage) {
+    struct Case {
+        const char* Name;
+        QString Target;
+        int Filter;
+        bool BecomesCurrent; ///< the window and the current deck take the new name
+        bool Encoded;
+        bool Fails;
+    };
+    const std::vector<Case> cases{
+        {"new name", docDir + "/COPY.QVD", 2, true, false, false},
+        {"encoded copy", docDir + "/PLANT.QVX", 9, false, true, false},
+        {"folder missing", docDir + "/no such folder/COPY.QVD", 2, false, false, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool sourcePage : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) +
+                         (sourcePage ? " from the Source page" : " from the form page"));
+            QByteArray expected;
+            TQUIVARForm* form = OpenWithAChange(sourcePage, expected);
+            ASSERT_NE(form, nullptr);
+            TDORVANELFORM& w = *window;
+            const int kind = form->Kind();
+            QFile::remove(c.Target);
+            platform.Log.clear();
+            platform.FileRequests.clear();
+            platform.AnswerFile("save", c.Target, c.Filter);
+            w.ActionNamed("Saveas1")->trigger();
+            ASSERT_EQ(platform.FileRequests.size(), 1);
+            EXPECT_EQ(platform.FileRequests[0].FileName, doc);
+            EXPECT_EQ(platform.FileRequests[0].FilterIndex, 2);
+            EXPECT_EQ(platform.FileRequests[0].DefaultExt, "QVD");
 
-TEST_F(FormDocs, saveAsThatCannotWriteKeepsTheWindowOnItsDocument) {
-    const QString target = docDir + "/no such folder/COPY.QVD";
-    for (const bool sourcePage : {false, true}) {
-        SCOPED_TRACE(sourcePage ? "Source page" : "form page");
-        window.reset();
-        QDir::setCurrent(otherDir);
-        TDORVANELFORM& w = Open();
-        TQUIVARForm* form = OpenForEditing(w);
-        ASSERT_NE(form, nullptr);
-        if (sourcePage) {
-            form->Editor->document()->find("test plant").insertText("my plant");
-        } else {
-            ASSERT_TRUE(form->SelectTab(1));
-            Type(Field(form, "AREA"), "7.5");
+            const QString current = c.BecomesCurrent ? c.Target : doc;
+            EXPECT_EQ(w.CurrentDeckName, current);
+            EXPECT_EQ(w.ActionNamed("Input1")->text(), "Input " + current);
+            EXPECT_EQ(form->FileName(), current);
+            EXPECT_EQ(form->windowTitle(), current);
+            EXPECT_EQ(form->Kind(), kind);
+            // An encoded copy of the Source page saves the source first.
+            EXPECT_EQ(ReadFile(doc), c.Encoded && sourcePage ? expected : PlantForm);
+            if (c.Fails) {
+                ASSERT_EQ(platform.Messages().size(), 1);
+                EXPECT_TRUE(platform.Messages()[0].contains(c.Target))
+                    << platform.Messages()[0].toStdString();
+                EXPECT_FALSE(QFile::exists(c.Target));
+                continue;
+            }
+            EXPECT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("; ").toStdString();
+            const QByteArray written = ReadFile(c.Target);
+            if (c.Encoded) {
+                EXPECT_NE(written, expected);
+                EXPECT_EQ(Decoded(written), expected);
+            } else {
+                EXPECT_EQ(written, expected);
+                EXPECT_TRUE(AppState().DeckSaved);
+            }
         }
-        platform.Log.clear();
-        platform.AnswerFile("save", target, 2);
-        w.ActionNamed("Saveas1")->trigger();
-        ASSERT_EQ(platform.Messages().size(), 1);
-        EXPECT_TRUE(platform.Messages()[0].contains(target)) << platform.Messages()[0].toStdString();
-        EXPECT_EQ(w.CurrentDeckName, doc);
-        EXPECT_EQ(w.ActionNamed("Input1")->text(), "Input " + doc);
-        EXPECT_EQ(form->FileName(), doc);
-        EXPECT_EQ(form->windowTitle(), doc);
-        EXPECT_EQ(ReadFile(doc), PlantForm);
-    }
-}
-
-TEST_F(FormDocs, saveAsAnEncodedCopyKeepsTheWindowOnItsDocument) {
-    for (const bool sourcePage : {false, true}) {
-        SCOPED_TRACE(sourcePage ? "Source page" : "form page");
-        window.reset();
-        QDir::setCurrent(otherDir);
-        WriteFile(doc, PlantForm);
-        TDORVANELFORM& w = Open();
-        TQUIVARForm* form = OpenForEditing(w);
-        ASSERT_NE(form, nullptr);
-        QByteArray expected = PlantForm;
-        if (sourcePage) {
-            form->Editor->document()->find("test plant").insertText("my plant");
-            expected.replace("test plant", "my plant");
-        } else {
-            ASSERT_TRUE(form->SelectTab(1));
-            Type(Field(form, "AREA"), "7.5");
-            expected.replace("AREA= 2.5", "AREA= 7.5");
-        }
-        const QString encoded = docDir + "/PLANT.QVX";
-        QFile::remove(encoded);
-        platform.AnswerFile("save", encoded, 9);
-        w.ActionNamed("Saveas1")->trigger();
-        EXPECT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("; ").toStdString();
-        const QByteArray copy = ReadFile(encoded);
-        ASSERT_NE(copy, "<missing>");
-        ASSERT_TRUE(copy.endsWith("\r\n"));
-        QByteArrayList decoded;
-        for (const QByteArray& line : copy.chopped(2).split('\n'))
-            decoded << QByteArray::fromStdString(
-                DecodeLine(line.chopped(line.endsWith('\r') ? 1 : 0).toStdString(), DefaultFormEncoding()));
-        EXPECT_NE(copy, expected);
-        EXPECT_EQ(decoded.join("\r\n") + "\r\n", expected);
-        EXPECT_EQ(w.CurrentDeckName, doc);
-        EXPECT_EQ(form->FileName(), doc);
-        EXPECT_EQ(form->windowTitle(), doc);
     }
 }
 
