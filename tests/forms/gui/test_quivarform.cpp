@@ -168,6 +168,42 @@ TEST_F(QuivarFormTest, clickingATabSwitchesThePageThroughTheChecks) {
     EXPECT_EQ(form->Kind(), kindFormSource);
 }
 
+const std::vector<std::string> TabbedLines = {
+    "*QUIVAR", "A= 1", "*|Alpha|m|m|0|1|0|10|0", "*|<TABWINDOW NAME=\"Results\">", "B= 2", "*|Beta|m|m|0|1|0|10|0",
+    "*|</TABWINDOW>",
+};
+
+TEST_F(QuivarFormTest, tabWindowsAreTabsWithAndWithoutTheSourcePage) {
+    ASSERT_TRUE(Open(TabbedLines));
+    ASSERT_EQ(form->TabCount(), 3);
+    EXPECT_EQ(form->TabText(1), "Main");
+    EXPECT_EQ(form->TabText(2), "Results");
+    ASSERT_TRUE(form->SwitchToTab("RESULTS"));
+    EXPECT_EQ(form->ShownPage(), 1);
+    EXPECT_TRUE(ControlsOf("Beta").Field->isVisible());
+    EXPECT_FALSE(ControlsOf("Alpha").Field->isVisible());
+    EXPECT_FALSE(form->SwitchToTab("Nowhere"));
+
+    // A right click on a label shows its deck line on the Source page.
+    QTest::mouseClick(ControlsOf("Beta").Label, Qt::RightButton);
+    EXPECT_TRUE(form->SourcePageShown());
+    EXPECT_EQ(form->Editor->textCursor().selectedText(), "B= 2");
+    delete form;
+
+    // Opened not for editing: the form's own tabs, switched without the Source page.
+    form = new TQUIVARForm;
+    ASSERT_TRUE(form->ReadDeck(path));
+    ASSERT_EQ(form->TabCount(), 2);
+    EXPECT_EQ(form->TabText(0), "Main");
+    EXPECT_FALSE(form->HasSourcePage());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(ControlsOf("Alpha").Field->isVisible());
+    ASSERT_TRUE(form->SelectTab(1));
+    EXPECT_EQ(form->ShownPage(), 1);
+    EXPECT_EQ(form->Kind(), kindForm);
+    EXPECT_TRUE(ControlsOf("Beta").Field->isVisible());
+}
+
 TEST_F(QuivarFormTest, failingReadingShowsTheSourcePageWithThePictureLineSelected) {
     EXPECT_FALSE(Open({"*QUIVAR", "*|*Title", "*|<PICTURE> none.bmp", "END"}));
     EXPECT_EQ(platform.Messages(), QStringList{"Figure file none.bmp was not found"});
