@@ -40,7 +40,8 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 
 bool CopyDocument(const QString& from, const QString& to, QString& error) {
     std::string bytes, why;
-    if (!ReadWholeFile(Unquote(ToStd(from)), bytes, why) || !WriteFileAtomically(Unquote(ToStd(to)), bytes, why)) {
+    if (!ReadWholeFile(Unquote(ToStd(from)), bytes, why) ||
+        !WriteFileAtomically(Unquote(ToStd(to)), bytes, why)) {
         error = FromStd(why);
         return false;
     }
@@ -153,9 +154,13 @@ QScrollArea* TQUIVARForm::PageBox(int page) {
     return ScrollBoxes[static_cast<std::size_t>(page)];
 }
 
-const TTextMetrics& TQUIVARForm::Metrics() const { return *metrics_; }
+const TTextMetrics& TQUIVARForm::Metrics() const {
+    return *metrics_;
+}
 
-void TQUIVARForm::SetInputError(int value) { AppState().InputError = value; }
+void TQUIVARForm::SetInputError(int value) {
+    AppState().InputError = value;
+}
 
 void TQUIVARForm::ShowFormMessage(const FormMessage& message) {
     switch (message.Kind) {
@@ -320,9 +325,13 @@ bool TQUIVARForm::WriteDeck(const QString& target) {
     return DeckWritten;
 }
 
-bool TQUIVARForm::DCKChanged() const { return doc_.DCKChanged(); }
+bool TQUIVARForm::DCKChanged() const {
+    return doc_.DCKChanged();
+}
 
-void TQUIVARForm::ClearModify() { doc_.ClearModify(); }
+void TQUIVARForm::ClearModify() {
+    doc_.ClearModify();
+}
 
 bool TQUIVARForm::CheckAssigns() {
     const std::optional<AssignProblem> problem = bramoli::CheckAssigns(doc_);
@@ -335,8 +344,12 @@ bool TQUIVARForm::CheckAssigns() {
     return ShowMsg(FromStd(problem->Message.Text), 6, problem->Message.Beep) == mrYes;
 }
 
-QString TQUIVARForm::BeforeCommand() const { return FromStd(doc_.State.BeforeCommand); }
-QString TQUIVARForm::AfterCommand() const { return FromStd(doc_.State.AfterCommand); }
+QString TQUIVARForm::BeforeCommand() const {
+    return FromStd(doc_.State.BeforeCommand);
+}
+QString TQUIVARForm::AfterCommand() const {
+    return FromStd(doc_.State.AfterCommand);
+}
 
 bool TQUIVARForm::RestoreFromTemp() {
     if (!QFileInfo::exists(TempDocumentName))
@@ -376,7 +389,9 @@ bool TQUIVARForm::FormCloseQuery() {
     return false;
 }
 
-bool TQUIVARForm::QuerySave() { return FormCloseQuery(); }
+bool TQUIVARForm::QuerySave() {
+    return FormCloseQuery();
+}
 
 void TQUIVARForm::closeEvent(QCloseEvent* event) {
     if (!FormCloseQuery()) {
@@ -386,7 +401,9 @@ void TQUIVARForm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-bool TQUIVARForm::Modified() const { return DCKChanged() || !AppState().DeckSaved; }
+bool TQUIVARForm::Modified() const {
+    return DCKChanged() || !AppState().DeckSaved;
+}
 
 bool TQUIVARForm::Save() {
     if (Kind() == kindFormSource) {
@@ -464,7 +481,9 @@ TInput* FocusedValueField(const QWidget& window) {
 
 } // namespace
 
-void TQUIVARForm::EditUndo() { Editor->undo(); }
+void TQUIVARForm::EditUndo() {
+    Editor->undo();
+}
 
 void TQUIVARForm::EditCut() {
     if (Kind() == kindFormSource)
@@ -494,8 +513,12 @@ void TQUIVARForm::PrintOn(TPrintJob& job) {
         Print(job);
 }
 
-void TQUIVARForm::Print(TPrintJob& job) { PrintForm(job, doc_, layout_, logicalDpiY()); }
+void TQUIVARForm::Print(TPrintJob& job) {
+    PrintForm(job, doc_, layout_, logicalDpiY());
+}
 
-void TQUIVARForm::SourcePrint(TPrintJob& job) { PrintDocumentLines(job, *Editor->document()); }
+void TQUIVARForm::SourcePrint(TPrintJob& job) {
+    PrintDocumentLines(job, *Editor->document());
+}
 
 } // namespace bramoli

@@ -31,7 +31,9 @@
 #include <gtest/gtest.h>
 
 // Readable failures for Qt strings.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 using namespace bramoli;
 using namespace formtest;
@@ -169,7 +171,12 @@ TEST_F(QuivarFormTest, clickingATabSwitchesThePageThroughTheChecks) {
 }
 
 const std::vector<std::string> TabbedLines = {
-    "*QUIVAR", "A= 1", "*|Alpha|m|m|0|1|0|10|0", "*|<TABWINDOW NAME=\"Results\">", "B= 2", "*|Beta|m|m|0|1|0|10|0",
+    "*QUIVAR",
+    "A= 1",
+    "*|Alpha|m|m|0|1|0|10|0",
+    "*|<TABWINDOW NAME=\"Results\">",
+    "B= 2",
+    "*|Beta|m|m|0|1|0|10|0",
     "*|</TABWINDOW>",
 };
 
@@ -322,8 +329,10 @@ TEST_F(QuivarFormTest, fileInputsAreCheckedBeforeARun) {
     WriteBytes(dir.File("there.dat"), "1\r\n");
     const AssignCase cases[] = {
         {"existing file", "ASSIGN there.dat 10", QVariant(), true, ""},
-        {"missing file, Yes", "ASSIGN gone.dat 10", mrYes, true, "File gone.dat for Weather was not found. Continue anyway?"},
-        {"missing file, No", "ASSIGN gone.dat 10", mrNo, false, "File gone.dat for Weather was not found. Continue anyway?"},
+        {"missing file, Yes", "ASSIGN gone.dat 10", mrYes, true,
+         "File gone.dat for Weather was not found. Continue anyway?"},
+        {"missing file, No", "ASSIGN gone.dat 10", mrNo, false,
+         "File gone.dat for Weather was not found. Continue anyway?"},
         {"listing skipped", "ASSIGN gone.lst 10", QVariant(), true, ""},
     };
     for (const AssignCase& c : cases) {
@@ -415,8 +424,7 @@ TEST_F(QuivarFormTest, closeQuestionAfterPageSwitches) {
         const bool closed = form->close();
         EXPECT_EQ(closed, c.Closes);
         EXPECT_EQ(platform.Messages(), QStringList{path + " has been changed.  Save it?"});
-        EXPECT_EQ(OnDisk().find("AREA= 2.54") == std::string::npos, c.NewValueOnDisk)
-            << OnDisk();
+        EXPECT_EQ(OnDisk().find("AREA= 2.54") == std::string::npos, c.NewValueOnDisk) << OnDisk();
         if (c.Answer == mrNo) {
             EXPECT_EQ(OnDisk(), ReadBytes(TempDocumentName.toStdString()));
         }
@@ -459,7 +467,8 @@ TEST_F(QuivarFormTest, yesOnTheSourcePageSavesTheTypedText) {
 TEST_F(QuivarFormTest, commentOnThreeLinesAndBack) {
     ASSERT_TRUE(Open(PlantLines));
     QTextCursor cursor(form->Editor->document()->findBlockByNumber(2));
-    cursor.setPosition(form->Editor->document()->findBlockByNumber(4).position() + 3, QTextCursor::KeepAnchor);
+    cursor.setPosition(form->Editor->document()->findBlockByNumber(4).position() + 3,
+                       QTextCursor::KeepAnchor);
     form->Editor->setTextCursor(cursor);
     form->PopupMenu1Popup();
     EXPECT_EQ(form->Comment1->text(), "Comment");
@@ -506,11 +515,11 @@ TEST_F(QuivarFormTest, sourceLinesAreColouredByTheirFirstCharacters) {
         QColor Colour;
         bool Bold, Italic, Underline;
     } rows[] = {
-        {0, QColor(0, 128, 0), false, false, false},  // comment
-        {1, QColor(255, 0, 0), true, false, false},   // command
+        {0, QColor(0, 128, 0), false, false, false},    // comment
+        {1, QColor(255, 0, 0), true, false, false},     // command
         {2, QColor(128, 128, 128), false, true, false}, // disabled command
-        {3, QColor(0, 0, 128), false, false, true},   // statement keyword: its style
-        {4, QColor(0, 0, 128), false, false, false},  // other deck line: the colour only
+        {3, QColor(0, 0, 128), false, false, true},     // statement keyword: its style
+        {4, QColor(0, 0, 128), false, false, false},    // other deck line: the colour only
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.Line);
@@ -590,7 +599,8 @@ std::pair<QString, QString> HelpShownFor(QWidget* target) {
 
 TEST_F(QuivarFormTest, f1ShowsTheFieldsHelpTopic) {
     ASSERT_TRUE(Open(PlantLines));
-    WriteBytes(dir.File("PLANT.HLP"), ".TOPIC=3\r\nThe area of the collector.\r\n.TOPIC=5\r\nTank volume.\r\n");
+    WriteBytes(dir.File("PLANT.HLP"),
+               ".TOPIC=3\r\nThe area of the collector.\r\n.TOPIC=5\r\nTank volume.\r\n");
     ASSERT_TRUE(form->SelectTab(1));
     TInput* area = ControlsOf("Collector area").Field;
     area->setFocus();
@@ -660,8 +670,8 @@ TEST_F(QuivarFormTest, wheelScrollsSixtyPixelsPerNotchOnFormPagesOnly) {
     ASSERT_GT(bar->maximum(), 200);
     QWidget* field = ControlsOf("Value 3").Field;
     const auto turn = [&](QWidget* target, int delta) {
-        QWheelEvent wheel(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &wheel);
     };
     turn(field, -240);
