@@ -94,6 +94,14 @@ private:
 
 void TFormControls::Build(const std::vector<QWidget*>& pages) {
     Clear();
+    // Controls made on a page that is shown are each shown, placed and painted at once: build on
+    // hidden pages and show them again at the end.
+    std::vector<QWidget*> hidden;
+    for (QWidget* page : pages)
+        if (page && !page->isHidden()) {
+            page->hide();
+            hidden.push_back(page);
+        }
     const TFormDocument& doc = host_.Document();
     controls_.resize(doc.Elements.size());
     TSlotStyles styles;
@@ -108,6 +116,8 @@ void TFormControls::Build(const std::vector<QWidget*>& pages) {
             BuildElement(static_cast<int>(i), parent, styles);
     }
     ApplyGeometry();
+    for (QWidget* page : hidden)
+        page->show();
 }
 
 void TFormControls::BuildElement(int index, QWidget* parent, TSlotStyles& styles) {

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QBitmap>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
@@ -99,7 +100,8 @@ void TmyImage::HandleHRef(QPoint position) {
                 return;
             path = Unquote(*located);
         }
-        RunProgramOK(FromStd(QuoteIfNeeded(path)));
+        // Absolute, so the desktop's handler gets a full file address.
+        RunProgramOK(FromStd(QuoteIfNeeded(ToStd(QFileInfo(FromStd(path)).absoluteFilePath()))));
         return;
     }
 }

@@ -277,7 +277,9 @@ TEST_F(FormControlsTest, checkBox_showsAndHidesItsGroupsAndMovesControlsBelowAnd
     EXPECT_TRUE(read->Doc.Changed);
     EXPECT_TRUE(tank->isHidden());
     EXPECT_FALSE(aux->isHidden());
-    EXPECT_EQ(aux->geometry(), auxFrame.translated(0, -tankShift));
+    // Each group moves with the shifts from it on, its own included.
+    EXPECT_EQ(aux->geometry(), auxFrame.translated(0, auxShift - tankShift));
+    EXPECT_EQ(tank->geometry(), before[widgets.indexOf(tank)].translated(0, -tankShift));
     EXPECT_EQ(C(6).Field->geometry(), z.translated(0, auxShift - tankShift));
     EXPECT_EQ(C(6).Label->y(), layout.Elements[6].Label.Top);
 
@@ -506,6 +508,8 @@ TEST_F(FormControlsTest, build_twoThousandValueInputs_takesWellUnderASecond) {
         lines.push_back("*|Value " + std::to_string(i) + "|m|ft|0|3.28|0|10000.0|");
     }
     Open(lines);
+    // As in the program, the controls of the earlier reading have been shown before the next one.
+    QApplication::processEvents();
     QElapsedTimer timer;
     timer.start();
     controls.Build(pages);
@@ -514,4 +518,17 @@ TEST_F(FormControlsTest, build_twoThousandValueInputs_takesWellUnderASecond) {
     std::printf("Build of 2000 value inputs: %lld ms\n", static_cast<long long>(ms));
     EXPECT_EQ(controls.Elements().size(), 2000u);
     EXPECT_LT(ms, 1000);
+}
+
+TEST_F(FormControlsTest, showValues_afterUnitConversion_showsTextsAndUnitsLeavingFieldsUnedited) {
+    Open({"T=20", "*|Temperature|C|F|17.7778|1.8|0|1000.00|"});
+    EXPECT_EQ(C(0).Field->text(), "20.00");
+    EXPECT_EQ(C(0).UnitLabel->text(), "C");
+    read->Doc.ConvertUnits(PrimaryUnits, SecondaryUnits);
+    controls.ShowValues();
+    EXPECT_EQ(C(0).Field->text(), "68.00");
+    EXPECT_EQ(C(0).UnitLabel->text(), "F");
+    EXPECT_EQ(C(0).UnitLabel->width(), metrics.TextWidth(E(0).Fonts[2], "F"));
+    EXPECT_FALSE(E(0).Field->Modified);
+    EXPECT_EQ(E(0).Field->Text, "68.00");
 }
