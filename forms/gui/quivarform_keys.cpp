@@ -31,7 +31,7 @@ bool TQUIVARForm::eventFilter(QObject* watched, QEvent* event) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton) {
                 const int index = TabControl->tabAt(mouse->position().toPoint());
-                if (index >= 0)
+                if (index >= 0 && index != TabControl->currentIndex())
                     SelectTab(index);
             }
             return true;

@@ -113,8 +113,11 @@ void TQUIVARForm::ShowPage(int page) {
 bool TQUIVARForm::SelectTab(int index) {
     if (index < 0 || index >= TabControl->count())
         return false;
-    if (index == TabControl->currentIndex())
+    // The tab shown already: its page is shown again (the page change alone).
+    if (index == TabControl->currentIndex()) {
+        TabControlChange();
         return true;
+    }
     const QString target = TabControl->tabText(index);
     if (!TabControlChanging(index))
         return false;

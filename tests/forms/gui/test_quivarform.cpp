@@ -92,7 +92,7 @@ protected:
         form->SetFileName(path);
         QString error;
         EXPECT_TRUE(CopyDocument(path, TempDocumentName, error)) << error.toStdString();
-        form->TabControlChange();
+        form->SelectTab(0); // the page change on the Source tab, which is the one selected
         form->Editor->document()->setModified(false);
         form->ClearModify();
         form->show();
