@@ -234,6 +234,10 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
         controls_->Build(pages);
         LastReadTimes.Build = MillisecondsSince(step);
         WatchControls();
+        // A click that shows or hides groups changes how far the page scrolls.
+        for (const TElementControls& c : controls_->Elements())
+            for (QAbstractButton* item : c.Items)
+                connect(item, &QAbstractButton::clicked, this, [this] { SetScrollBar(currentPage_); });
         for (std::size_t p = 0; p < doc_.Pages.size(); ++p)
             SetScrollBar(static_cast<int>(p));
     }

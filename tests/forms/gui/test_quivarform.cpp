@@ -663,6 +663,28 @@ TEST_F(QuivarFormTest, pageAndArrowKeysMoveTheFocusByTheRules) {
     EXPECT_TRUE(platform.Messages().isEmpty());
 }
 
+TEST_F(QuivarFormTest, showingAndHidingAGroupChangesHowFarThePageScrolls) {
+    std::vector<std::string> lines = {"*QUIVAR", "*|{OPT|Options", "*|Big group|BIG", "*|}", "*|[BIG|Big"};
+    for (const std::string& line : ManyInputs(30))
+        if (line != "*QUIVAR")
+            lines.push_back(line);
+    lines.push_back("*|]");
+    ASSERT_TRUE(Open(lines));
+    ASSERT_TRUE(form->SelectTab(1));
+    QWidget* content = form->ScrollBoxes[0]->widget();
+    const int shown = content->height();
+    QAbstractButton* box = nullptr;
+    for (const TElementControls& c : form->Controls()->Elements())
+        if (!c.Items.empty())
+            box = c.Items[0];
+    ASSERT_TRUE(box);
+    box->click(); // hides the group
+    EXPECT_LT(content->height(), shown - 300);
+    EXPECT_EQ(content->height(), ScrollRangeOf(form->Layout(), form->Document(), 0));
+    box->click();
+    EXPECT_EQ(content->height(), shown);
+}
+
 TEST_F(QuivarFormTest, wheelScrollsSixtyPixelsPerNotchOnFormPagesOnly) {
     ASSERT_TRUE(Open(ManyInputs(60)));
     ASSERT_TRUE(form->SelectTab(1));
