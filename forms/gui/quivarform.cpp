@@ -260,12 +260,12 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
     if (layout_.Maximized) {
         frame->showMaximized();
     } else {
-        frame->showNormal();
         if (layout_.ClientWidth > 0)
             frame->resize(frame->width() - width() + layout_.ClientWidth,
                           screen ? screen->availableGeometry().height() - 70 : frame->height());
         if (frame != this)
             frame->move(0, 0);
+        frame->showNormal();
     }
     if (!HasSourcePage()) {
         currentPage_ = PageOfTab(TabControl->currentIndex());
