@@ -442,6 +442,28 @@ TEST_F(QuivarFormTest, closeQuestionAfterPageSwitches) {
     }
 }
 
+TEST_F(QuivarFormTest, aSaveThatFailsOnClosingKeepsTheWindowOpen) {
+    TINYFS_OR_SKIP(fs, 16);
+    ASSERT_TRUE(Open(PlantLines, "PLANT.QVD", fs.Dir()));
+    const std::string saved = OnDisk();
+    ASSERT_TRUE(form->SelectTab(1));
+    TInput* field = ControlsOf("Collector area").Field;
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "43");
+    fs.Fill();
+
+    platform.Answer("message", mrYes);
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->DeckWritten);
+    ASSERT_EQ(platform.Messages().size(), 2);
+    EXPECT_EQ(platform.Messages()[0], path + " has been changed.  Save it?");
+    EXPECT_EQ(OnDisk(), saved);
+    EXPECT_TRUE(form->DCKChanged()); // the value is still to be saved
+    fs.Unfill();
+}
+
 TEST_F(QuivarFormTest, askedOnceWhenTheMainWindowFreesTheWindowAfterItsQuestion) {
     ASSERT_TRUE(Open(PlantLines));
     ASSERT_TRUE(form->SelectTab(1));
