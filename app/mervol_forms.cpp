@@ -189,17 +189,27 @@ void TDORVANELFORM::SaveFormAs(TQUIVARForm* form, const QString& name) {
             doc.Changed = true;
         return;
     }
+    // The window takes the new name only when the document was written under it.
+    const QString oldName = form->FileName();
+    const std::string oldDocument = form->Document().FileName;
     form->SetFileName(name);
+    bool saved = false;
+    if (form->Kind() == kindFormSource) {
+        form->Document().FileName = ToStd(name);
+        saved = SaveFormSource(form);
+    } else {
+        saved = WriteFormValues(form, name);
+    }
+    if (!saved) {
+        form->SetFileName(oldName);
+        form->Document().FileName = oldDocument;
+        return;
+    }
     form->setWindowTitle(name);
     CurrentDeckName = name;
     Input1->setText(QStringLiteral("Input ") + name);
     Input1->setEnabled(true);
-    if (form->Kind() == kindFormSource) {
-        form->Document().FileName = ToStd(name);
-        SaveFormSource(form);
-    } else if (WriteFormValues(form, name)) {
-        AppState().DeckSaved = true;
-    }
+    AppState().DeckSaved = true;
 }
 
 } // namespace bramoli

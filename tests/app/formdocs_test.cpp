@@ -4,13 +4,19 @@
 #include "appfixture.h"
 #include "formcontrols.h"
 #include "formencoding.h"
+#include "printdlg.h"
+#include "printjob.h"
 #include "quivarform.h"
 #include "setupdlg.h"
 #include "startup.h"
+#include "thelpdlg.h"
 
 #include <QAbstractButton>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -233,6 +239,34 @@ TEST_F(FormDocs, saveAsOnEitherPageMakesTheNewFileTheCurrentDocument) {
     }
 }
 
+TEST_F(FormDocs, saveAsThatCannotWriteKeepsTheWindowOnItsDocument) {
+    const QString target = docDir + "/no such folder/COPY.QVD";
+    for (const bool sourcePage : {false, true}) {
+        SCOPED_TRACE(sourcePage ? "Source page" : "form page");
+        window.reset();
+        QDir::setCurrent(otherDir);
+        TDORVANELFORM& w = Open();
+        TQUIVARForm* form = OpenForEditing(w);
+        ASSERT_NE(form, nullptr);
+        if (sourcePage) {
+            form->Editor->document()->find("test plant").insertText("my plant");
+        } else {
+            ASSERT_TRUE(form->SelectTab(1));
+            Type(Field(form, "AREA"), "7.5");
+        }
+        platform.Log.clear();
+        platform.AnswerFile("save", target, 2);
+        w.ActionNamed("Saveas1")->trigger();
+        ASSERT_EQ(platform.Messages().size(), 1);
+        EXPECT_TRUE(platform.Messages()[0].contains(target)) << platform.Messages()[0].toStdString();
+        EXPECT_EQ(w.CurrentDeckName, doc);
+        EXPECT_EQ(w.ActionNamed("Input1")->text(), "Input " + doc);
+        EXPECT_EQ(form->FileName(), doc);
+        EXPECT_EQ(form->windowTitle(), doc);
+        EXPECT_EQ(ReadFile(doc), PlantForm);
+    }
+}
+
 TEST_F(FormDocs, saveAsAnEncodedCopyKeepsTheWindowOnItsDocument) {
     for (const bool sourcePage : {false, true}) {
         SCOPED_TRACE(sourcePage ? "Source page" : "form page");
@@ -426,6 +460,36 @@ TEST_F(FormDocs, inputReopensTheFormOfTheCurrentDocumentAfterItWasClosed) {
     EXPECT_EQ(w.DocumentWindows().size(), 1);
 }
 
+TEST_F(FormDocs, printPrintsTheFormOnAFormPageAndTheSourceOnTheSourcePage) {
+    TDORVANELFORM& w = Open();
+    TQUIVARForm* form = OpenForEditing(w);
+    ASSERT_NE(form, nullptr);
+    for (const bool sourcePage : {true, false}) {
+        SCOPED_TRACE(sourcePage ? "Source page" : "form page");
+        if (!sourcePage) {
+            ASSERT_TRUE(form->SelectTab(1));
+        }
+        const QString pdf = dir.filePath(sourcePage ? "source.pdf" : "form.pdf");
+        QPrinter& printer = ThePrinter();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        platform.Answer("print", true);
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = qobject_cast<TPrintDlg*>(QApplication::activeModalWidget()))
+                dialog->OKBtn->click();
+        });
+        w.ActionNamed("Print1")->trigger();
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        // The source shows the describing command; the form its label, value and file name instead.
+        EXPECT_EQ(printed.contains("*|Area|m^2|ft^2"), sourcePage) << printed.toStdString();
+        EXPECT_EQ(printed.contains("in.dat") && !printed.contains("ASSIGN"), !sourcePage)
+            << printed.toStdString();
+    }
+}
+
 #if defined(BRAMOLI_EXAMPLES) && defined(BRAMOLI_DEMO_ENGINE_DIR)
 /// The demo form document with its files in a folder of the test.
 class DemoForm : public FormDocs {
@@ -526,6 +590,48 @@ TEST_F(DemoForm, theEncodedCopyOpensWithoutSourcePageAndOffersNoListingOrLog) {
     EXPECT_EQ(w.CurrentDeckName, demoDir + "/SOLAR.QVX");
     EXPECT_FALSE(w.ActionNamed("Listing1")->isEnabled());
     EXPECT_FALSE(w.ActionNamed("Log1")->isEnabled());
+}
+TEST_F(DemoForm, thePlantPictureLinksToTheCollectorAndTankPages) {
+    TDORVANELFORM& w = Open();
+    w.ReadaFile(solar);
+    TQUIVARForm* form = FormWindow();
+    ASSERT_NE(form, nullptr);
+    const std::vector<std::pair<QPoint, int>> clicks{{{60, 60}, 1}, {{280, 60}, 2}};
+    for (const auto& [at, page] : clicks) {
+        ASSERT_TRUE(form->SelectTab(1));
+        TmyImage* plant = nullptr;
+        for (TmyImage* image : form->findChildren<TmyImage*>())
+            if (!form->Document().Elements[static_cast<std::size_t>(image->Element)].Picture->Areas.empty())
+                plant = image;
+        ASSERT_NE(plant, nullptr);
+        QTest::mouseClick(plant, Qt::LeftButton, {}, at);
+        EXPECT_EQ(form->ShownPage(), page);
+    }
+    EXPECT_TRUE(platform.Log.isEmpty()) << platform.Messages().join("; ").toStdString();
+}
+TEST_F(DemoForm, f1OnAFieldShowsItsTopicFromTheHelpFile) {
+    TDORVANELFORM& w = Open();
+    w.show();
+    w.ReadaFile(solar);
+    TQUIVARForm* form = FormWindow();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->SelectTab(2));
+    TInput* area = Field(form, "ACOLL");
+    ASSERT_NE(area, nullptr);
+    w.activateWindow();
+    area->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), area);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* help = qobject_cast<THelpDlg*>(QApplication::activeModalWidget())) {
+            shown = help->Info1->toPlainText();
+            help->accept();
+        }
+    });
+    QTest::keyClick(area, Qt::Key_F1);
+    EXPECT_TRUE(shown.startsWith("Collector area: the aperture area of all collector panels together."))
+        << shown.toStdString();
 }
 #endif
 
