@@ -248,10 +248,12 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
         QApplication::restoreOverrideCursor();
         // A form page cannot be shown; a window with a Source page shows its text instead, any other
         // window cannot show the form at all when a picture failed.
-        if (!HasSourcePage() && pictureError && EndProgram)
-            EndProgram();
-        if (!HasSourcePage())
+        if (!HasSourcePage()) {
             frame->hide();
+            // Last, as the program ends.
+            if (pictureError && EndProgram)
+                EndProgram();
+        }
         return false;
     }
 
