@@ -163,6 +163,10 @@ void TQUIVARForm::SetInputError(int value) {
 }
 
 void TQUIVARForm::ShowFormMessage(const FormMessage& message) {
+    // The box is answered with the normal cursor, also in the middle of a reading.
+    const bool waiting = QApplication::overrideCursor() != nullptr;
+    if (waiting)
+        QApplication::restoreOverrideCursor();
     switch (message.Kind) {
     case MessageKind::Error:
         ShowMsg(FromStd(message.Text), 0, message.Beep);
@@ -177,6 +181,8 @@ void TQUIVARForm::ShowFormMessage(const FormMessage& message) {
         Beep();
         break;
     }
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 bool TQUIVARForm::ReadDeck(const QString& fileName) {

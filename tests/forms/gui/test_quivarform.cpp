@@ -235,6 +235,28 @@ TEST_F(QuivarFormTest, failingReadingShowsTheSourcePageWithThePictureLineSelecte
     EXPECT_EQ(platform.Messages().size(), 1);
 }
 
+/// Notes whether the hourglass was up when a message box came.
+class CursorWatchingPlatform : public ScriptedPlatform {
+public:
+    int MessageBox(const QString& text, int kind) override {
+        HourglassAtMessage.push_back(QApplication::overrideCursor() != nullptr);
+        return ScriptedPlatform::MessageBox(text, kind);
+    }
+    std::vector<bool> HourglassAtMessage;
+};
+
+TEST_F(QuivarFormTest, messagesWhileReadingComeWithTheNormalCursor) {
+    CursorWatchingPlatform watching;
+    SetPlatform(&watching);
+    path = QString::fromStdString(dir.File("P.QVD"));
+    WriteBytes(path.toStdString(), CrLf({"*QUIVAR", "*|[A", "*|*x"}));
+    form = new TQUIVARForm;
+    EXPECT_FALSE(form->ReadDeck(path));
+    SetPlatform(&platform);
+    EXPECT_EQ(watching.HourglassAtMessage, std::vector<bool>{false});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr); // and none is left behind
+}
+
 TEST_F(QuivarFormTest, pictureErrorWithoutSourcePageEndsTheProgramAfterItsMessage) {
     path = QString::fromStdString(dir.File("P.QVD"));
     WriteBytes(path.toStdString(), CrLf({"*QUIVAR", "*|<IMG SRC=\"none.bmp\">"}));
