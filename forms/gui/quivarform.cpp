@@ -40,7 +40,8 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 
 bool CopyDocument(const QString& from, const QString& to, QString& error) {
     std::string bytes, why;
-    if (!ReadWholeFile(Unquote(ToStd(from)), bytes, why) || !WriteFileAtomically(Unquote(ToStd(to)), bytes, why)) {
+    if (!ReadWholeFile(Unquote(ToStd(from)), bytes, why) ||
+        !WriteFileAtomically(Unquote(ToStd(to)), bytes, why)) {
         error = FromStd(why);
         return false;
     }
@@ -153,11 +154,19 @@ QScrollArea* TQUIVARForm::PageBox(int page) {
     return ScrollBoxes[static_cast<std::size_t>(page)];
 }
 
-const TTextMetrics& TQUIVARForm::Metrics() const { return *metrics_; }
+const TTextMetrics& TQUIVARForm::Metrics() const {
+    return *metrics_;
+}
 
-void TQUIVARForm::SetInputError(int value) { AppState().InputError = value; }
+void TQUIVARForm::SetInputError(int value) {
+    AppState().InputError = value;
+}
 
 void TQUIVARForm::ShowFormMessage(const FormMessage& message) {
+    // The box is answered with the normal cursor, also in the middle of a reading.
+    const bool waiting = QApplication::overrideCursor() != nullptr;
+    if (waiting)
+        QApplication::restoreOverrideCursor();
     switch (message.Kind) {
     case MessageKind::Error:
         ShowMsg(FromStd(message.Text), 0, message.Beep);
@@ -172,6 +181,8 @@ void TQUIVARForm::ShowFormMessage(const FormMessage& message) {
         Beep();
         break;
     }
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 bool TQUIVARForm::ReadDeck(const QString& fileName) {
@@ -229,6 +240,10 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
         controls_->Build(pages);
         LastReadTimes.Build = MillisecondsSince(step);
         WatchControls();
+        // A click that shows or hides groups changes how far the page scrolls.
+        for (const TElementControls& c : controls_->Elements())
+            for (QAbstractButton* item : c.Items)
+                connect(item, &QAbstractButton::clicked, this, [this] { SetScrollBar(currentPage_); });
         for (std::size_t p = 0; p < doc_.Pages.size(); ++p)
             SetScrollBar(static_cast<int>(p));
     }
@@ -239,10 +254,12 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
         QApplication::restoreOverrideCursor();
         // A form page cannot be shown; a window with a Source page shows its text instead, any other
         // window cannot show the form at all when a picture failed.
-        if (!HasSourcePage() && pictureError && EndProgram)
-            EndProgram();
-        if (!HasSourcePage())
+        if (!HasSourcePage()) {
             frame->hide();
+            // Last, as the program ends.
+            if (pictureError && EndProgram)
+                EndProgram();
+        }
         return false;
     }
 
@@ -251,12 +268,12 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
     if (layout_.Maximized) {
         frame->showMaximized();
     } else {
-        frame->showNormal();
         if (layout_.ClientWidth > 0)
             frame->resize(frame->width() - width() + layout_.ClientWidth,
                           screen ? screen->availableGeometry().height() - 70 : frame->height());
         if (frame != this)
             frame->move(0, 0);
+        frame->showNormal();
     }
     if (!HasSourcePage()) {
         currentPage_ = PageOfTab(TabControl->currentIndex());
@@ -320,9 +337,13 @@ bool TQUIVARForm::WriteDeck(const QString& target) {
     return DeckWritten;
 }
 
-bool TQUIVARForm::DCKChanged() const { return doc_.DCKChanged(); }
+bool TQUIVARForm::DCKChanged() const {
+    return doc_.DCKChanged();
+}
 
-void TQUIVARForm::ClearModify() { doc_.ClearModify(); }
+void TQUIVARForm::ClearModify() {
+    doc_.ClearModify();
+}
 
 bool TQUIVARForm::CheckAssigns() {
     const std::optional<AssignProblem> problem = bramoli::CheckAssigns(doc_);
@@ -335,8 +356,12 @@ bool TQUIVARForm::CheckAssigns() {
     return ShowMsg(FromStd(problem->Message.Text), 6, problem->Message.Beep) == mrYes;
 }
 
-QString TQUIVARForm::BeforeCommand() const { return FromStd(doc_.State.BeforeCommand); }
-QString TQUIVARForm::AfterCommand() const { return FromStd(doc_.State.AfterCommand); }
+QString TQUIVARForm::BeforeCommand() const {
+    return FromStd(doc_.State.BeforeCommand);
+}
+QString TQUIVARForm::AfterCommand() const {
+    return FromStd(doc_.State.AfterCommand);
+}
 
 bool TQUIVARForm::RestoreFromTemp() {
     if (!QFileInfo::exists(TempDocumentName))
@@ -376,7 +401,9 @@ bool TQUIVARForm::FormCloseQuery() {
     return false;
 }
 
-bool TQUIVARForm::QuerySave() { return FormCloseQuery(); }
+bool TQUIVARForm::QuerySave() {
+    return FormCloseQuery();
+}
 
 void TQUIVARForm::closeEvent(QCloseEvent* event) {
     if (!FormCloseQuery()) {
@@ -386,7 +413,9 @@ void TQUIVARForm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-bool TQUIVARForm::Modified() const { return DCKChanged() || !AppState().DeckSaved; }
+bool TQUIVARForm::Modified() const {
+    return DCKChanged() || !AppState().DeckSaved;
+}
 
 bool TQUIVARForm::Save() {
     if (Kind() == kindFormSource) {
@@ -464,7 +493,9 @@ TInput* FocusedValueField(const QWidget& window) {
 
 } // namespace
 
-void TQUIVARForm::EditUndo() { Editor->undo(); }
+void TQUIVARForm::EditUndo() {
+    Editor->undo();
+}
 
 void TQUIVARForm::EditCut() {
     if (Kind() == kindFormSource)
@@ -494,8 +525,12 @@ void TQUIVARForm::PrintOn(TPrintJob& job) {
         Print(job);
 }
 
-void TQUIVARForm::Print(TPrintJob& job) { PrintForm(job, doc_, layout_, logicalDpiY()); }
+void TQUIVARForm::Print(TPrintJob& job) {
+    PrintForm(job, doc_, layout_, logicalDpiY());
+}
 
-void TQUIVARForm::SourcePrint(TPrintJob& job) { PrintDocumentLines(job, *Editor->document()); }
+void TQUIVARForm::SourcePrint(TPrintJob& job) {
+    PrintDocumentLines(job, *Editor->document());
+}
 
 } // namespace bramoli

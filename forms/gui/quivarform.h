@@ -55,7 +55,7 @@ public:
     int TabCount() const;
     QString TabText(int index) const;
     /// Selects the tab as a user's page change (TabControlChanging, then TabControlChange); false when
-    /// the switch was refused.
+    /// the switch was refused. For the tab shown already, only its page change runs (TabControlChange).
     bool SelectTab(int index);
     /// The window shows its form without page tabs (opened not for editing).
     void ShowFormPage();

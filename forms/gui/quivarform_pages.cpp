@@ -39,9 +39,13 @@ void TQUIVARForm::AddSourceTab() {
     TabControl->show();
 }
 
-int TQUIVARForm::TabCount() const { return TabControl->count(); }
+int TQUIVARForm::TabCount() const {
+    return TabControl->count();
+}
 
-QString TQUIVARForm::TabText(int index) const { return TabControl->tabText(index); }
+QString TQUIVARForm::TabText(int index) const {
+    return TabControl->tabText(index);
+}
 
 int TQUIVARForm::FindTab(const QString& name) const {
     for (int i = 0; i < TabControl->count(); ++i)
@@ -50,11 +54,17 @@ int TQUIVARForm::FindTab(const QString& name) const {
     return -1;
 }
 
-bool TQUIVARForm::HasSourcePage() const { return TabControl->count() > 0 && TabControl->tabText(0) == SourceTab; }
+bool TQUIVARForm::HasSourcePage() const {
+    return TabControl->count() > 0 && TabControl->tabText(0) == SourceTab;
+}
 
-bool TQUIVARForm::SourcePageShown() const { return HasSourcePage() && TabControl->currentIndex() == 0; }
+bool TQUIVARForm::SourcePageShown() const {
+    return HasSourcePage() && TabControl->currentIndex() == 0;
+}
 
-int TQUIVARForm::ShownPage() const { return currentPage_; }
+int TQUIVARForm::ShownPage() const {
+    return currentPage_;
+}
 
 int TQUIVARForm::PageOfTab(int index) const {
     const int page = HasSourcePage() ? index - 1 : index;
@@ -103,8 +113,11 @@ void TQUIVARForm::ShowPage(int page) {
 bool TQUIVARForm::SelectTab(int index) {
     if (index < 0 || index >= TabControl->count())
         return false;
-    if (index == TabControl->currentIndex())
+    // The tab shown already: its page is shown again (the page change alone).
+    if (index == TabControl->currentIndex()) {
+        TabControlChange();
         return true;
+    }
     const QString target = TabControl->tabText(index);
     if (!TabControlChanging(index))
         return false;

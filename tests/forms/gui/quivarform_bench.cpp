@@ -42,14 +42,15 @@ int main(int argc, char** argv) {
             return 1;
         }
         QApplication::processEvents(); // the first paint of the shown page
-        shown.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        shown.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         times.push_back(form->LastReadTimes);
     }
     std::size_t controls = 0;
     for (const TElementControls& c : form->Controls()->Elements())
-        controls += (c.Label != nullptr) + (c.UnitLabel != nullptr) + (c.Field != nullptr) + (c.List != nullptr) +
-                    (c.FileField != nullptr) + (c.Image != nullptr) + (c.Frame != nullptr) + (c.Button != nullptr) +
-                    c.Items.size();
+        controls += (c.Label != nullptr) + (c.UnitLabel != nullptr) + (c.Field != nullptr) +
+                    (c.List != nullptr) + (c.FileField != nullptr) + (c.Image != nullptr) +
+                    (c.Frame != nullptr) + (c.Button != nullptr) + c.Items.size();
     const auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];

@@ -31,7 +31,9 @@
 #include <gtest/gtest.h>
 
 // Readable failures for Qt strings.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 using namespace bramoli;
 using namespace formtest;
@@ -90,7 +92,7 @@ protected:
         form->SetFileName(path);
         QString error;
         EXPECT_TRUE(CopyDocument(path, TempDocumentName, error)) << error.toStdString();
-        form->TabControlChange();
+        form->SelectTab(0); // the page change on the Source tab, which is the one selected
         form->Editor->document()->setModified(false);
         form->ClearModify();
         form->show();
@@ -168,6 +170,47 @@ TEST_F(QuivarFormTest, clickingATabSwitchesThePageThroughTheChecks) {
     EXPECT_EQ(form->Kind(), kindFormSource);
 }
 
+const std::vector<std::string> TabbedLines = {
+    "*QUIVAR",
+    "A= 1",
+    "*|Alpha|m|m|0|1|0|10|0",
+    "*|<TABWINDOW NAME=\"Results\">",
+    "B= 2",
+    "*|Beta|m|m|0|1|0|10|0",
+    "*|</TABWINDOW>",
+};
+
+TEST_F(QuivarFormTest, tabWindowsAreTabsWithAndWithoutTheSourcePage) {
+    ASSERT_TRUE(Open(TabbedLines));
+    ASSERT_EQ(form->TabCount(), 3);
+    EXPECT_EQ(form->TabText(1), "Main");
+    EXPECT_EQ(form->TabText(2), "Results");
+    ASSERT_TRUE(form->SwitchToTab("RESULTS"));
+    EXPECT_EQ(form->ShownPage(), 1);
+    EXPECT_TRUE(ControlsOf("Beta").Field->isVisible());
+    EXPECT_FALSE(ControlsOf("Alpha").Field->isVisible());
+    EXPECT_FALSE(form->SwitchToTab("Nowhere"));
+
+    // A right click on a label shows its deck line on the Source page.
+    QTest::mouseClick(ControlsOf("Beta").Label, Qt::RightButton);
+    EXPECT_TRUE(form->SourcePageShown());
+    EXPECT_EQ(form->Editor->textCursor().selectedText(), "B= 2");
+    delete form;
+
+    // Opened not for editing: the form's own tabs, switched without the Source page.
+    form = new TQUIVARForm;
+    ASSERT_TRUE(form->ReadDeck(path));
+    ASSERT_EQ(form->TabCount(), 2);
+    EXPECT_EQ(form->TabText(0), "Main");
+    EXPECT_FALSE(form->HasSourcePage());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(ControlsOf("Alpha").Field->isVisible());
+    ASSERT_TRUE(form->SelectTab(1));
+    EXPECT_EQ(form->ShownPage(), 1);
+    EXPECT_EQ(form->Kind(), kindForm);
+    EXPECT_TRUE(ControlsOf("Beta").Field->isVisible());
+}
+
 TEST_F(QuivarFormTest, failingReadingShowsTheSourcePageWithThePictureLineSelected) {
     EXPECT_FALSE(Open({"*QUIVAR", "*|*Title", "*|<PICTURE> none.bmp", "END"}));
     EXPECT_EQ(platform.Messages(), QStringList{"Figure file none.bmp was not found"});
@@ -190,6 +233,28 @@ TEST_F(QuivarFormTest, failingReadingShowsTheSourcePageWithThePictureLineSelecte
     EXPECT_EQ(form->Kind(), kindForm);
     EXPECT_EQ(ReadBytes(TempDocumentName.toStdString()), OnDisk());
     EXPECT_EQ(platform.Messages().size(), 1);
+}
+
+/// Notes whether the hourglass was up when a message box came.
+class CursorWatchingPlatform : public ScriptedPlatform {
+public:
+    int MessageBox(const QString& text, int kind) override {
+        HourglassAtMessage.push_back(QApplication::overrideCursor() != nullptr);
+        return ScriptedPlatform::MessageBox(text, kind);
+    }
+    std::vector<bool> HourglassAtMessage;
+};
+
+TEST_F(QuivarFormTest, messagesWhileReadingComeWithTheNormalCursor) {
+    CursorWatchingPlatform watching;
+    SetPlatform(&watching);
+    path = QString::fromStdString(dir.File("P.QVD"));
+    WriteBytes(path.toStdString(), CrLf({"*QUIVAR", "*|[A", "*|*x"}));
+    form = new TQUIVARForm;
+    EXPECT_FALSE(form->ReadDeck(path));
+    SetPlatform(&platform);
+    EXPECT_EQ(watching.HourglassAtMessage, std::vector<bool>{false});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr); // and none is left behind
 }
 
 TEST_F(QuivarFormTest, pictureErrorWithoutSourcePageEndsTheProgramAfterItsMessage) {
@@ -286,8 +351,10 @@ TEST_F(QuivarFormTest, fileInputsAreCheckedBeforeARun) {
     WriteBytes(dir.File("there.dat"), "1\r\n");
     const AssignCase cases[] = {
         {"existing file", "ASSIGN there.dat 10", QVariant(), true, ""},
-        {"missing file, Yes", "ASSIGN gone.dat 10", mrYes, true, "File gone.dat for Weather was not found. Continue anyway?"},
-        {"missing file, No", "ASSIGN gone.dat 10", mrNo, false, "File gone.dat for Weather was not found. Continue anyway?"},
+        {"missing file, Yes", "ASSIGN gone.dat 10", mrYes, true,
+         "File gone.dat for Weather was not found. Continue anyway?"},
+        {"missing file, No", "ASSIGN gone.dat 10", mrNo, false,
+         "File gone.dat for Weather was not found. Continue anyway?"},
         {"listing skipped", "ASSIGN gone.lst 10", QVariant(), true, ""},
     };
     for (const AssignCase& c : cases) {
@@ -379,8 +446,7 @@ TEST_F(QuivarFormTest, closeQuestionAfterPageSwitches) {
         const bool closed = form->close();
         EXPECT_EQ(closed, c.Closes);
         EXPECT_EQ(platform.Messages(), QStringList{path + " has been changed.  Save it?"});
-        EXPECT_EQ(OnDisk().find("AREA= 2.54") == std::string::npos, c.NewValueOnDisk)
-            << OnDisk();
+        EXPECT_EQ(OnDisk().find("AREA= 2.54") == std::string::npos, c.NewValueOnDisk) << OnDisk();
         if (c.Answer == mrNo) {
             EXPECT_EQ(OnDisk(), ReadBytes(TempDocumentName.toStdString()));
         }
@@ -396,6 +462,28 @@ TEST_F(QuivarFormTest, closeQuestionAfterPageSwitches) {
         }
         form = nullptr;
     }
+}
+
+TEST_F(QuivarFormTest, aSaveThatFailsOnClosingKeepsTheWindowOpen) {
+    TINYFS_OR_SKIP(fs, 16);
+    ASSERT_TRUE(Open(PlantLines, "PLANT.QVD", fs.Dir()));
+    const std::string saved = OnDisk();
+    ASSERT_TRUE(form->SelectTab(1));
+    TInput* field = ControlsOf("Collector area").Field;
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "43");
+    fs.Fill();
+
+    platform.Answer("message", mrYes);
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->DeckWritten);
+    ASSERT_EQ(platform.Messages().size(), 2);
+    EXPECT_EQ(platform.Messages()[0], path + " has been changed.  Save it?");
+    EXPECT_EQ(OnDisk(), saved);
+    EXPECT_TRUE(form->DCKChanged()); // the value is still to be saved
+    fs.Unfill();
 }
 
 TEST_F(QuivarFormTest, askedOnceWhenTheMainWindowFreesTheWindowAfterItsQuestion) {
@@ -423,7 +511,8 @@ TEST_F(QuivarFormTest, yesOnTheSourcePageSavesTheTypedText) {
 TEST_F(QuivarFormTest, commentOnThreeLinesAndBack) {
     ASSERT_TRUE(Open(PlantLines));
     QTextCursor cursor(form->Editor->document()->findBlockByNumber(2));
-    cursor.setPosition(form->Editor->document()->findBlockByNumber(4).position() + 3, QTextCursor::KeepAnchor);
+    cursor.setPosition(form->Editor->document()->findBlockByNumber(4).position() + 3,
+                       QTextCursor::KeepAnchor);
     form->Editor->setTextCursor(cursor);
     form->PopupMenu1Popup();
     EXPECT_EQ(form->Comment1->text(), "Comment");
@@ -470,11 +559,11 @@ TEST_F(QuivarFormTest, sourceLinesAreColouredByTheirFirstCharacters) {
         QColor Colour;
         bool Bold, Italic, Underline;
     } rows[] = {
-        {0, QColor(0, 128, 0), false, false, false},  // comment
-        {1, QColor(255, 0, 0), true, false, false},   // command
+        {0, QColor(0, 128, 0), false, false, false},    // comment
+        {1, QColor(255, 0, 0), true, false, false},     // command
         {2, QColor(128, 128, 128), false, true, false}, // disabled command
-        {3, QColor(0, 0, 128), false, false, true},   // statement keyword: its style
-        {4, QColor(0, 0, 128), false, false, false},  // other deck line: the colour only
+        {3, QColor(0, 0, 128), false, false, true},     // statement keyword: its style
+        {4, QColor(0, 0, 128), false, false, false},    // other deck line: the colour only
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.Line);
@@ -554,7 +643,8 @@ std::pair<QString, QString> HelpShownFor(QWidget* target) {
 
 TEST_F(QuivarFormTest, f1ShowsTheFieldsHelpTopic) {
     ASSERT_TRUE(Open(PlantLines));
-    WriteBytes(dir.File("PLANT.HLP"), ".TOPIC=3\r\nThe area of the collector.\r\n.TOPIC=5\r\nTank volume.\r\n");
+    WriteBytes(dir.File("PLANT.HLP"),
+               ".TOPIC=3\r\nThe area of the collector.\r\n.TOPIC=5\r\nTank volume.\r\n");
     ASSERT_TRUE(form->SelectTab(1));
     TInput* area = ControlsOf("Collector area").Field;
     area->setFocus();
@@ -617,6 +707,28 @@ TEST_F(QuivarFormTest, pageAndArrowKeysMoveTheFocusByTheRules) {
     EXPECT_TRUE(platform.Messages().isEmpty());
 }
 
+TEST_F(QuivarFormTest, showingAndHidingAGroupChangesHowFarThePageScrolls) {
+    std::vector<std::string> lines = {"*QUIVAR", "*|{OPT|Options", "*|Big group|BIG", "*|}", "*|[BIG|Big"};
+    for (const std::string& line : ManyInputs(30))
+        if (line != "*QUIVAR")
+            lines.push_back(line);
+    lines.push_back("*|]");
+    ASSERT_TRUE(Open(lines));
+    ASSERT_TRUE(form->SelectTab(1));
+    QWidget* content = form->ScrollBoxes[0]->widget();
+    const int shown = content->height();
+    QAbstractButton* box = nullptr;
+    for (const TElementControls& c : form->Controls()->Elements())
+        if (!c.Items.empty())
+            box = c.Items[0];
+    ASSERT_TRUE(box);
+    box->click(); // hides the group
+    EXPECT_LT(content->height(), shown - 300);
+    EXPECT_EQ(content->height(), ScrollRangeOf(form->Layout(), form->Document(), 0));
+    box->click();
+    EXPECT_EQ(content->height(), shown);
+}
+
 TEST_F(QuivarFormTest, wheelScrollsSixtyPixelsPerNotchOnFormPagesOnly) {
     ASSERT_TRUE(Open(ManyInputs(60)));
     ASSERT_TRUE(form->SelectTab(1));
@@ -624,8 +736,8 @@ TEST_F(QuivarFormTest, wheelScrollsSixtyPixelsPerNotchOnFormPagesOnly) {
     ASSERT_GT(bar->maximum(), 200);
     QWidget* field = ControlsOf("Value 3").Field;
     const auto turn = [&](QWidget* target, int delta) {
-        QWheelEvent wheel(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &wheel);
     };
     turn(field, -240);
