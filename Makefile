@@ -1,7 +1,7 @@
 # Entry points for people and CI. Everything builds into build/ (build-asan/ and build-fuzz/ for the checks).
 BUILD ?= build
 JOBS ?= $(shell nproc)
-DEMO ?= examples/SOLAR.DCK
+DEMO ?= examples/SOLAR.QVD
 
 .PHONY: deps configure build run test sanitize fuzz fuzz-run screenshot clean
 
@@ -14,7 +14,7 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Starts BRAMOLI from its installation tree on the bundled demo deck.
+# Starts BRAMOLI from its installation tree on the bundled demo form document.
 run: build
 	$(BUILD)/BRAMOLI/EXE/bramoli "$(abspath $(DEMO))"
 

@@ -5,6 +5,7 @@
 #include "editform.h"
 #include "platform.h"
 #include "qtconv.h"
+#include "quivarform.h"
 #include "readdft.h"
 #include "recentfiles.h"
 #include "setupdlg.h"
@@ -156,8 +157,12 @@ QMdiSubWindow* TDORVANELFORM::AddDocumentWindow(TDocumentWindow* window) {
     const int places = std::max(1, std::min(roomX, roomY) / cascadeStep + 1);
     const int place = static_cast<int>((mdi_->subWindowList().size() - 1) % places);
     sub->move(place * cascadeStep, place * cascadeStep);
+    // A window whose state changes what the menus offer (an editor's selection, the form window's page)
+    // asks for an update.
     if (auto* editor = qobject_cast<TEditForm*>(window))
         connect(editor, &TEditForm::MenuUpdateNeeded, this, &TDORVANELFORM::UpdateMenu);
+    else if (auto* form = qobject_cast<TQUIVARForm*>(window))
+        connect(form, &TQUIVARForm::MenuUpdateNeeded, this, &TDORVANELFORM::UpdateMenu);
     window->show();
     sub->show();
     // A new window is the active one, also while the frame itself is hidden or inactive.

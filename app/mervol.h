@@ -63,6 +63,21 @@ public:
     /// Asks each document window that DisposeKALMOSWindows would close for one of the kinds its close
     /// question, in window order, without closing it; false at the first Cancel.
     bool QueryKALMOSWindows(const std::vector<int>& kinds) const;
+    /// QueryKALMOSWindows for the kinds the running command has not asked already.
+    bool QueryKALMOSWindowsOnce(std::vector<int> kinds) const;
+    /// While it lives, the windows of these kinds count as asked by the running command (a command
+    /// that asks first and then opens does not ask twice).
+    struct KindsAskedScope {
+        KindsAskedScope(TDORVANELFORM& w, std::vector<int> kinds) : w_(w) {
+            w_.kindsAsked_ = std::move(kinds);
+        }
+        ~KindsAskedScope() { w_.kindsAsked_.clear(); }
+        KindsAskedScope(const KindsAskedScope&) = delete;
+        KindsAskedScope& operator=(const KindsAskedScope&) = delete;
+
+    private:
+        TDORVANELFORM& w_;
+    };
     /// Opens an "Other files" entry in a view window captioned with the entry; file is where the entry's
     /// file is (empty: the caption names it, relative to the working directory).
     void OpenOutFile(const QString& caption, const QString& file = QString());
@@ -75,6 +90,11 @@ public:
     void Save1Click();
     void SaveWithDialog(TDocumentWindow* window, const QString& caption, int kind);
     void Saveas1Click();
+
+    // Form documents (see mervol_forms.cpp).
+    /// Opens a form document for editing: the form window with its Source page, the working directory
+    /// the document's, "~temp.qvd" copied there. force: open the file even without a marker line.
+    void EditQUIVAR(const QString& path, bool force);
 
     // Running the engine, the external tools, the manuals and the web site (mervol_run.cpp).
     void Calculate1Click();
@@ -140,6 +160,20 @@ private:
     void CreateHelpMenu();
     void TrimForStandalone();
     void SwitchUnits(int unitSystem);
+    /// ReadaFile's branch for form documents: the form window (re)created and the document read into
+    /// it; with a Source page when the document opens for editing.
+    void OpenFormDocument(const QString& path, bool formByMarker);
+    /// Save of a form window: its values into the current deck (form page) or its source (Source page).
+    void SaveFormWindow(class TQUIVARForm* form);
+    /// Save as of a form window under the chosen name.
+    void SaveFormAs(class TQUIVARForm* form, const QString& name);
+    /// Writes the form's values into target. When the window edits its source, the Source page is
+    /// reloaded from the written file and "~temp.qvd" takes the new state. False after a message.
+    bool WriteFormValues(class TQUIVARForm* form, const QString& target);
+    /// The Source page's Save: the source written to the document and to "~temp.qvd".
+    bool SaveFormSource(class TQUIVARForm* form);
+    /// Calculate's steps for a form window: the name, the checks and the save question. False: stop.
+    bool PrepareFormRun(class TQUIVARForm* form, QString& name);
     void SubWindowActivated(QMdiSubWindow* sub);
     void FormDestroy();
     /// The number of fixed File menu items (11, or 8 in the stand-alone mode).
@@ -169,6 +203,10 @@ private:
     bool endRequested_ = false;
     bool started_ = false;
     bool destroying_ = false;
+    /// EditQUIVAR is opening a document: ReadaFile gives the form window its Source page.
+    bool openingForEditing_ = false;
+    /// The window kinds the running command has asked already (KindsAskedScope).
+    std::vector<int> kindsAsked_;
 };
 
 } // namespace bramoli

@@ -9,6 +9,7 @@
 #include "paths.h"
 #include "platform.h"
 #include "qtconv.h"
+#include "quivarform.h"
 #include "recentfiles.h"
 #include "shellglobals.h"
 #include "textio.h"
@@ -66,15 +67,6 @@ std::vector<std::string> FirstLines(const QString& path, int n) {
     return lines;
 }
 
-/// The window kinds the command that calls ReadaFile has asked already; their windows are not asked
-/// twice.
-std::vector<int> kindsAsked;
-
-struct KindsAskedScope {
-    explicit KindsAskedScope(std::vector<int> kinds) { kindsAsked = std::move(kinds); }
-    ~KindsAskedScope() { kindsAsked.clear(); }
-};
-
 /// Whether the file is a form document by its marker (normal mode only).
 bool FormByMarker(const QString& path) {
     return !AppState().StandaloneMode && MarkerInFirstLines(FirstLines(path, 5));
@@ -97,6 +89,7 @@ std::vector<int> KindsDisposedBy(const QString& path, bool formByMarker) {
     case TOpenAs::Log:
         return {kindLogView};
     case TOpenAs::FormDocument:
+        return {kindForm, kindDiagram, kindListingView, kindLogView, kindTable, kindPlot, kindOutputView};
     case TOpenAs::Plot:
     case TOpenAs::Text:
         return {};
@@ -199,10 +192,12 @@ void TDORVANELFORM::ReadaFile(const QString& path) {
         ShowMsg(refusal, 0, true);
         return;
     }
-    std::vector<int> kinds = KindsDisposedBy(path, formByMarker);
-    std::erase_if(
-        kinds, [](int k) { return std::find(kindsAsked.begin(), kindsAsked.end(), k) != kindsAsked.end(); });
-    if (!QueryKALMOSWindows(kinds))
+    // In the normal mode a plain form document opens for editing, however it was chosen.
+    if (!AppState().StandaloneMode && !openingForEditing_ && (ext == ".QVD" || formByMarker)) {
+        EditQUIVAR(path, formByMarker);
+        return;
+    }
+    if (!QueryKALMOSWindowsOnce(KindsDisposedBy(path, formByMarker)))
         return;
     std::vector<std::string> recent;
     for (const QString& r : RecentFiles)
@@ -247,11 +242,8 @@ void TDORVANELFORM::ReadaFile(const QString& path) {
         break;
     }
     case TOpenAs::FormDocument:
-        QApplication::restoreOverrideCursor();
-        // The form window is not part of this program yet.
-        ShowMsg(QStringLiteral("Form documents cannot be opened in this version of BRAMOLI: ") + path, 1,
-                true);
-        return;
+        OpenFormDocument(path, formByMarker);
+        break;
     case TOpenAs::Plot:
         QApplication::restoreOverrideCursor();
         ShowMsg(QStringLiteral("Plot files cannot be opened in this version of BRAMOLI: ") + path, 1, true);
@@ -331,6 +323,13 @@ void TDORVANELFORM::DisposeKALMOSWindows(int k) {
             break;
         }
     }
+}
+
+bool TDORVANELFORM::QueryKALMOSWindowsOnce(std::vector<int> kinds) const {
+    std::erase_if(kinds, [this](int k) {
+        return std::find(kindsAsked_.begin(), kindsAsked_.end(), k) != kindsAsked_.end();
+    });
+    return QueryKALMOSWindows(kinds);
 }
 
 bool TDORVANELFORM::QueryKALMOSWindows(const std::vector<int>& kinds) const {
@@ -494,8 +493,19 @@ void TDORVANELFORM::Input1Click() {
             UpdateMenu();
             return;
         }
-    if (!CurrentDeckName.isEmpty() && ExtensionKey(ToStd(CurrentDeckName)) != ".QVD")
+    if (!CurrentDeckName.isEmpty() && ExtensionKey(ToStd(CurrentDeckName)) == ".QVD") {
+        auto* form = new TQUIVARForm();
+        form->EndProgram = [this] { EndProgram(); };
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        form->ReadDeck(CurrentDeckName);
+        QApplication::restoreOverrideCursor();
+        AddDocumentWindow(form);
+        // A form with tab windows keeps its tabs (the reading showed the first page).
+        if (form->TabCount() == 0)
+            form->ShowFormPage();
+    } else if (!CurrentDeckName.isEmpty()) {
         OpenEditor(CurrentDeckName);
+    }
     UpdateMenu();
 }
 
@@ -553,8 +563,11 @@ void TDORVANELFORM::Open1Click() {
                     1, true);
         } else {
             QFile::remove(QStringLiteral("~temp.qvd"));
-            const KindsAskedScope scope(asked);
-            ReadaFile(chosen->FileName);
+            const KindsAskedScope scope(*this, asked);
+            if (ext == ".QVD" && !AppState().StandaloneMode)
+                EditQUIVAR(chosen->FileName, false);
+            else
+                ReadaFile(chosen->FileName);
         }
     }
     UpdateMenu();
@@ -576,13 +589,18 @@ void TDORVANELFORM::OpenFileItem(int index) {
         ShowMsg(refusal, 0, true);
         return;
     }
-    std::vector<int> kinds = KindsDisposedBy(path, FormByMarker(path));
+    const bool formByMarker = FormByMarker(path);
+    std::vector<int> kinds = KindsDisposedBy(path, formByMarker);
     if (!QueryKALMOSWindows(kinds))
         return;
     QDir::setCurrent(FromStd(DirPart(ToStd(path))));
-    const KindsAskedScope scope(std::move(kinds));
-    ReadaFile(path);
-    QFile::remove(QStringLiteral("~temp.qvd"));
+    const KindsAskedScope scope(*this, std::move(kinds));
+    if (!AppState().StandaloneMode && (ExtensionKey(ToStd(path)) == ".QVD" || formByMarker)) {
+        EditQUIVAR(path, formByMarker);
+    } else {
+        ReadaFile(path);
+        QFile::remove(QStringLiteral("~temp.qvd"));
+    }
     UpdateMenu();
 }
 

@@ -3,9 +3,11 @@
 #include "mervol.h"
 
 #include "editform.h"
+#include "formreader.h"
 #include "lib1.h"
 #include "platform.h"
 #include "qtconv.h"
+#include "quivarform.h"
 #include "runprogram.h"
 #include "settings.h"
 #include "shellglobals.h"
@@ -18,29 +20,94 @@
 
 namespace bramoli {
 
+namespace {
+
+/// The before and after commands of the form document a run is about to use. On the Source page the
+/// form may have been emptied by saving the source: the commands come from the saved document then.
+void FormCommands(TQUIVARForm* form, const QString& name, QString& before, QString& after) {
+    if (form->Kind() != kindFormSource) {
+        before = form->BeforeCommand();
+        after = form->AfterCommand();
+        return;
+    }
+    TFormDocument saved;
+    ReadOptions options;
+    options.UnitSystem = AppState().Settings.UnitSystem == 1 ? PrimaryUnits : SecondaryUnits;
+    ReadFormDocument(ToStd(name), saved, options);
+    before = FromStd(saved.State.BeforeCommand);
+    after = FromStd(saved.State.AfterCommand);
+}
+
+} // namespace
+
+bool TDORVANELFORM::PrepareFormRun(TQUIVARForm* form, QString& name) {
+    name = form->FileName();
+    bool modified = false;
+    if (form->Kind() == kindFormSource) {
+        modified = !AppState().DeckSaved;
+    } else {
+        // The focused field is checked first: its value goes into the deck.
+        if (!form->CheckactiveInput())
+            return false;
+        if (!form->CheckAssigns())
+            return false;
+        AppState().QUIVARForm = form;
+        modified = form->DCKChanged();
+        if (!modified && form->EditingMode)
+            modified = !AppState().DeckSaved;
+    }
+    if (!modified)
+        return true;
+    const int answer = ShowMsg(QStringLiteral("Do you wish to save file ") + name +
+                                   QStringLiteral(" before calling KALMOS?"),
+                               7, true);
+    if (answer == mrCancel)
+        return false;
+    if (answer == mrYes) {
+        if (form->Kind() == kindFormSource)
+            return SaveFormSource(form);
+        if (!WriteFormValues(form, name))
+            return false;
+        AppState().DeckSaved = true;
+        return true;
+    }
+    // No: the engine runs on the last saved state of a document being edited.
+    if (form->EditingMode && QFileInfo::exists(TempDocumentName)) {
+        QString error;
+        if (!CopyDocument(TempDocumentName, name, error)) {
+            ShowMsg(error, 0, true);
+            return false;
+        }
+    }
+    return true;
+}
+
 void TDORVANELFORM::Calculate1Click() {
     // 1-2: the current document's name and modified mark, for a window the engine runs on.
     const QPointer<TDocumentWindow>& current = AppState().CurrentForm;
-    TDocumentWindow* document =
-        current && !DocumentWindows().isEmpty() && current->Capabilities().Calculate ? current.data() : nullptr;
+    TDocumentWindow* document = current && !DocumentWindows().isEmpty() && current->Capabilities().Calculate
+                                    ? current.data()
+                                    : nullptr;
+    auto* form = qobject_cast<TQUIVARForm*>(document);
     QString name;
-    bool modified = false;
-    if (document) {
+    if (form) {
+        // 2-3 for a form window: its checks and the save question.
+        if (!PrepareFormRun(form, name))
+            return;
+    } else if (document) {
         name = document->FileName();
-        modified = document->Modified();
-    }
-
-    // 3: the save question.
-    if (modified) {
-        const int answer = ShowMsg(QStringLiteral("Do you wish to save file ") + name +
-                                       QStringLiteral(" before calling KALMOS?"),
-                                   7, true);
-        if (answer == mrCancel)
-            return;
-        // A save that failed has been reported; running the engine on the old file would show results
-        // that do not belong to the text on screen.
-        if (answer == mrYes && !document->Save())
-            return;
+        // 3: the save question.
+        if (document->Modified()) {
+            const int answer = ShowMsg(QStringLiteral("Do you wish to save file ") + name +
+                                           QStringLiteral(" before calling KALMOS?"),
+                                       7, true);
+            if (answer == mrCancel)
+                return;
+            // A save that failed has been reported; running the engine on the old file would show
+            // results that do not belong to the text on screen.
+            if (answer == mrYes && !document->Save())
+                return;
+        }
     }
 
     // The run renews the deck's listing, log, output and plot windows: they agree to go first.
@@ -51,6 +118,13 @@ void TDORVANELFORM::Calculate1Click() {
     const QString workingDir = QDir::currentPath();
     if (AppState().StandaloneMode || !QFileInfo(FromStd(AppState().Settings.EngineDir)).isDir())
         AppState().Settings.EngineDir = ToStd(AppState().ProgramDir);
+
+    // 6: the form's before command. The window may go while a command runs: its commands are read now.
+    QString before, after;
+    if (form)
+        FormCommands(form, name, before, after);
+    if (before.size() > 4 && !RunProgramOK(before))
+        return;
 
     // 7: the engine, or a directory chosen for it.
     std::string exe = EnginePath(AppState().Settings.EngineDir);
@@ -72,6 +146,10 @@ void TDORVANELFORM::Calculate1Click() {
     GetLOGFile(name, false);
     GetOUTFile(name, false);
     GetPLTFile(name, false);
+
+    // 10: the form's after command.
+    if (after.size() > 4 && !RunProgramOK(after))
+        return;
 
     // 11
     UpdateMenu();

@@ -6,6 +6,7 @@
 #include "paths.h"
 #include "platform.h"
 #include "qtconv.h"
+#include "quivarform.h"
 #include "shellglobals.h"
 
 #include <QAction>
@@ -20,6 +21,10 @@ void TDORVANELFORM::New1Click() {
 
 void TDORVANELFORM::Save1Click() {
     for (TDocumentWindow* w : DocumentWindows()) {
+        if (auto* form = qobject_cast<TQUIVARForm*>(w)) {
+            SaveFormWindow(form);
+            continue;
+        }
         if (!w->Capabilities().Save)
             continue;
         if (!w->FileName().isEmpty())
@@ -40,6 +45,12 @@ void TDORVANELFORM::SaveWithDialog(TDocumentWindow* window, const QString& capti
     const auto chosen = ThePlatform().SaveFileDialog(request);
     if (!chosen)
         return;
+    if (auto* form = qobject_cast<TQUIVARForm*>(window)) {
+        form->SetFileName(chosen->FileName);
+        form->setWindowTitle(chosen->FileName);
+        SaveFormSource(form);
+        return;
+    }
     window->SaveAs(chosen->FileName);
 }
 
@@ -50,6 +61,10 @@ void TDORVANELFORM::Saveas1Click() {
     const TWindowCapabilities c = w->Capabilities();
     if (!c.SaveAs)
         return;
+    auto* form = qobject_cast<TQUIVARForm*>(w);
+    // A form window proposes its own document and saves nothing while its focused field is wrong.
+    if (form && !form->CheckactiveInput())
+        return;
     FileDialogRequest request;
     request.Title = QStringLiteral("Save as");
     request.Filter = FromStd(SaveFilter());
@@ -58,7 +73,7 @@ void TDORVANELFORM::Saveas1Click() {
         request.FileName = w->FileName();
         break;
     case TSaveAsName::DeckName:
-        request.FileName = CurrentDeckName;
+        request.FileName = form ? form->FileName() : CurrentDeckName;
         break;
     case TSaveAsName::PlotFileName:
         request.FileName = PlotFileName;
@@ -74,13 +89,19 @@ void TDORVANELFORM::Saveas1Click() {
         request.FilterIndex = row;
         request.DefaultExt = QString::fromLatin1(r.Ext).mid(1);
         // The kind stays changed even when the dialog is cancelled. A window that cannot be of the
-        // row's kind (a text editor proposed under ".QVD") keeps its own.
-        if (r.Kind != 0 && r.Kind != w->Kind() && w->TakesKind(r.Kind))
+        // row's kind (a text editor proposed under ".QVD") keeps its own, and a form window's kind
+        // follows the page it shows.
+        if (!form && r.Kind != 0 && r.Kind != w->Kind() && w->TakesKind(r.Kind))
             w->SetKind(r.Kind);
     }
     const auto chosen = ThePlatform().SaveFileDialog(request);
     if (chosen) {
         const QString name = chosen->FileName;
+        if (form) {
+            SaveFormAs(form, name);
+            UpdateMenu();
+            return;
+        }
         if (w->Kind() == kindTextEditor && EditorKindFor(ToStd(name)) == kindDeckEditor)
             w->SetKind(kindDeckEditor);
         w->SaveAs(name);

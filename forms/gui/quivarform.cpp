@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
@@ -25,11 +26,22 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <chrono>
+
 namespace bramoli {
+
+namespace {
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
 
 bool CopyDocument(const QString& from, const QString& to, QString& error) {
     std::string bytes, why;
-    if (!ReadWholeFile(Unquote(ToStd(from)), bytes, why) || !WriteFileAtomically(Unquote(ToStd(to)), bytes, why)) {
+    if (!ReadWholeFile(Unquote(ToStd(from)), bytes, why) ||
+        !WriteFileAtomically(Unquote(ToStd(to)), bytes, why)) {
         error = FromStd(why);
         return false;
     }
@@ -49,6 +61,11 @@ TQUIVARForm::TQUIVARForm(QWidget* parent) : TDocumentWindow(kindForm, parent) {
     // Page switches are decided before the tab changes (a refused switch is never shown), so the tab
     // bar's own mouse and wheel handling is taken over in eventFilter.
     TabControl->installEventFilter(this);
+    TabControl->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TabControl, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        PopupMenu1Popup();
+        PopupMenu1->popup(TabControl->mapToGlobal(pos));
+    });
 
     pageArea_ = new QWidget(this);
     stack_ = new QStackedLayout(pageArea_);
@@ -137,11 +154,19 @@ QScrollArea* TQUIVARForm::PageBox(int page) {
     return ScrollBoxes[static_cast<std::size_t>(page)];
 }
 
-const TTextMetrics& TQUIVARForm::Metrics() const { return *metrics_; }
+const TTextMetrics& TQUIVARForm::Metrics() const {
+    return *metrics_;
+}
 
-void TQUIVARForm::SetInputError(int value) { AppState().InputError = value; }
+void TQUIVARForm::SetInputError(int value) {
+    AppState().InputError = value;
+}
 
 void TQUIVARForm::ShowFormMessage(const FormMessage& message) {
+    // The box is answered with the normal cursor, also in the middle of a reading.
+    const bool waiting = QApplication::overrideCursor() != nullptr;
+    if (waiting)
+        QApplication::restoreOverrideCursor();
     switch (message.Kind) {
     case MessageKind::Error:
         ShowMsg(FromStd(message.Text), 0, message.Beep);
@@ -156,13 +181,17 @@ void TQUIVARForm::ShowFormMessage(const FormMessage& message) {
         Beep();
         break;
     }
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 bool TQUIVARForm::ReadDeck(const QString& fileName) {
+    const auto started = std::chrono::steady_clock::now();
+    LastReadTimes = {};
     SetFileName(fileName);
     QWidget* frame = Frame();
-    const bool wasVisible = frame->isVisible();
-    frame->hide();
+    // A window on the screen (reading again after the Source page) stays there, its drawing frozen, so
+    // it keeps its activation and the user's focus; a new window is shown when the form is built.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setUpdatesEnabled(false);
 
@@ -180,7 +209,9 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
             progress->Update(line);
     };
     options.Message = [this](const FormMessage& message) { ShowFormMessage(message); };
+    auto step = std::chrono::steady_clock::now();
     const ReadResult result = ReadFormDocument(ToStd(fileName), doc_, options);
+    LastReadTimes.Reading = MillisecondsSince(step);
     for (const std::string& name : result.AssignedOutputFiles)
         AppState().AssignedOutputFiles << FromStd(name);
     // A document that cannot be opened leaves the error flag as it was (and the progress window up).
@@ -201,10 +232,18 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
         const QScreen* screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
         if (screen)
             layoutOptions.ScreenWidth = screen->geometry().width();
+        step = std::chrono::steady_clock::now();
         layout_ = LayoutForm(doc_, result.InitialChanges, *metrics_, layoutOptions);
+        LastReadTimes.Layout = MillisecondsSince(step);
         std::vector<QWidget*> pages(pageContents_.begin(), pageContents_.begin() + doc_.Pages.size());
+        step = std::chrono::steady_clock::now();
         controls_->Build(pages);
+        LastReadTimes.Build = MillisecondsSince(step);
         WatchControls();
+        // A click that shows or hides groups changes how far the page scrolls.
+        for (const TElementControls& c : controls_->Elements())
+            for (QAbstractButton* item : c.Items)
+                connect(item, &QAbstractButton::clicked, this, [this] { SetScrollBar(currentPage_); });
         for (std::size_t p = 0; p < doc_.Pages.size(); ++p)
             SetScrollBar(static_cast<int>(p));
     }
@@ -215,10 +254,12 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
         QApplication::restoreOverrideCursor();
         // A form page cannot be shown; a window with a Source page shows its text instead, any other
         // window cannot show the form at all when a picture failed.
-        if (!HasSourcePage() && pictureError && EndProgram)
-            EndProgram();
-        if (wasVisible && HasSourcePage())
-            frame->show();
+        if (!HasSourcePage()) {
+            frame->hide();
+            // Last, as the program ends.
+            if (pictureError && EndProgram)
+                EndProgram();
+        }
         return false;
     }
 
@@ -227,12 +268,12 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
     if (layout_.Maximized) {
         frame->showMaximized();
     } else {
-        frame->showNormal();
         if (layout_.ClientWidth > 0)
-            frame->resize(frame->width() - width() + layout_.ClientWidth + 2,
+            frame->resize(frame->width() - width() + layout_.ClientWidth,
                           screen ? screen->availableGeometry().height() - 70 : frame->height());
         if (frame != this)
             frame->move(0, 0);
+        frame->showNormal();
     }
     if (!HasSourcePage()) {
         currentPage_ = PageOfTab(TabControl->currentIndex());
@@ -240,6 +281,7 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
     }
     frame->show();
     QApplication::restoreOverrideCursor();
+    LastReadTimes.Total = MillisecondsSince(started);
     return succeeded;
 }
 
@@ -295,9 +337,13 @@ bool TQUIVARForm::WriteDeck(const QString& target) {
     return DeckWritten;
 }
 
-bool TQUIVARForm::DCKChanged() const { return doc_.DCKChanged(); }
+bool TQUIVARForm::DCKChanged() const {
+    return doc_.DCKChanged();
+}
 
-void TQUIVARForm::ClearModify() { doc_.ClearModify(); }
+void TQUIVARForm::ClearModify() {
+    doc_.ClearModify();
+}
 
 bool TQUIVARForm::CheckAssigns() {
     const std::optional<AssignProblem> problem = bramoli::CheckAssigns(doc_);
@@ -310,8 +356,12 @@ bool TQUIVARForm::CheckAssigns() {
     return ShowMsg(FromStd(problem->Message.Text), 6, problem->Message.Beep) == mrYes;
 }
 
-QString TQUIVARForm::BeforeCommand() const { return FromStd(doc_.State.BeforeCommand); }
-QString TQUIVARForm::AfterCommand() const { return FromStd(doc_.State.AfterCommand); }
+QString TQUIVARForm::BeforeCommand() const {
+    return FromStd(doc_.State.BeforeCommand);
+}
+QString TQUIVARForm::AfterCommand() const {
+    return FromStd(doc_.State.AfterCommand);
+}
 
 bool TQUIVARForm::RestoreFromTemp() {
     if (!QFileInfo::exists(TempDocumentName))
@@ -351,7 +401,9 @@ bool TQUIVARForm::FormCloseQuery() {
     return false;
 }
 
-bool TQUIVARForm::QuerySave() { return FormCloseQuery(); }
+bool TQUIVARForm::QuerySave() {
+    return FormCloseQuery();
+}
 
 void TQUIVARForm::closeEvent(QCloseEvent* event) {
     if (!FormCloseQuery()) {
@@ -361,7 +413,9 @@ void TQUIVARForm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-bool TQUIVARForm::Modified() const { return DCKChanged() || !AppState().DeckSaved; }
+bool TQUIVARForm::Modified() const {
+    return DCKChanged() || !AppState().DeckSaved;
+}
 
 bool TQUIVARForm::Save() {
     if (Kind() == kindFormSource) {
@@ -439,7 +493,9 @@ TInput* FocusedValueField(const QWidget& window) {
 
 } // namespace
 
-void TQUIVARForm::EditUndo() { Editor->undo(); }
+void TQUIVARForm::EditUndo() {
+    Editor->undo();
+}
 
 void TQUIVARForm::EditCut() {
     if (Kind() == kindFormSource)
@@ -469,8 +525,12 @@ void TQUIVARForm::PrintOn(TPrintJob& job) {
         Print(job);
 }
 
-void TQUIVARForm::Print(TPrintJob& job) { PrintForm(job, doc_, layout_, logicalDpiY()); }
+void TQUIVARForm::Print(TPrintJob& job) {
+    PrintForm(job, doc_, layout_, logicalDpiY());
+}
 
-void TQUIVARForm::SourcePrint(TPrintJob& job) { PrintDocumentLines(job, *Editor->document()); }
+void TQUIVARForm::SourcePrint(TPrintJob& job) {
+    PrintDocumentLines(job, *Editor->document());
+}
 
 } // namespace bramoli

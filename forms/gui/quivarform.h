@@ -55,7 +55,7 @@ public:
     int TabCount() const;
     QString TabText(int index) const;
     /// Selects the tab as a user's page change (TabControlChanging, then TabControlChange); false when
-    /// the switch was refused.
+    /// the switch was refused. For the tab shown already, only its page change runs (TabControlChange).
     bool SelectTab(int index);
     /// The window shows its form without page tabs (opened not for editing).
     void ShowFormPage();
@@ -63,6 +63,14 @@ public:
     /// Reads the document into the window (ReadDeck); AppState().InputError is 0 afterwards when the
     /// reading succeeded and 100 when it stopped. Returns whether it succeeded.
     bool ReadDeck(const QString& fileName);
+    /// Where the last ReadDeck spent its time, in milliseconds.
+    struct TReadTimes {
+        double Total = 0;
+        double Reading = 0; ///< the document read into the model
+        double Layout = 0;
+        double Build = 0; ///< the controls created (TFormControls::Build)
+    };
+    TReadTimes LastReadTimes;
     /// The line (from 1) a picture, image or image-map error of the last reading names; 0 none.
     int ErrorLine() const { return errorLine_; }
     /// Loads the Source page's editor from the file (unmodified).

@@ -31,7 +31,7 @@ bool TQUIVARForm::eventFilter(QObject* watched, QEvent* event) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton) {
                 const int index = TabControl->tabAt(mouse->position().toPoint());
-                if (index >= 0)
+                if (index >= 0 && index != TabControl->currentIndex())
                     SelectTab(index);
             }
             return true;
@@ -107,7 +107,9 @@ bool TQUIVARForm::FormKeyDown(QKeyEvent* event) {
         return upDown || paging;
     QScrollArea* box = PageBox(currentPage_);
     const QWidget* content = box->widget();
-    const auto top = [&](int k) { return order[static_cast<std::size_t>(k)]->mapTo(content, QPoint(0, 0)).y(); };
+    const auto top = [&](int k) {
+        return order[static_cast<std::size_t>(k)]->mapTo(content, QPoint(0, 0)).y();
+    };
     const auto focus = [&](int k) {
         QWidget* w = order[static_cast<std::size_t>(k)];
         if (w != QApplication::focusWidget())
@@ -197,7 +199,8 @@ void TQUIVARForm::ShowHelp() {
     if (help != 0 && !doc_.Pages.empty())
         for (const int k : doc_.Pages[0].Elements)
             if (doc_.Elements[static_cast<std::size_t>(k)].HelpNumber == help) {
-                dialog.ElementCaption = QString::fromStdString(doc_.Elements[static_cast<std::size_t>(k)].Label);
+                dialog.ElementCaption =
+                    QString::fromStdString(doc_.Elements[static_cast<std::size_t>(k)].Label);
                 break;
             }
     dialog.exec();

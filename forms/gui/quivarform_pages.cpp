@@ -39,9 +39,13 @@ void TQUIVARForm::AddSourceTab() {
     TabControl->show();
 }
 
-int TQUIVARForm::TabCount() const { return TabControl->count(); }
+int TQUIVARForm::TabCount() const {
+    return TabControl->count();
+}
 
-QString TQUIVARForm::TabText(int index) const { return TabControl->tabText(index); }
+QString TQUIVARForm::TabText(int index) const {
+    return TabControl->tabText(index);
+}
 
 int TQUIVARForm::FindTab(const QString& name) const {
     for (int i = 0; i < TabControl->count(); ++i)
@@ -50,11 +54,17 @@ int TQUIVARForm::FindTab(const QString& name) const {
     return -1;
 }
 
-bool TQUIVARForm::HasSourcePage() const { return TabControl->count() > 0 && TabControl->tabText(0) == SourceTab; }
+bool TQUIVARForm::HasSourcePage() const {
+    return TabControl->count() > 0 && TabControl->tabText(0) == SourceTab;
+}
 
-bool TQUIVARForm::SourcePageShown() const { return HasSourcePage() && TabControl->currentIndex() == 0; }
+bool TQUIVARForm::SourcePageShown() const {
+    return HasSourcePage() && TabControl->currentIndex() == 0;
+}
 
-int TQUIVARForm::ShownPage() const { return currentPage_; }
+int TQUIVARForm::ShownPage() const {
+    return currentPage_;
+}
 
 int TQUIVARForm::PageOfTab(int index) const {
     const int page = HasSourcePage() ? index - 1 : index;
@@ -65,13 +75,20 @@ void TQUIVARForm::RebuildTabs(bool succeeded) {
     const QSignalBlocker block(TabControl);
     const bool source = HasSourcePage();
     const bool sourceSelected = SourcePageShown();
-    while (TabControl->count() > (source ? 1 : 0))
-        TabControl->removeTab(TabControl->count() - 1);
+    // A reading that stopped keeps the tabs there were, so the user can go back to the form once the
+    // source is mended; a complete one gives exactly the document's pages.
+    if (succeeded)
+        while (TabControl->count() > (source ? 1 : 0))
+            TabControl->removeTab(TabControl->count() - 1);
+    const auto add = [&](const QString& name) {
+        if (FindTab(name) < 0)
+            TabControl->addTab(name);
+    };
     if (doc_.HasTabWindows) {
         for (std::size_t p = 0; p < doc_.Pages.size(); ++p)
-            TabControl->addTab(p == 0 ? MainTab : FromStd(doc_.Pages[p].Name));
+            add(p == 0 ? MainTab : FromStd(doc_.Pages[p].Name));
     } else if (source && succeeded) {
-        TabControl->addTab(MainTab);
+        add(MainTab);
     }
     if (sourceSelected)
         TabControl->setCurrentIndex(0);
@@ -96,8 +113,11 @@ void TQUIVARForm::ShowPage(int page) {
 bool TQUIVARForm::SelectTab(int index) {
     if (index < 0 || index >= TabControl->count())
         return false;
-    if (index == TabControl->currentIndex())
+    // The tab shown already: its page is shown again (the page change alone).
+    if (index == TabControl->currentIndex()) {
+        TabControlChange();
         return true;
+    }
     const QString target = TabControl->tabText(index);
     if (!TabControlChanging(index))
         return false;
@@ -146,7 +166,9 @@ bool TQUIVARForm::TabControlChanging(int newIndex) {
     }
     // Leaving the Source page: the text becomes the document and the form is read from it again.
     const QString document = FileName();
-    SaveEditorLines(document);
+    // The text that cannot be written stays where it is: on the Source page, still modified.
+    if (!SaveEditorLines(document))
+        return false;
     DisposeContent();
     AppState().InputError = 0;
     if (!ReadDeck(document)) {

@@ -86,7 +86,9 @@ void TQUIVARForm::Replace(TReplaceDialog* sender) {
     emit MenuUpdateNeeded();
 }
 
-void TQUIVARForm::Comment1Click() { ToggleLineComment(*Editor); }
+void TQUIVARForm::Comment1Click() {
+    ToggleLineComment(*Editor);
+}
 
 void TQUIVARForm::PopupMenu1Popup() {
     UpdateTextPopupMenu({PopupMenu1, Comment1, Undo1, Cut1, Copy1, Paste1, SelectAll1}, *Editor);
@@ -98,9 +100,17 @@ void TQUIVARForm::Editor1MouseMove(int y) {
     Editor->viewport()->setToolTip(lineHint_);
 }
 
-void TQUIVARForm::ShowFind() { FindDialog->Execute(); }
-void TQUIVARForm::ShowReplace() { ReplaceDialog->Execute(); }
-void TQUIVARForm::RepeatFind() { Find(FindDialog); }
-void TQUIVARForm::RepeatReplace() { Replace(ReplaceDialog); }
+void TQUIVARForm::ShowFind() {
+    FindDialog->Execute();
+}
+void TQUIVARForm::ShowReplace() {
+    ReplaceDialog->Execute();
+}
+void TQUIVARForm::RepeatFind() {
+    Find(FindDialog);
+}
+void TQUIVARForm::RepeatReplace() {
+    Replace(ReplaceDialog);
+}
 
 } // namespace bramoli

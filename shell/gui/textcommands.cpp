@@ -31,7 +31,8 @@ QTextDocument::FindFlags SearchFlags(const TFindDialog& dialog) {
 
 void KeepSelectionVisible(QPlainTextEdit& editor) {
     QPalette palette = editor.palette();
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     palette.color(QPalette::Active, QPalette::Highlight));
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     editor.setPalette(palette);
@@ -40,7 +41,8 @@ void KeepSelectionVisible(QPlainTextEdit& editor) {
 TTextPopupMenu CreateTextPopupMenu(QWidget* owner, QPlainTextEdit* editor) {
     TTextPopupMenu m;
     m.Menu = new QMenu(owner);
-    m.Comment1 = m.Menu->addAction(QStringLiteral("Comment"), owner, [editor] { ToggleLineComment(*editor); });
+    m.Comment1 =
+        m.Menu->addAction(QStringLiteral("Comment"), owner, [editor] { ToggleLineComment(*editor); });
     m.Menu->addSeparator();
     m.Undo1 = m.Menu->addAction(QStringLiteral("Undo"), owner, [editor] { editor->undo(); });
     m.Menu->addSeparator();
@@ -87,7 +89,8 @@ void ToggleLineComment(QPlainTextEdit& editor) {
         if (comment) {
             edit.insertText(CommentMark);
         } else if (block.text().startsWith(CommentMark)) {
-            edit.setPosition(block.position() + static_cast<int>(CommentMark.size()), QTextCursor::KeepAnchor);
+            edit.setPosition(block.position() + static_cast<int>(CommentMark.size()),
+                             QTextCursor::KeepAnchor);
             edit.removeSelectedText();
         }
     }
