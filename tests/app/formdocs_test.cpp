@@ -33,8 +33,8 @@ namespace {
 /// test engine beside the document under another name.
 const QByteArray PlantForm = "*QUIVAR\r\n"
                              "* test plant\r\n"
-                             "*|<BEFORE> ./TESTCMD BEFORE\r\n"
-                             "*|<AFTER> ./TESTCMD AFTER\r\n"
+                             "*|<BEFORE> ./testcmd before\r\n"
+                             "*|<AFTER> ./testcmd after\r\n"
                              "CONSTANTS 2\r\n"
                              "AREA= 2.5000000000000E+00\r\n"
                              "*|Area|m^2|ft^2|0|10.764|0|100.0|1\r\n"
@@ -94,7 +94,7 @@ QStringList Runs(const QString& dir) {
 } // namespace
 
 /// A form document PLANT.QVD in a folder whose name holds a blank, with its input file, and the test
-/// engine as ZEPHOR.exe and TESTCMD beside it.
+/// engine as ZEPHOR.exe and testcmd beside it.
 class FormDocs : public AppFixture {
 protected:
     void SetUp() override {
@@ -105,7 +105,7 @@ protected:
         WriteFile(doc, PlantForm);
         WriteFile(docDir + "/in.dat", "1\r\n");
         InstallEngine(docDir, "ZEPHOR.exe");
-        InstallEngine(docDir, "TESTCMD");
+        InstallEngine(docDir, "testcmd");
         otherDir = dir.filePath("elsewhere");
         QDir().mkpath(otherDir);
         QDir::setCurrent(otherDir);
@@ -300,8 +300,8 @@ TEST_F(FormDocs, calculateRunsTheBeforeCommandTheEngineAndTheAfterCommandInOrder
     w.ActionNamed("Calculate1")->trigger();
     EXPECT_EQ(platform.Messages(),
               QStringList{"Do you wish to save file " + doc + " before calling KALMOS?"});
-    EXPECT_EQ(Runs(docDir), (QStringList{"arg BEFORE", "end BEFORE", "arg " + doc, "end PLANT.QVD",
-                                         "arg AFTER", "end AFTER"}));
+    EXPECT_EQ(Runs(docDir), (QStringList{"arg before", "end before", "arg " + doc, "end PLANT.QVD",
+                                         "arg after", "end after"}));
     // The engine ran on the saved values, which are the last saved state now.
     EXPECT_TRUE(ReadFile(docDir + "/PLANT.LST").contains("AREA= 7.5000000000000E+00"));
     EXPECT_EQ(ReadFile(docDir + "/~temp.qvd"), ReadFile(doc));
@@ -327,8 +327,8 @@ TEST_F(FormDocs, calculateFromTheSourcePageSavesTheEditedSourceFirst) {
     EXPECT_EQ(ReadFile(docDir + "/~temp.qvd"), edited);
     EXPECT_EQ(ReadFile(docDir + "/PLANT.LST"), edited);
     // The saved document's commands run around the engine.
-    EXPECT_EQ(Runs(docDir), (QStringList{"arg BEFORE", "end BEFORE", "arg " + doc, "end PLANT.QVD",
-                                         "arg AFTER", "end AFTER"}));
+    EXPECT_EQ(Runs(docDir), (QStringList{"arg before", "end before", "arg " + doc, "end PLANT.QVD",
+                                         "arg after", "end after"}));
     EXPECT_TRUE(AppState().DeckSaved);
 }
 
@@ -423,8 +423,8 @@ TEST_F(FormDocs, aStandaloneCopyOpensItsFormWithoutSourcePageAndCalculates) {
     ASSERT_TRUE(window->ActionNamed("Calculate1")->isEnabled());
     window->ActionNamed("Calculate1")->trigger();
     EXPECT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("; ").toStdString();
-    EXPECT_EQ(Runs(docDir), (QStringList{"arg BEFORE", "end BEFORE", "arg " + qvd, "end SOLARFORM.QVD",
-                                         "arg AFTER", "end AFTER"}));
+    EXPECT_EQ(Runs(docDir), (QStringList{"arg before", "end before", "arg " + qvd, "end SOLARFORM.QVD",
+                                         "arg after", "end after"}));
     EXPECT_EQ(window->ActionNamed("Listing1")->text(), "Listing " + docDir + "/SOLARFORM.LST");
 }
 

@@ -70,7 +70,7 @@ TEST(FormReader, fixture_stateAndFontsInForce) {
     EXPECT_EQ(f.doc.State.Fonts[0].Size, 14);
     EXPECT_EQ(f.doc.State.Fonts[0].Color, RGBColor(0, 0, 128));
     EXPECT_EQ(f.doc.State.Tabs[2], 113);
-    EXPECT_EQ(f.doc.State.BeforeCommand, "PREPARE.EXE TANK");
+    EXPECT_EQ(f.doc.State.BeforeCommand, "prepare.exe tank");
     EXPECT_EQ(f.doc.Elements[0].Fonts[0].Name, "TIMES NEW ROMAN");
     EXPECT_EQ(f.doc.Elements[0].Tabs[2], 113);
     EXPECT_EQ(f.doc.Elements[0].Fonts[1].Name, "Arial");
@@ -155,7 +155,7 @@ TEST(FormReader, fixture_groupsBlocksAndInitialStates) {
     EXPECT_TRUE(opt.Buttons[1].Checked); // AUX is inactive and the name has "_"
     EXPECT_EQ(opt.Buttons[1].LineNumber, 21);
     EXPECT_TRUE(d.Elements[8].Frame->Visible);
-    EXPECT_EQ(d.Elements[8].Frame->BeforeCommand, "PREPARE.EXE TANK");
+    EXPECT_EQ(d.Elements[8].Frame->BeforeCommand, "prepare.exe tank");
     EXPECT_EQ(d.Elements[8].Frame->Color, RGBColor(200, 220, 255));
     EXPECT_FALSE(d.Elements[10].Frame->Active);
     EXPECT_FALSE(d.Elements[10].Frame->Visible);
@@ -362,6 +362,6 @@ TEST(FormReader, beforeAfterInsideGroupBelongToTheGroup) {
     TempDir dir;
     ReadDoc r({"*|<AFTER> report.exe all", "*|[G", "*|<AFTER> report.exe g", "*|*x", "*|]"});
     ASSERT_EQ(r.Result.InputError, 0);
-    EXPECT_EQ(r.El(0).Frame->AfterCommand, "REPORT.EXE G");
-    EXPECT_EQ(r.Doc.State.AfterCommand, "REPORT.EXE G");
+    EXPECT_EQ(r.El(0).Frame->AfterCommand, "report.exe g");
+    EXPECT_EQ(r.Doc.State.AfterCommand, "report.exe g");
 }

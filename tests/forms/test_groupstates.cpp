@@ -70,7 +70,7 @@ TEST(GroupStates, beforeAndAfterCommandsFollowTheGroups) {
     HideGroup(r.Doc, "G", 0); // already hidden: the commands are emptied all the same
     EXPECT_EQ(r.Doc.State.BeforeCommand, "");
     ShowGroup(r.Doc, "G", 0);
-    EXPECT_EQ(r.Doc.State.BeforeCommand, "PREPARE.EXE");
+    EXPECT_EQ(r.Doc.State.BeforeCommand, "prepare.exe");
     EXPECT_EQ(r.Doc.State.AfterCommand, "KEEP.EXE");
 }
 

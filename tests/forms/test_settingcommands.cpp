@@ -120,9 +120,9 @@ TEST(SettingCommands, backgroundBeforeAfter) {
     EXPECT_TRUE(Apply("*|<BACKGROUND> nothing", s));
     EXPECT_EQ(s.Background, RGBColor(10, 20, 30)); // an unknown colour changes nothing
     EXPECT_FALSE(Apply("*|<BEFORE>  prepare.exe /q ", s));
-    EXPECT_EQ(s.BeforeCommand, "PREPARE.EXE /Q");
+    EXPECT_EQ(s.BeforeCommand, "prepare.exe /q"); // trimmed, letter case kept
     EXPECT_FALSE(Apply("*|<AFTER> report.exe out>1", s));
-    EXPECT_EQ(s.AfterCommand, "REPORT.EXE OUT>1");
+    EXPECT_EQ(s.AfterCommand, "report.exe out>1");
 }
 
 TEST(SettingCommands, fontTokens_quotedTokensKeepBlanks) {
