@@ -135,7 +135,7 @@ void TDORVANELFORM::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-QMdiSubWindow* TDORVANELFORM::AddDocumentWindow(TDocumentWindow* window) {
+QMdiSubWindow* TDORVANELFORM::AddDocumentWindow(TDocumentWindow* window, bool show) {
     QMdiSubWindow* sub = mdi_->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(window->windowTitle());
@@ -163,13 +163,18 @@ QMdiSubWindow* TDORVANELFORM::AddDocumentWindow(TDocumentWindow* window) {
         connect(editor, &TEditForm::MenuUpdateNeeded, this, &TDORVANELFORM::UpdateMenu);
     else if (auto* form = qobject_cast<TQUIVARForm*>(window))
         connect(form, &TQUIVARForm::MenuUpdateNeeded, this, &TDORVANELFORM::UpdateMenu);
-    window->show();
+    if (show)
+        ShowDocumentWindow(sub);
+    return sub;
+}
+
+void TDORVANELFORM::ShowDocumentWindow(QMdiSubWindow* sub) {
+    sub->widget()->show();
     sub->show();
     // A new window is the active one, also while the frame itself is hidden or inactive.
     mdi_->setActiveSubWindow(sub);
-    if (AppState().CurrentForm != window)
+    if (AppState().CurrentForm != sub->widget())
         SubWindowActivated(sub);
-    return sub;
 }
 
 QList<TDocumentWindow*> TDORVANELFORM::DocumentWindows() const {

@@ -45,8 +45,11 @@ public:
     class TEditForm* OpenEditor(const QString& path);
     /// A new view window of the kind on the file; null when it cannot be read.
     class TViewForm* OpenView(const QString& path, int kind);
-    /// Adds a document window as an MDI child and shows it.
-    QMdiSubWindow* AddDocumentWindow(TDocumentWindow* window);
+    /// Adds a document window as an MDI child; shows and activates it unless show is false (a form window
+    /// is read into its frame hidden first).
+    QMdiSubWindow* AddDocumentWindow(TDocumentWindow* window, bool show = true);
+    /// Shows an added document window and makes it the active one.
+    void ShowDocumentWindow(QMdiSubWindow* sub);
     /// The open document windows in window order.
     QList<TDocumentWindow*> DocumentWindows() const;
     QMdiArea* MdiArea() const { return mdi_; }

@@ -496,10 +496,11 @@ void TDORVANELFORM::Input1Click() {
     if (!CurrentDeckName.isEmpty() && ExtensionKey(ToStd(CurrentDeckName)) == ".QVD") {
         auto* form = new TQUIVARForm();
         form->EndProgram = [this] { EndProgram(); };
+        QMdiSubWindow* sub = AddDocumentWindow(form, false);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         form->ReadDeck(CurrentDeckName);
         QApplication::restoreOverrideCursor();
-        AddDocumentWindow(form);
+        ShowDocumentWindow(sub);
         // A form with tab windows keeps its tabs (the reading showed the first page).
         if (form->TabCount() == 0)
             form->ShowFormPage();

@@ -65,9 +65,12 @@ void TDORVANELFORM::OpenFormDocument(const QString& path, bool formByMarker) {
         form->SourceShown = true;
         form->AddSourceTab();
     }
+    // The window is read inside its MDI frame, hidden, so it takes its size there and never shows
+    // on its own.
+    QMdiSubWindow* sub = AddDocumentWindow(form, false);
     form->ReadDeck(path);
     GetOUTFile(path, false);
-    AddDocumentWindow(form);
+    ShowDocumentWindow(sub);
     // For editing, the caller fills the Source page and selects it. A form with tab windows keeps its
     // tabs (the reading showed the first page).
     if (!form->EditingMode && form->TabCount() == 0)

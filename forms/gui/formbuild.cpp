@@ -18,10 +18,6 @@ namespace bramoli {
 
 namespace {
 
-QColor ColorOf(TColor color) {
-    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
-
 Qt::Alignment AlignmentOf(TAlignment alignment) {
     switch (alignment) {
     case TAlignment::Right:
@@ -203,7 +199,7 @@ void TFormControls::BuildElement(int index, QWidget* parent, TSlotStyles& styles
             const std::optional<TColor> color = e.Frame->Color ? e.Frame->Color : doc.State.Background;
             if (color) {
                 QPalette palette = c.Frame->palette();
-                palette.setColor(QPalette::Window, ColorOf(*color));
+                palette.setColor(QPalette::Window, FromColorRef(static_cast<int32_t>(*color)));
                 c.Frame->setPalette(palette);
                 c.Frame->setAutoFillBackground(true);
             }

@@ -125,6 +125,10 @@ TQUIVARForm::~TQUIVARForm() {
     disposing_ = true;
 }
 
+int TQUIVARForm::VerticalScrollBarWidth() const {
+    return ScrollBoxes.empty() ? 0 : ScrollBoxes.front()->verticalScrollBar()->sizeHint().width();
+}
+
 QWidget* TQUIVARForm::Frame() {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         return sub;
@@ -269,7 +273,8 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
         frame->showMaximized();
     } else {
         if (layout_.ClientWidth > 0)
-            frame->resize(frame->width() - width() + layout_.ClientWidth,
+            // The page's vertical scroll bar is always shown: the form gets its width beside it.
+            frame->resize(frame->width() - width() + layout_.ClientWidth + VerticalScrollBarWidth(),
                           screen ? screen->availableGeometry().height() - 70 : frame->height());
         if (frame != this)
             frame->move(0, 0);
@@ -315,7 +320,18 @@ void TQUIVARForm::SetScrollBar(int page) {
             layout_.ScrollRange[static_cast<std::size_t>(page)] = range;
     }
     QWidget* content = pageContents_[static_cast<std::size_t>(page)];
-    const int right = content->childrenRect().isEmpty() ? 0 : content->childrenRect().right() + 1;
+    // Labels are laid out wider than their text (a text line reaches 80 digit widths whatever it
+    // says); the page is as wide as what its controls show, so no scroll bar offers empty room.
+    int right = 0;
+    for (const QObject* child : content->children()) {
+        const auto* w = qobject_cast<const QWidget*>(child);
+        if (!w || w->isHidden())
+            continue;
+        int width = w->width();
+        if (const auto* label = qobject_cast<const QLabel*>(w); label && !qobject_cast<const TmyImage*>(w))
+            width = std::min(width, label->sizeHint().width());
+        right = std::max(right, w->x() + width);
+    }
     const int width = std::max({right + layout_.Metrics.Margin, layout_.FormWidth, 0});
     content->resize(width, range);
 }

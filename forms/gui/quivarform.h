@@ -126,6 +126,8 @@ public:
     void DisposeContent();
     /// Sets the scroll range of the page (SetScrollBar).
     void SetScrollBar(int page);
+    /// The width of a page's vertical scroll bar, which is always shown.
+    int VerticalScrollBarWidth() const;
 
     // TDocumentWindow
     TWindowCapabilities Capabilities() const override;

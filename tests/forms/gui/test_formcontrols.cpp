@@ -517,7 +517,9 @@ TEST_F(FormControlsTest, build_twoThousandValueInputs_takesWellUnderASecond) {
     RecordProperty("BuildMilliseconds", static_cast<int>(ms));
     std::printf("Build of 2000 value inputs: %lld ms\n", static_cast<long long>(ms));
     EXPECT_EQ(controls.Elements().size(), 2000u);
+#ifndef BRAMOLI_SANITIZED
     EXPECT_LT(ms, 1000);
+#endif
 }
 
 TEST_F(FormControlsTest, showValues_afterUnitConversion_showsTextsAndUnitsLeavingFieldsUnedited) {

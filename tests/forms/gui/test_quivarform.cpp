@@ -137,9 +137,11 @@ TEST_F(QuivarFormTest, openingShowsTheSourcePageThenTheFormPageWithTabsAndKinds)
     EXPECT_EQ(form->Kind(), kindFormSource);
     EXPECT_TRUE(form->Editor->isVisible());
     EXPECT_EQ(form->windowTitle(), path);
-    // The window takes the form's width and the screen's height less 70.
+    // The window takes the form's width beside the page's scroll bar, and the screen's height less 70.
     ASSERT_GT(form->Layout().FormWidth, 100);
-    EXPECT_EQ(form->width(), form->Layout().FormWidth + 2 * form->Layout().Metrics.DigitWidth + 40);
+    ASSERT_GT(form->VerticalScrollBarWidth(), 0);
+    EXPECT_EQ(form->width(), form->Layout().FormWidth + 2 * form->Layout().Metrics.DigitWidth + 40 +
+                                 form->VerticalScrollBarWidth());
     EXPECT_EQ(form->height(), form->screen()->availableGeometry().height() - 70);
 
     QSignalSpy menus(form, &TQUIVARForm::MenuUpdateNeeded);
@@ -149,6 +151,9 @@ TEST_F(QuivarFormTest, openingShowsTheSourcePageThenTheFormPageWithTabsAndKinds)
     EXPECT_TRUE(form->ScrollBoxes[0]->isVisible());
     EXPECT_TRUE(ControlsOf("Collector area").Field->isVisible());
     EXPECT_EQ(ControlsOf("Collector area").Field->text(), "25.4");
+    // The page is no wider than the window shows: the text lines' long label boxes offer no empty room.
+    EXPECT_LE(form->ScrollBoxes[0]->widget()->width(), form->ScrollBoxes[0]->viewport()->width());
+    EXPECT_FALSE(form->ScrollBoxes[0]->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(form->Capabilities().Find);
     EXPECT_EQ(form->Capabilities().Undo, TUndoTarget::None);
 
