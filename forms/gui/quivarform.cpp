@@ -332,7 +332,7 @@ void TQUIVARForm::SetScrollBar(int page) {
             width = std::min(width, label->sizeHint().width());
         right = std::max(right, w->x() + width);
     }
-    const int width = std::max({right + layout_.Metrics.Margin, layout_.FormWidth, 0});
+    const int width = std::max({right, layout_.FormWidth, 0});
     content->resize(width, range);
 }
 
