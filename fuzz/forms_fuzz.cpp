@@ -5,6 +5,7 @@
 // keep the number of lines.
 #include "deckconstants.h"
 #include "formencoding.h"
+#include "formlayout.h"
 #include "formreader.h"
 #include "formwriter.h"
 #include "groupstates.h"
@@ -155,6 +156,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     return 0;
 }
 
+/// Text measures that depend on the font and the text, as real ones do.
+class FuzzMetrics : public TTextMetrics {
+public:
+    int TextWidth(const TFontSlot& font, std::string_view text) const override {
+        return static_cast<int>(text.size()) * (font.Size % 7 + 3) + (font.Style.Bold ? 1 : 0);
+    }
+    int TextHeight(const TFontSlot& font, std::string_view) const override { return font.Size % 40 + 2; }
+};
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const InWorkDir inWorkDir;
     if (size < 1 || size > 1 << 16)
@@ -194,6 +204,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     };
 
     if (r.InputError == 0 && !r.OpenFailed) {
+        // Laying out any document works, and hiding then showing a group puts every box back.
+        const FuzzMetrics metrics;
+        const TFormLayout layout = LayoutForm(doc, r.InitialChanges, metrics, TLayoutOptions{});
+        if (layout.Elements.size() != doc.Elements.size())
+            std::abort();
+        int groupsTried = 0;
+        for (std::size_t e = 0; e < doc.Elements.size() && groupsTried < 50; ++e) {
+            if (!doc.Elements[e].IsGroupLike())
+                continue;
+            ++groupsTried;
+            TFormLayout moved = layout;
+            ApplyGroupChange(moved, doc, GroupChange{static_cast<int>(e), false});
+            ApplyGroupChange(moved, doc, GroupChange{static_cast<int>(e), true});
+            if (moved.Elements != layout.Elements || moved.ScrollRange != layout.ScrollRange)
+                std::abort();
+        }
+
         TFormDocument unchanged = doc;
         writeReadWrite(unchanged);
 
