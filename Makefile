@@ -1,9 +1,11 @@
 # Entry points for people and CI. Everything builds into build/ (build-asan/ and build-fuzz/ for the checks).
 BUILD ?= build
 JOBS ?= $(shell nproc)
-DEMO ?= examples/SOLAR.QVD
+# The demo runs on a copy in the build tree: the form window and the engine write beside the document.
+DEMO_DIR ?= $(BUILD)/demo
+DEMO ?= $(DEMO_DIR)/SOLAR.QVD
 
-.PHONY: deps configure build run test sanitize fuzz fuzz-run screenshot clean
+.PHONY: deps configure build run demo test sanitize fuzz fuzz-run screenshot clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -15,8 +17,12 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Starts BRAMOLI from its installation tree on the bundled demo form document.
-run: build
+run: build demo
 	$(BUILD)/BRAMOLI/EXE/bramoli "$(abspath $(DEMO))"
+
+# Copies the bundled demo files that the copy lacks; what a user changed there stays.
+demo:
+	@mkdir -p $(DEMO_DIR) && cp -rn examples/. $(DEMO_DIR)/
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
@@ -47,7 +53,7 @@ fuzz-run: fuzz
 	if [ -n "$$failed" ]; then echo "fuzz-run: failed:$$failed"; exit 1; fi
 
 # A picture of the main window on the demo, taken under a virtual display.
-screenshot: build
+screenshot: build demo
 	bash scripts/screenshot.sh $(BUILD)/BRAMOLI/EXE/bramoli "$(abspath $(DEMO))" screenshot.png
 
 clean:
