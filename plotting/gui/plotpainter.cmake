@@ -1,0 +1,1 @@
+set(BRAMOLI_PLOT_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/plotpainter.cpp ${CMAKE_CURRENT_LIST_DIR}/plotpainter.h)
