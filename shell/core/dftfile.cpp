@@ -1,5 +1,6 @@
 #include "dftfile.h"
 
+#include "binfields.h"
 #include "lib1.h"
 #include "textio.h"
 
@@ -41,42 +42,6 @@ constexpr std::size_t OffReserved5432 = 5432;
 constexpr std::size_t OffReserved5440 = 5440;
 constexpr std::size_t OffPadding = 5450;
 static_assert(OffPadding + 2 == DftFileSize);
-
-int32_t Get32(const uint8_t* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
-}
-
-int16_t Get16(const uint8_t* p) {
-    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-}
-
-std::string GetString(const uint8_t* p) {
-    return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
-}
-
-template <std::size_t N> void GetBytes(const uint8_t* p, std::array<uint8_t, N>& out) {
-    std::copy(p, p + N, out.begin());
-}
-
-void Put32(uint8_t* p, int32_t v) {
-    const auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(u >> (8 * i));
-}
-
-void Put16(uint8_t* p, int16_t v) {
-    const auto u = static_cast<uint16_t>(v);
-    p[0] = static_cast<uint8_t>(u);
-    p[1] = static_cast<uint8_t>(u >> 8);
-}
-
-/// A short string: length byte, then the characters; the rest of the slot stays zero.
-void PutString(uint8_t* p, const std::string& s) {
-    const std::size_t n = std::min(s.size(), ShortStringMax);
-    p[0] = static_cast<uint8_t>(n);
-    std::memcpy(p + 1, s.data(), n);
-}
 
 bool PictureExists(const std::string& path) {
     if (path.empty())
