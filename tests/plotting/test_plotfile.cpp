@@ -277,6 +277,23 @@ TEST_F(PlotFileTest, encode_documentGivesTheHandBuiltBytes) {
     EXPECT_EQ(diff.first, out.end()) << "first difference at offset " << (diff.first - out.begin());
 }
 
+TEST_F(PlotFileTest, decode_bytesWithoutMeaning_changeNoValue) {
+    // Unused line slots, the record's copy of a line, the values references and text padding.
+    PlotBytes b = ReferenceFile();
+    b.Pattern(Rec + 400 + 2 * 156, 48 * 156, 3)
+        .Pattern(Rec + 400, 156, 9)
+        .Pattern(Header + 108, 8, 5)
+        .Pattern(Rec + 260 + 9, 22, 1)
+        .Pattern(Header + 45 + 10, 11, 2);
+    TPlotDocument d;
+    ASSERT_TRUE(DecodePlotFile(b.Bytes, "PUMP.DVP", d).Ok());
+    const TPlotDocument want = ReferenceDocument();
+    EXPECT_EQ(d.Record.XTitle, want.Record.XTitle);
+    ASSERT_EQ(d.Record.Lines.size(), 2u);
+    for (int k = 0; k < 2; ++k)
+        ExpectSameLine(d.Record.Lines[k], want.Record.Lines[k], k + 1);
+}
+
 TEST_F(PlotFileTest, shortTexts_areCutToTheirFieldsBothWays) {
     // A length byte beyond the field reads no more than the field holds.
     PlotBytes b = ReferenceFile();
