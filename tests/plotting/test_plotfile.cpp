@@ -11,6 +11,8 @@
 #include <iterator>
 #include <limits>
 #include <random>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace bramoli;
 namespace fs = std::filesystem;
@@ -448,6 +450,45 @@ TEST_F(PlotFileTest, writeFile_fullDisk_keepsTheOldFileAndSaysWhy) {
             ++entries;
         EXPECT_EQ(entries, 1) << leave; // no temporary file left
     }
+}
+
+/// Decodes a file with a line of 4 Mi points (32 MB each for X and Y) with the address space limited to
+/// 48 MB more than is in use: 0 when the reader says it has no memory and leaves the document alone.
+int DecodeWithTightMemory() {
+    constexpr int32_t points = 4 << 20;
+    PlotBytes b = ReferenceFile();
+    b.Int32(Rec, 1);
+    b.Bytes.resize(Header + 156 + 16 * std::size_t{points});
+    b.Int32(Header, points);
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t cap = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (48u << 20);
+    const rlimit limit{cap, cap};
+    if (setrlimit(RLIMIT_AS, &limit) != 0)
+        return 2;
+    TPlotDocument d;
+    const PlotFileStatus s = DecodePlotFile(b.Bytes, "BIG.DVP", d);
+    const bool ok = s.Error == PlotFileError::NoMemory &&
+                    s.Message == "Insufficient memory available for opening the plot" &&
+                    d.Record.Lines.empty();
+    return ok ? 0 : 1;
+}
+
+bool UnderAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
+TEST(PlotFileDeathTest, decode_noMemoryForTheValues_saysSo) {
+    if (UnderAddressSanitizer())
+        GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+    EXPECT_EXIT(std::_Exit(DecodeWithTightMemory()), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
