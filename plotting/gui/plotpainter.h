@@ -1,2 +1,153 @@
+// Drawing a plot onto any QPainter: the plot window, a QImage and the printer share this code. The
+// painter draws the frame, ticks, tick labels, axis titles, curves, symbols and the legend of a plot
+// record in a given plot rectangle at a given scale.
 #pragma once
-// plotpainter
+
+#include "plotmodel.h"
+
+#include <QColor>
+#include <QPoint>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QPainter;
+class QFont;
+class QPen;
+
+namespace bramoli {
+
+/// One of the four text settings of a plot window (X labels and titles, Y labels, and two spare).
+struct TPlotFont {
+    std::string Face = "Arial";
+    int Height = 12; ///< pixels at scale 1
+    int Color = 0;   ///< palette index
+    bool Bold = false;
+    bool Italic = false;
+};
+
+/// The window state the drawing reads: where, how large, and in which pens and fonts.
+struct TPlotCanvas {
+    TPlotRect Rect;
+    double Scale = 1.0;
+    bool Printing = false; ///< no legend box and no drawn extent while printing
+    int MajorTickLength = 4;
+    int MinorTickLength = 3;
+    int FrameColor = 0;
+    int GridColor = 9;
+    std::array<TPlotFont, 4> Fonts;
+};
+
+/// Smallest and largest x and y of what was drawn.
+struct TPlotExtent {
+    int MinX = 0;
+    int MinY = 0;
+    int MaxX = 0;
+    int MaxY = 0;
+};
+
+/// The palette colour of an index; indexes outside 0..15 are black.
+QColor PlotColor(int index);
+
+/// The pen of a pen kind (1 solid, 2 dotted, 3 thick, 4 dashed, 5 dash-dot, 6 thin) at a scale.
+QPen PlotPen(int kind, const QColor& color, double scale);
+
+/// The pen kind of a line style (0 and unknown styles: none).
+std::optional<int> LineStylePen(int style);
+
+/// The symbol shape 1..15 of a symbol index (above 15 counts from 1 again); 0 for none.
+int SymbolShape(int symbol);
+
+/// A tick of an axis: its value and whether it gets a label.
+struct TAxisTick {
+    Real Value = 0;
+    bool Labelled = true;
+};
+
+/// The ticks of an axis from min to max. A tick count of 0 counts as one interval; a logarithmic axis
+/// with a limit of 0 or less has no ticks.
+std::vector<TAxisTick> AxisTicks(Real min, Real max, int tickCount, bool logarithmic);
+
+/// An exponent label split for drawing: mantissa (may be empty or "-"), whether the "x" is shown, and
+/// the exponent raised after "10".
+struct TExponentLabel {
+    std::string Mantissa;
+    bool Times = false;
+    std::string Exponent;
+};
+
+/// The parts of a label text containing "E"; none for other texts.
+std::optional<TExponentLabel> SplitExponentLabel(const std::string& text);
+
+/// Maps values of one axis to pixels: base + round(span x (v - min)/(max - min)), on log10 values for a
+/// logarithmic axis, limited to -32600..32600.
+class TAxisMap {
+public:
+    TAxisMap(Real min, Real max, int base, int span, bool logarithmic);
+    /// The pixel of v; none for a value a logarithmic axis cannot show (0 or less) or a limit pair
+    /// that gives no scale.
+    std::optional<int> Pixel(double v) const;
+
+private:
+    double Min_ = 0;
+    double Range_ = 1;
+    int Base_ = 0;
+    double Span_ = 0;
+    bool Log_ = false;
+    bool Valid_ = true;
+};
+
+/// The pixel path of a line reduced for drawing: within each run of consecutive points on the same
+/// pixel column only the first, the lowest, the highest and the last are kept, in their order. Drawn
+/// as a polyline it covers the same pixels as the path through every point. Points with no pixel
+/// (see TAxisMap) are left out.
+std::vector<QPoint> ReducedPath(const TPlotLine& line, const TAxisMap& xmap, const TAxisMap& ymap);
+
+/// The pixel path through every point, unreduced (for comparison and small lines).
+std::vector<QPoint> FullPath(const TPlotLine& line, const TAxisMap& xmap, const TAxisMap& ymap);
+
+/// Draws a whole plot (axes, every line, the legend) onto a painter.
+class TPlotPainter {
+public:
+    TPlotPainter(QPainter& painter, const TPlotRecord& record, const TPlotCanvas& canvas);
+
+    /// The whole drawing.
+    void DisplayPlot();
+
+    /// On by default; off draws the polyline through every point instead of the reduced path.
+    void SetReduceLines(bool reduce) { ReduceLines_ = reduce; }
+
+    TPlotExtent Extent() const { return Extent_; }
+    int WidestYLabel() const { return WidestYLabel_; }
+
+private:
+    enum HMode { HStart = 1, HCentre = 2, HRight = 3 };
+    enum VMode { VTop = 1, VCentre = 2, VBottom = 3 };
+
+    int Scaled(double v) const;
+    QFont MakeFont(const TPlotFont& f, int extraHeight, bool bold) const;
+    void FillPlotMinMax(int x, int y);
+    int TextWidth(const QFont& font, const std::string& text) const;
+    int TextHeight(const QFont& font, const std::string& text) const;
+    void DrawText(const QFont& font, int color, int x, int y, HMode h, VMode v, const std::string& text);
+    int ExponentLabelWidth(const QFont& font, const TExponentLabel& label) const;
+    void DrawExponentLabel(const QFont& font, int color, int left, int top, const TExponentLabel& label);
+    void DrawXAxis();
+    void DrawYAxis();
+    void DrawTitles();
+    void DrawLine(const TPlotLine& line);
+    void DrawSymbol(int shape, int x, int y, const QColor& color);
+    void DrawFrame();
+    void DrawLegend();
+
+    QPainter& P_;
+    const TPlotRecord& Rec_;
+    const TPlotCanvas& C_;
+    TPlotExtent Extent_;
+    int WidestYLabel_ = 0;
+    bool ReduceLines_ = true;
+};
+
+} // namespace bramoli
