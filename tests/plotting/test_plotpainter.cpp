@@ -1,1 +1,338 @@
+// The plot painter: tick values and label texts, the pixel mapping, and drawings on a QImage checked at
+// a few hand-computed pixels; the reduced drawing of a long line against the drawing of every point.
+#include "plotpainter.h"
+
+#include <QImage>
+#include <QPainter>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+using namespace bramoli;
+
+namespace {
+
+std::vector<Real> Values(const std::vector<TAxisTick>& ticks) {
+    std::vector<Real> v;
+    for (const auto& t : ticks)
+        v.push_back(t.Value);
+    return v;
+}
+
+std::vector<Real> Labelled(const std::vector<TAxisTick>& ticks) {
+    std::vector<Real> v;
+    for (const auto& t : ticks)
+        if (t.Labelled)
+            v.push_back(t.Value);
+    return v;
+}
+
+TPlotLine Line(std::vector<double> x, std::vector<double> y, int style, int symbol, int color) {
+    TPlotLine line;
+    line.X = std::move(x);
+    line.Y = std::move(y);
+    line.Style = style;
+    line.Symbol = symbol;
+    line.Color = color;
+    line.YName = "Y";
+    return line;
+}
+
+// Limits 0..10 on both axes, 5 intervals, the default plot rectangle 100,20 - 400,225.
+TPlotRecord Record(std::vector<TPlotLine> lines) {
+    TPlotRecord rec;
+    rec.XMin = rec.YMin = 0;
+    rec.XMax = rec.YMax = 10;
+    rec.XTicks = rec.YTicks = 5;
+    rec.Lines = std::move(lines);
+    return rec;
+}
+
+QImage Draw(const TPlotRecord& rec, const TPlotCanvas& canvas = {}, bool reduce = true,
+            QSize size = {500, 340}) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    TPlotPainter painter(p, rec, canvas);
+    painter.SetReduceLines(reduce);
+    painter.DisplayPlot();
+    return image;
+}
+
+QColor At(const QImage& image, int x, int y) {
+    return image.pixelColor(x, y);
+}
+
+} // namespace
+
+TEST(PlotTicks, linearAxisStepsFromMinimumToMaximum) {
+    EXPECT_EQ(Values(AxisTicks(0, 100, 5, false)), (std::vector<Real>{0, 20, 40, 60, 80, 100}));
+    // A negative tick count steps like its magnitude; a count of 0 gives just the two ends.
+    EXPECT_EQ(Values(AxisTicks(0, 10, -2, false)), (std::vector<Real>{0, 5, 10}));
+    EXPECT_EQ(Values(AxisTicks(0, 10, 0, false)), (std::vector<Real>{0, 10}));
+    // Equal or reversed limits: the first value is not below the maximum, so it is the only tick.
+    EXPECT_EQ(Values(AxisTicks(5, 5, 4, false)), (std::vector<Real>{5}));
+    EXPECT_EQ(Values(AxisTicks(10, 0, 4, false)), (std::vector<Real>{0}));
+}
+
+TEST(PlotTicks, linearSteppingJustBelowMaximumAddsTickAtMaximum) {
+    // A seventh added seven times stays below 1 in binary, so one more step lands on the maximum.
+    const Real step = 1.0L / 7;
+    Real sum = 0;
+    for (int i = 0; i < 7; ++i)
+        sum += step;
+    ASSERT_LT(sum, 1.0L) << "the case needs an accumulated sum below the maximum";
+    const auto ticks = AxisTicks(0, 1, 7, false);
+    ASSERT_EQ(ticks.size(), 9u);
+    EXPECT_LT(ticks[7].Value, 1.0L);
+    EXPECT_EQ(ticks[8].Value, 1.0L);
+}
+
+TEST(PlotTicks, logarithmicAxisOneToThousandHasEveryDigitLabelledAtPowersOfTen) {
+    const auto ticks = AxisTicks(1, 1000, 5, true);
+    std::vector<Real> expected;
+    for (Real decade : {1.0L, 10.0L, 100.0L})
+        for (int j = 1; j <= 9; ++j)
+            expected.push_back(j * decade);
+    expected.push_back(1000);
+    const auto got = Values(ticks);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+        EXPECT_NEAR(static_cast<double>(got[i]), static_cast<double>(expected[i]),
+                    1e-9 * static_cast<double>(expected[i]));
+    EXPECT_EQ(Labelled(ticks), (std::vector<Real>{1, 10, 100, 1000}));
+}
+
+TEST(PlotTicks, logarithmicAxisOverFourDecadesTicksAtPowersOfTenOnly) {
+    const auto ticks = AxisTicks(1, 1e6L, 5, true);
+    EXPECT_EQ(Values(ticks), (std::vector<Real>{1, 10, 100, 1000, 1e4L, 1e5L, 1e6L}));
+    EXPECT_EQ(Labelled(ticks), Values(ticks));
+}
+
+TEST(PlotTicks, logarithmicAxisEndsAtMaximumAndLabelsOnlyTheFirstOfOtherMantissas) {
+    const auto ticks = AxisTicks(3, 50, 5, true);
+    EXPECT_EQ(Values(ticks), (std::vector<Real>{3, 4, 5, 6, 7, 8, 9, 10, 20, 30, 40, 50}));
+    EXPECT_EQ(Labelled(ticks), (std::vector<Real>{3, 10}));
+    // No logarithm for a limit of 0 or less: no ticks rather than an endless loop.
+    EXPECT_TRUE(AxisTicks(0, 100, 5, true).empty());
+    EXPECT_TRUE(AxisTicks(-1, 100, 5, true).empty());
+}
+
+TEST(PlotTicks, exponentLabelTexts) {
+    struct Case {
+        RealFormat format;
+        Real value;
+        const char* text;
+        const char* mantissa;
+        bool times;
+        const char* exponent;
+    } cases[] = {
+        {{false, 0}, 1000, "1E+03", "", false, "3"},
+        {{false, 1}, 1500, "1.5E+03", "1.5", true, "3"},
+        {{false, 0}, -0.01L, "-1E-02", "-", false, "-2"},
+        {{false, 0}, 1e123L, "1E+123", "", false, "123"},
+        {{false, 2}, 2.5e-12L, "2.50E-12", "2.50", true, "-12"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = FormatReal(c.format, c.value);
+        EXPECT_EQ(text, c.text);
+        const auto label = SplitExponentLabel(text);
+        ASSERT_TRUE(label) << text;
+        EXPECT_EQ(label->Mantissa, c.mantissa) << text;
+        EXPECT_EQ(label->Times, c.times) << text;
+        EXPECT_EQ(label->Exponent, c.exponent) << text;
+    }
+    EXPECT_FALSE(SplitExponentLabel("12.5"));
+}
+
+TEST(PlotMapping, linearLogarithmicAndLimited) {
+    const TAxisMap x(0, 10, 100, 300, false);
+    EXPECT_EQ(x.Pixel(0), 100);
+    EXPECT_EQ(x.Pixel(10), 400);
+    EXPECT_EQ(x.Pixel(2), 160);
+    EXPECT_EQ(x.Pixel(1e9), 32600);
+    EXPECT_EQ(x.Pixel(-1e300), -32600);
+    const TAxisMap y(0, 10, 225, -205, false);
+    EXPECT_EQ(y.Pixel(10), 20);
+    const TAxisMap log(1, 1000, 225, -300, true);
+    EXPECT_EQ(log.Pixel(10), 125);
+    EXPECT_EQ(log.Pixel(1000), -75);
+    EXPECT_FALSE(log.Pixel(0));
+    EXPECT_FALSE(log.Pixel(-5));
+    EXPECT_FALSE(TAxisMap(0, 100, 0, 100, true).Pixel(10)); // a log axis from 0 has no scale
+    EXPECT_FALSE(TAxisMap(5, 5, 0, 100, false).Pixel(5));   // nor an axis of no width
+}
+
+TEST(PlotPalette, indexesPensAndSymbols) {
+    EXPECT_EQ(PlotColor(3), QColor(0, 128, 0));
+    EXPECT_EQ(PlotColor(15), QColor(255, 255, 0));
+    EXPECT_EQ(PlotColor(16), QColor(Qt::black));
+    EXPECT_EQ(PlotColor(-1), QColor(Qt::black));
+    EXPECT_EQ(SymbolShape(16), 1);
+    EXPECT_EQ(SymbolShape(30), 15);
+    EXPECT_EQ(SymbolShape(0), 0);
+    EXPECT_EQ(PlotPen(1, Qt::black, 1.0).width(), 1);
+    EXPECT_EQ(PlotPen(1, Qt::black, 4.2).width(), 3);
+    EXPECT_EQ(PlotPen(3, Qt::black, 1.0).width(), 2);
+    EXPECT_EQ(PlotPen(3, Qt::black, 6.0).width(), 5);
+    EXPECT_EQ(PlotPen(2, Qt::black, 1.0).style(), Qt::DotLine);
+    EXPECT_EQ(LineStylePen(0), std::nullopt);
+    EXPECT_EQ(LineStylePen(2), 3);
+    EXPECT_EQ(LineStylePen(3), 2);
+}
+
+TEST(PlotDrawing, frameTicksAndSymbolCentres) {
+    // Filled circle (8) in red at (5, 5); open circle (16 counts as 1) in colour 16 (black) at (2, 8).
+    auto rec = Record({Line({5}, {5}, PlotStyleNone, 8, 2), Line({2}, {8}, PlotStyleNone, 16, 16)});
+    rec.XMinorTicks = 1;
+    const QImage img = Draw(rec);
+    for (QPoint corner : {QPoint(100, 20), QPoint(400, 20), QPoint(400, 225), QPoint(100, 225)})
+        EXPECT_EQ(At(img, corner.x(), corner.y()), QColor(Qt::black)) << corner.x() << "," << corner.y();
+    // X tick at 2 -> x 160: up from the bottom edge and down from the top edge, 4 pixels long.
+    EXPECT_EQ(At(img, 160, 222), QColor(Qt::black));
+    EXPECT_EQ(At(img, 160, 23), QColor(Qt::black));
+    EXPECT_EQ(At(img, 160, 215), QColor(Qt::white));
+    // Minor tick halfway between 100 and 160, 3 pixels long.
+    EXPECT_EQ(At(img, 130, 223), QColor(Qt::black));
+    EXPECT_EQ(At(img, 130, 220), QColor(Qt::white));
+    // Y tick at 4 -> y 225 - 82 = 143 from the left and right edges.
+    EXPECT_EQ(At(img, 102, 143), QColor(Qt::black));
+    EXPECT_EQ(At(img, 398, 143), QColor(Qt::black));
+    // Symbol centres: y of 5 is 225 + round(-102.5) = 122.
+    EXPECT_EQ(At(img, 250, 122), QColor(255, 0, 0));
+    EXPECT_EQ(At(img, 160, 61), QColor(Qt::white));
+    EXPECT_EQ(At(img, 163, 61), QColor(Qt::black));
+    // Labels are drawn outside the rectangle: something dark below the bottom edge and left of it.
+    bool xLabel = false, yLabel = false;
+    for (int y = 226; y < 260; ++y)
+        for (int x = 90; x < 110; ++x)
+            xLabel = xLabel || At(img, x, y) != QColor(Qt::white);
+    for (int y = 130; y < 156; ++y)
+        for (int x = 40; x < 100; ++x)
+            yLabel = yLabel || At(img, x, y) != QColor(Qt::white);
+    EXPECT_TRUE(xLabel);
+    EXPECT_TRUE(yLabel);
+}
+
+TEST(PlotDrawing, gridLinesReplaceTicksInsideTheRectangle) {
+    auto rec = Record({Line({5}, {5}, PlotStyleNone, 0, 0)});
+    rec.XGrid = rec.YGrid = true;
+    const QImage img = Draw(rec);
+    const QColor aqua(0, 255, 255);
+    EXPECT_EQ(At(img, 160, 100), aqua);
+    EXPECT_EQ(At(img, 160, 224), aqua);
+    EXPECT_EQ(At(img, 250, 143), aqua);
+    EXPECT_EQ(At(img, 101, 143), aqua);
+    EXPECT_EQ(At(img, 160, 225), QColor(Qt::black)); // the frame is drawn over the grid's end
+}
+
+TEST(PlotDrawing, lineIsClippedToTheRectangleAndLogAxisLeavesOutNonPositiveValues) {
+    // From (0, 5) to (10, 15): leaves the rectangle through the top edge near x 249.
+    auto rec = Record({Line({0, 10}, {5, 15}, PlotStyleSolid, 0, 1)});
+    const QImage img = Draw(rec);
+    bool inside = false;
+    for (int y = 50; y < 58; ++y)
+        inside = inside || At(img, 200, y) == QColor(0, 0, 255);
+    EXPECT_TRUE(inside);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 100; x < 420; ++x)
+            ASSERT_EQ(At(img, x, y), QColor(Qt::white)) << x << "," << y;
+
+    // On a log Y axis 1..100 the point at 0 is left out, so the curve joins its neighbours straight.
+    auto log = Record({Line({0, 5, 10}, {1, 0, 100}, PlotStyleSolid, 0, 1)});
+    log.YMin = 1;
+    log.YMax = 100;
+    log.YLog = true;
+    const QImage limg = Draw(log);
+    // Halfway along the straight join the line passes y 122.5.
+    EXPECT_TRUE(At(limg, 250, 122) == QColor(0, 0, 255) || At(limg, 250, 123) == QColor(0, 0, 255));
+    EXPECT_EQ(At(limg, 250, 224), QColor(Qt::white)); // nothing pulled to the bottom edge
+}
+
+TEST(PlotDrawing, legendSamplesWrapIntoASecondColumn) {
+    // Rectangle 100,20 - 400,100: rows at y 20, 40, 60, 80; the fifth entry starts a new column.
+    std::vector<TPlotLine> lines;
+    for (int k = 0; k < 5; ++k)
+        lines.push_back(Line({1}, {1}, PlotStyleSolid, 0, k + 1));
+    auto rec = Record(std::move(lines));
+    rec.Legend = true;
+    TPlotCanvas canvas;
+    canvas.Rect = {100, 20, 400, 100};
+    const QImage img = Draw(rec, canvas);
+    // Samples run from x - 6 to x + 6 at y + 6, x = right + 20 in column 0 and right + 75 in column 1.
+    EXPECT_EQ(At(img, 416, 26), PlotColor(1));
+    EXPECT_EQ(At(img, 424, 46), PlotColor(2));
+    EXPECT_EQ(At(img, 416, 86), PlotColor(4));
+    EXPECT_EQ(At(img, 472, 26), PlotColor(5));
+    EXPECT_EQ(At(img, 416, 106), QColor(Qt::white)); // not below the rectangle in the first column
+}
+
+TEST(PlotDrawing, drawnExtentCoversLabelsAndLegend) {
+    auto rec = Record({Line({1}, {1}, PlotStyleSolid, 0, 1)});
+    rec.Legend = true;
+    rec.YTitle = "Pressure";
+    QImage image(500, 340, QImage::Format_RGB32);
+    QPainter p(&image);
+    TPlotCanvas canvas;
+    TPlotPainter painter(p, rec, canvas);
+    painter.DisplayPlot();
+    EXPECT_GT(painter.WidestYLabel(), 0);
+    EXPECT_LE(painter.Extent().MinX, 100 - painter.WidestYLabel() - 30);
+    EXPECT_GT(painter.Extent().MaxX, 400 + 45);
+    EXPECT_GT(painter.Extent().MaxY, 225);
+    canvas.Printing = true;
+    TPlotPainter printing(p, rec, canvas);
+    printing.DisplayPlot();
+    EXPECT_EQ(printing.Extent().MaxX, 400);
+}
+
+TEST(PlotDrawing, reducedDrawingOfAMillionPointsMatchesDrawingEveryPoint) {
+    std::mt19937 rng(7);
+    std::normal_distribution<double> step(0.0, 1.0);
+    TPlotLine line = Line({}, {}, PlotStyleSolid, 0, 2);
+    const int n = 1000000;
+    line.X.resize(n);
+    line.Y.resize(n);
+    double y = 0;
+    for (int i = 0; i < n; ++i) {
+        y += step(rng);
+        line.X[static_cast<std::size_t>(i)] = i;
+        line.Y[static_cast<std::size_t>(i)] = y;
+    }
+    auto [lo, hi] = std::minmax_element(line.Y.begin(), line.Y.end());
+    TPlotRecord rec = Record({});
+    rec.XMax = n;
+    rec.YMin = *lo;
+    rec.YMax = *hi;
+    rec.Lines.push_back(line);
+    TPlotCanvas canvas;
+    canvas.Rect = {60, 20, 960, 640};
+
+    const TAxisMap xmap(rec.XMin, rec.XMax, 60, 900, false);
+    const TAxisMap ymap(rec.YMin, rec.YMax, 640, -620, false);
+    EXPECT_LE(ReducedPath(line, xmap, ymap).size(), 4u * 901u);
+
+    for (int style : {PlotStyleSolid, PlotStyleThick}) {
+        rec.Lines[0].Style = style;
+        const QImage reduced = Draw(rec, canvas, true, {1000, 700});
+        const QImage full = Draw(rec, canvas, false, {1000, 700});
+        int differing = 0;
+        for (int py = 0; py < 700; ++py)
+            for (int px = 0; px < 1000; ++px)
+                differing += reduced.pixel(px, py) != full.pixel(px, py);
+        EXPECT_LE(differing, 5) << "style " << style;
+    }
+}
+
+TEST(PlotDrawing, reducedPathKeepsTheOrderOfExtremesWithinAColumn) {
+    // Unordered X: runs on the same column are reduced wherever they come.
+    const TPlotLine line = Line({0, 0.1, 0.2, 0.3, 5, 5.1, 0}, {5, 9, 1, 4, 5, 6, 2}, PlotStyleSolid, 0, 0);
+    const TAxisMap xmap(0, 10, 0, 10, false);
+    const TAxisMap ymap(0, 10, 0, 10, false);
+    EXPECT_EQ(ReducedPath(line, xmap, ymap),
+              (std::vector<QPoint>{{0, 5}, {0, 9}, {0, 1}, {0, 4}, {5, 5}, {5, 6}, {0, 2}}));
+    const TPlotLine down = Line({0, 0, 0, 0, 0}, {5, 1, 3, 9, 2}, PlotStyleSolid, 0, 0);
+    EXPECT_EQ(ReducedPath(down, xmap, ymap), (std::vector<QPoint>{{0, 5}, {0, 1}, {0, 9}, {0, 2}}));
+}
