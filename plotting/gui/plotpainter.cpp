@@ -18,9 +18,10 @@ namespace bramoli {
 
 namespace {
 
-constexpr int PixelLimit = 32600;
 // Guards against tick counts and limits read from damaged files: no axis gets more ticks than this.
 constexpr int MaxTicks = 10000;
+
+constexpr int NoPixel = TAxisMap::NoPixel;
 
 int RoundInt(double v) {
     return static_cast<int>(std::lround(v));
@@ -190,19 +191,6 @@ TAxisMap::TAxisMap(Real min, Real max, int base, int span, bool logarithmic)
     Valid_ = std::isfinite(Min_) && std::isfinite(Range_) && Range_ != 0;
 }
 
-std::optional<int> TAxisMap::Pixel(double v) const {
-    if (!Valid_ || std::isnan(v))
-        return std::nullopt;
-    if (Log_) {
-        if (!(v > 0))
-            return std::nullopt;
-        v = std::log10(v);
-    }
-    // Clamped before rounding so that far-off values cannot overflow the integer.
-    const double d = std::clamp(Span_ * (v - Min_) / Range_, -4.0 * PixelLimit, 4.0 * PixelLimit);
-    return std::clamp(Base_ + RoundInt(d), -PixelLimit, PixelLimit);
-}
-
 std::vector<QPoint> FullPath(const TPlotLine& line, const TAxisMap& xmap, const TAxisMap& ymap) {
     std::vector<QPoint> path;
     const std::size_t n = std::min(line.X.size(), line.Y.size());
@@ -241,28 +229,30 @@ std::vector<QPoint> ReducedPath(const TPlotLine& line, const TAxisMap& xmap, con
         }
         push(runX, last);
     };
+    // Local copies and raw pointers keep the maps' fields and the arrays in registers: the vector
+    // that grows in flush() could otherwise alias them. This loop runs once per point.
+    const TAxisMap xm = xmap;
+    const TAxisMap ym = ymap;
+    const double* xs = line.X.data();
+    const double* ys = line.Y.data();
     for (std::size_t i = 0; i < n; ++i) {
-        const auto x = xmap.Pixel(line.X[i]);
-        const auto y = ymap.Pixel(line.Y[i]);
-        if (!x || !y)
+        const int x = xm.PixelOr(xs[i], NoPixel);
+        const int y = ym.PixelOr(ys[i], NoPixel);
+        if (x == NoPixel || y == NoPixel)
             continue;
-        if (inRun && *x == runX) {
-            if (*y < low) {
-                low = *y;
-                lowAt = i;
-            }
-            if (*y > high) {
-                high = *y;
-                highAt = i;
-            }
-            last = *y;
+        if (inRun && x == runX) {
+            lowAt = y < low ? i : lowAt;
+            low = std::min(low, y);
+            highAt = y > high ? i : highAt;
+            high = std::max(high, y);
+            last = y;
             continue;
         }
         if (inRun)
             flush();
         inRun = true;
-        runX = *x;
-        first = low = high = last = *y;
+        runX = x;
+        first = low = high = last = y;
         lowAt = highAt = i;
     }
     if (inRun)

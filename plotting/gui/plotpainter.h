@@ -8,7 +8,9 @@
 #include <QColor>
 #include <QPoint>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,7 +90,42 @@ public:
     TAxisMap(Real min, Real max, int base, int span, bool logarithmic);
     /// The pixel of v; none for a value a logarithmic axis cannot show (0 or less) or a limit pair
     /// that gives no scale.
-    std::optional<int> Pixel(double v) const;
+    std::optional<int> Pixel(double v) const {
+        const int p = PixelOr(v, NoPixel);
+        return p == NoPixel ? std::nullopt : std::optional<int>(p);
+    }
+
+    /// Pixel() with a value of its own for "none", for loops over many points.
+    int PixelOr(double v, int none) const {
+        if (!Valid_ || std::isnan(v))
+            return none;
+        if (Log_) {
+            if (!(v > 0))
+                return none;
+            v = std::log10(v);
+        }
+        // Clamped before rounding so that far-off values cannot overflow the integer.
+        const double d = std::clamp(Span_ * (v - Min_) / Range_, -4.0 * Limit, 4.0 * Limit);
+        return std::clamp(Base_ + RoundHalfAway(d), -Limit, Limit);
+    }
+
+    /// Pixels beyond this are drawn at it.
+    static constexpr int Limit = 32600;
+    static constexpr int NoPixel = -2 * Limit;
+
+    /// round() of the formula, halves away from zero, for |d| well inside the int range. Inline, as
+    /// it runs once per point of a line.
+    static int RoundHalfAway(double d) {
+        // Adding and taking away 1.5 x 2^52 rounds to the nearest whole number (ties to even) without
+        // an int-to-double conversion, whose dependency on its target register slowed this loop down.
+        constexpr double Magic = 6755399441055744.0;
+        double r = (d + Magic) - Magic;
+        const double off = d - r; // exact; +-0.5 only at ties
+        // Ties go away from zero, and without branches: the fractions of a curve's points are random
+        // and would defeat prediction.
+        r += static_cast<double>(off == 0.5 && d > 0) - static_cast<double>(off == -0.5 && d < 0);
+        return static_cast<int>(r);
+    }
 
 private:
     double Min_ = 0;

@@ -165,6 +165,18 @@ TEST(PlotMapping, linearLogarithmicAndLimited) {
     EXPECT_FALSE(TAxisMap(5, 5, 0, 100, false).Pixel(5));   // nor an axis of no width
 }
 
+TEST(PlotMapping, roundingIsHalfAwayFromZeroLikeLround) {
+    for (double d : {0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994, -0.49999999999999994, 0.0, -0.0,
+                     3.2, -3.7, 130399.5, -130399.5})
+        EXPECT_EQ(TAxisMap::RoundHalfAway(d), std::lround(d)) << d;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> any(-130400, 130400);
+    for (int i = 0; i < 100000; ++i) {
+        const double d = any(rng);
+        ASSERT_EQ(TAxisMap::RoundHalfAway(d), std::lround(d)) << d;
+    }
+}
+
 TEST(PlotPalette, indexesPensAndSymbols) {
     EXPECT_EQ(PlotColor(3), QColor(0, 128, 0));
     EXPECT_EQ(PlotColor(15), QColor(255, 255, 0));
