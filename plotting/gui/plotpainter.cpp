@@ -573,9 +573,12 @@ void TPlotPainter::DrawLine(const TPlotLine& line) {
     P_.setClipRect(QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)),
                    P_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     if (const auto kind = LineStylePen(line.Style)) {
-        const std::vector<QPoint> path =
-            ReduceLines_ ? ReducedPath(line, xmap, ymap) : FullPath(line, xmap, ymap);
-        P_.setPen(PlotPen(*kind, color, C_.Scale));
+        const QPen pen = PlotPen(*kind, color, C_.Scale);
+        // A dotted pattern runs on along the whole path, so a column crossed many times is lit at many
+        // phases; only solid pens give the same pixels for the reduced path.
+        const bool reduce = ReduceLines_ && pen.style() == Qt::SolidLine;
+        const std::vector<QPoint> path = reduce ? ReducedPath(line, xmap, ymap) : FullPath(line, xmap, ymap);
+        P_.setPen(pen);
         P_.setBrush(Qt::NoBrush);
         P_.drawPolyline(path.data(), static_cast<int>(path.size()));
     }

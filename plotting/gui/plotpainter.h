@@ -153,7 +153,8 @@ public:
     /// The whole drawing.
     void DisplayPlot();
 
-    /// On by default; off draws the polyline through every point instead of the reduced path.
+    /// On by default; off draws the polyline through every point instead of the reduced path. Lines in
+    /// a dotted pen are always drawn through every point.
     void SetReduceLines(bool reduce) { ReduceLines_ = reduce; }
 
     TPlotExtent Extent() const { return Extent_; }

@@ -326,7 +326,7 @@ TEST(PlotDrawing, reducedDrawingOfAMillionPointsMatchesDrawingEveryPoint) {
     const TAxisMap ymap(rec.YMin, rec.YMax, 640, -620, false);
     EXPECT_LE(ReducedPath(line, xmap, ymap).size(), 4u * 901u);
 
-    for (int style : {PlotStyleSolid, PlotStyleThick}) {
+    for (int style : {PlotStyleSolid, PlotStyleThick, PlotStyleDotted}) {
         rec.Lines[0].Style = style;
         const QImage reduced = Draw(rec, canvas, true, {1000, 700});
         const QImage full = Draw(rec, canvas, false, {1000, 700});
