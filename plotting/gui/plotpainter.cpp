@@ -278,10 +278,10 @@ QFont TPlotPainter::MakeFont(const TPlotFont& f, int extraHeight, bool bold) con
 void TPlotPainter::FillPlotMinMax(int x, int y) {
     if (C_.Printing)
         return;
-    Extent_.MinX = std::min(Extent_.MinX, x);
-    Extent_.MaxX = std::max(Extent_.MaxX, x);
-    Extent_.MinY = std::min(Extent_.MinY, y);
-    Extent_.MaxY = std::max(Extent_.MaxY, y);
+    Extent_.Left = std::min(Extent_.Left, x);
+    Extent_.Right = std::max(Extent_.Right, x);
+    Extent_.Top = std::min(Extent_.Top, y);
+    Extent_.Bottom = std::max(Extent_.Bottom, y);
 }
 
 int TPlotPainter::TextWidth(const QFont& font, const std::string& text) const {
@@ -649,13 +649,13 @@ void TPlotPainter::DrawLegend() {
 void TPlotPainter::DisplayPlot() {
     const TPlotRect& r = C_.Rect;
     WidestYLabel_ = 0;
-    Extent_ = {r.Left, r.Top, r.Right, r.Bottom};
+    Extent_ = r;
     P_.save();
     P_.setBackgroundMode(Qt::TransparentMode);
     P_.fillRect(QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)), Qt::white);
     bool first = true;
     for (const TPlotLine& line : Rec_.Lines) {
-        Extent_ = {r.Left, r.Top, r.Right, r.Bottom};
+        Extent_ = r;
         if (first) {
             DrawXAxis();
             DrawYAxis();

@@ -42,13 +42,8 @@ struct TPlotCanvas {
     std::array<TPlotFont, 4> Fonts;
 };
 
-/// Smallest and largest x and y of what was drawn.
-struct TPlotExtent {
-    int MinX = 0;
-    int MinY = 0;
-    int MaxX = 0;
-    int MaxY = 0;
-};
+/// Smallest and largest x and y of what was drawn, as left, top, right and bottom.
+using TPlotExtent = TPlotRect;
 
 /// The palette colour of an index; indexes outside 0..15 are black.
 QColor PlotColor(int index);

@@ -228,6 +228,24 @@ TEST(PlotDrawing, frameTicksAndSymbolCentres) {
     EXPECT_TRUE(yLabel);
 }
 
+TEST(PlotDrawing, printScaleGrowsTicksAndSymbolsAndDropsTheLegendBox) {
+    auto rec = Record({Line({5}, {5}, PlotStyleNone, 8, 2)});
+    rec.Legend = true;
+    TPlotCanvas canvas;
+    const QImage screen = Draw(rec, canvas);
+    EXPECT_EQ(At(screen, 160, 218), QColor(Qt::white));
+    EXPECT_EQ(At(screen, 255, 122), QColor(Qt::white));
+    EXPECT_EQ(At(screen, 410, 30), QColor(Qt::black)); // left side of the legend box
+
+    canvas.Scale = 2;
+    canvas.Printing = true;
+    const QImage printed = Draw(rec, canvas);
+    EXPECT_EQ(At(printed, 160, 218), QColor(Qt::black)); // major tick 8 pixels long
+    EXPECT_EQ(At(printed, 160, 216), QColor(Qt::white));
+    EXPECT_EQ(At(printed, 255, 122), QColor(255, 0, 0)); // symbol half-size 6
+    EXPECT_EQ(At(printed, 410, 30), QColor(Qt::white));
+}
+
 TEST(PlotDrawing, gridLinesReplaceTicksInsideTheRectangle) {
     auto rec = Record({Line({5}, {5}, PlotStyleNone, 0, 0)});
     rec.XGrid = rec.YGrid = true;
@@ -291,13 +309,13 @@ TEST(PlotDrawing, drawnExtentCoversLabelsAndLegend) {
     TPlotPainter painter(p, rec, canvas);
     painter.DisplayPlot();
     EXPECT_GT(painter.WidestYLabel(), 0);
-    EXPECT_LE(painter.Extent().MinX, 100 - painter.WidestYLabel() - 30);
-    EXPECT_GT(painter.Extent().MaxX, 400 + 45);
-    EXPECT_GT(painter.Extent().MaxY, 225);
+    EXPECT_LE(painter.Extent().Left, 100 - painter.WidestYLabel() - 30);
+    EXPECT_GT(painter.Extent().Right, 400 + 45);
+    EXPECT_GT(painter.Extent().Bottom, 225);
     canvas.Printing = true;
     TPlotPainter printing(p, rec, canvas);
     printing.DisplayPlot();
-    EXPECT_EQ(printing.Extent().MaxX, 400);
+    EXPECT_EQ(printing.Extent().Right, 400);
 }
 
 TEST(PlotDrawing, reducedDrawingOfAMillionPointsMatchesDrawingEveryPoint) {
