@@ -382,6 +382,7 @@ void TPlotPainter::DrawXAxis() {
                 const int left = x - (w + 4) / 2;
                 if (!labelDrawn || left >= prevLabelLeft + prevLabelWidth + w / 2) {
                     DrawExponentLabel(font, color, left, labelBottom - fontHeight, *exp);
+                    Labels_.push_back({1, x, text});
                     labelDrawn = true;
                     prevLabelX = x;
                     prevLabelLeft = left;
@@ -391,6 +392,7 @@ void TPlotPainter::DrawXAxis() {
                 const int w = TextWidth(font, text);
                 if (!labelDrawn || x >= prevLabelX + prevLabelWidth) {
                     DrawText(font, color, x, labelBottom, HCentre, VBottom, text);
+                    Labels_.push_back({1, x, text});
                     labelDrawn = true;
                     prevLabelX = x;
                     prevLabelLeft = x - (w + 4) / 2;
@@ -455,6 +457,7 @@ void TPlotPainter::DrawYAxis() {
                 DrawText(font, color, anchor, centre, HRight, VCentre, text);
             }
             WidestYLabel_ = std::max(WidestYLabel_, w);
+            Labels_.push_back({2, y, text});
             lastLabelY = y;
         }
         if (Rec_.YGrid) {
@@ -649,6 +652,7 @@ void TPlotPainter::DrawLegend() {
 void TPlotPainter::DisplayPlot() {
     const TPlotRect& r = C_.Rect;
     WidestYLabel_ = 0;
+    Labels_.clear();
     Extent_ = r;
     P_.save();
     P_.setBackgroundMode(Qt::TransparentMode);

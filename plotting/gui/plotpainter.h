@@ -140,6 +140,14 @@ std::vector<QPoint> ReducedPath(const TPlotLine& line, const TAxisMap& xmap, con
 /// The pixel path through every point, unreduced (for comparison and small lines).
 std::vector<QPoint> FullPath(const TPlotLine& line, const TAxisMap& xmap, const TAxisMap& ymap);
 
+/// A tick label that was drawn: axis (1 X, 2 Y), the tick's pixel on that axis, and the label's text.
+struct TDrawnLabel {
+    int Axis = 1;
+    int Pixel = 0;
+    std::string Text;
+    bool operator==(const TDrawnLabel&) const = default;
+};
+
 /// Draws a whole plot (axes, every line, the legend) onto a painter.
 class TPlotPainter {
 public:
@@ -154,6 +162,8 @@ public:
 
     TPlotExtent Extent() const { return Extent_; }
     int WidestYLabel() const { return WidestYLabel_; }
+    /// The tick labels of the last drawing, in drawing order (those left out for lack of room are not).
+    const std::vector<TDrawnLabel>& Labels() const { return Labels_; }
 
 private:
     enum HMode { HStart = 1, HCentre = 2, HRight = 3 };
@@ -180,6 +190,7 @@ private:
     const TPlotCanvas& C_;
     TPlotExtent Extent_;
     int WidestYLabel_ = 0;
+    std::vector<TDrawnLabel> Labels_;
     bool ReduceLines_ = true;
 };
 

@@ -2,6 +2,8 @@
 // a few hand-computed pixels; the reduced drawing of a long line against the drawing of every point.
 #include "plotpainter.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -244,6 +246,64 @@ TEST(PlotDrawing, printScaleGrowsTicksAndSymbolsAndDropsTheLegendBox) {
     EXPECT_EQ(At(printed, 160, 216), QColor(Qt::white));
     EXPECT_EQ(At(printed, 255, 122), QColor(255, 0, 0)); // symbol half-size 6
     EXPECT_EQ(At(printed, 410, 30), QColor(Qt::white));
+}
+
+std::vector<TDrawnLabel> DrawnLabels(const TPlotRecord& rec, int axis) {
+    QImage image(500, 340, QImage::Format_RGB32);
+    QPainter p(&image);
+    TPlotCanvas canvas;
+    TPlotPainter painter(p, rec, canvas);
+    painter.DisplayPlot();
+    std::vector<TDrawnLabel> labels;
+    for (const auto& l : painter.Labels())
+        if (l.Axis == axis)
+            labels.push_back(l);
+    return labels;
+}
+
+TEST(PlotDrawing, tickLabelsOfLogarithmicAndExponentAxes) {
+    auto rec = Record({Line({1}, {1}, PlotStyleSolid, 0, 0)});
+    rec.XMin = 1;
+    rec.XMax = 1000;
+    rec.XLog = true;
+    rec.XFormat = {true, 0};
+    EXPECT_EQ(DrawnLabels(rec, 1),
+              (std::vector<TDrawnLabel>{{1, 100, "1"}, {1, 200, "10"}, {1, 300, "100"}, {1, 400, "1000"}}));
+    EXPECT_EQ(DrawnLabels(rec, 2), (std::vector<TDrawnLabel>{{2, 225, "0.0"},
+                                                             {2, 184, "2.0"},
+                                                             {2, 143, "4.0"},
+                                                             {2, 102, "6.0"},
+                                                             {2, 61, "8.0"},
+                                                             {2, 20, "10.0"}}));
+    rec.XLog = false;
+    rec.XMin = 0;
+    rec.XMax = 3000;
+    rec.XTicks = 2;
+    rec.XFormat = {false, 1};
+    EXPECT_EQ(DrawnLabels(rec, 1),
+              (std::vector<TDrawnLabel>{{1, 100, "0.0E+00"}, {1, 250, "1.5E+03"}, {1, 400, "3.0E+03"}}));
+}
+
+TEST(PlotDrawing, crowdedLabelsAreLeftOutWithoutOverlap) {
+    auto rec = Record({Line({1}, {1}, PlotStyleSolid, 0, 0)});
+    rec.XMax = rec.YMax = 100;
+    rec.XTicks = rec.YTicks = 100;
+    QImage image(10, 10, QImage::Format_RGB32);
+    QFont font("Arial");
+    font.setPixelSize(12);
+    const QFontMetrics fm(font, &image);
+
+    const auto x = DrawnLabels(rec, 1);
+    ASSERT_GT(x.size(), 3u);
+    EXPECT_LT(x.size(), 50u);
+    for (std::size_t i = 1; i < x.size(); ++i)
+        EXPECT_GE(x[i].Pixel, x[i - 1].Pixel + fm.horizontalAdvance(QString::fromStdString(x[i - 1].Text)))
+            << x[i].Text;
+    const auto y = DrawnLabels(rec, 2);
+    EXPECT_GE(y.size(), 15u);
+    EXPECT_LT(y.size(), 50u);
+    for (std::size_t i = 1; i < y.size(); ++i)
+        EXPECT_GE(y[i - 1].Pixel - y[i].Pixel, 10) << y[i].Text;
 }
 
 TEST(PlotDrawing, gridLinesReplaceTicksInsideTheRectangle) {
