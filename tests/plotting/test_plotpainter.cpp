@@ -306,6 +306,37 @@ TEST(PlotDrawing, crowdedLabelsAreLeftOutWithoutOverlap) {
         EXPECT_GE(y[i - 1].Pixel - y[i].Pixel, 10) << y[i].Text;
 }
 
+TEST(PlotDrawing, symbolShapes) {
+    // Symbol at (5, 5) -> pixel (250, 122), half-size 3. Offsets that the shape covers in the line
+    // colour and offsets it leaves white; the filled variants show which side is inside. The
+    // rasteriser leaves out the last pixel of a closing edge, hence (2, 3) and (3, 2) at two corners.
+    struct Case {
+        int symbol;
+        std::vector<QPoint> coloured;
+        std::vector<QPoint> white;
+    } cases[] = {
+        {1, {{3, 0}, {-3, 0}, {0, 3}}, {{0, 0}}},
+        {8, {{0, 0}, {3, 0}}, {{-3, -3}}},
+        {9, {{0, 0}, {-3, -3}, {3, 3}}, {{-4, 0}}},
+        {10, {{0, 0}, {0, -3}, {-3, 3}, {2, 3}}, {{-3, -3}, {3, -3}}},
+        {11, {{-3, 0}, {3, 0}, {-3, -3}, {3, 2}}, {{0, -3}, {0, 3}}},
+        {12, {{0, 0}, {0, 3}, {-3, -3}, {3, -3}}, {{-3, 3}, {3, 3}}},
+        {13, {{0, -3}, {0, 3}, {-3, -3}, {3, 3}}, {{-3, 0}, {3, 0}}},
+        {14, {{0, 0}, {0, -3}, {-3, 0}, {3, 0}, {0, 3}}, {{-3, -3}, {3, 3}}},
+        {15, {{0, 0}, {-3, -3}, {3, 3}, {3, -3}, {-3, 3}}, {{0, -3}, {-3, 0}}},
+    };
+    const QColor red(255, 0, 0);
+    for (const auto& c : cases) {
+        const QImage img = Draw(Record({Line({5}, {5}, PlotStyleNone, c.symbol, 2)}));
+        for (QPoint d : c.coloured)
+            EXPECT_EQ(At(img, 250 + d.x(), 122 + d.y()), red)
+                << "symbol " << c.symbol << " at " << d.x() << "," << d.y();
+        for (QPoint d : c.white)
+            EXPECT_EQ(At(img, 250 + d.x(), 122 + d.y()), QColor(Qt::white))
+                << "symbol " << c.symbol << " at " << d.x() << "," << d.y();
+    }
+}
+
 TEST(PlotDrawing, gridLinesReplaceTicksInsideTheRectangle) {
     auto rec = Record({Line({5}, {5}, PlotStyleNone, 0, 0)});
     rec.XGrid = rec.YGrid = true;
