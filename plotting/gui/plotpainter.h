@@ -152,6 +152,9 @@ struct TDrawnLabel {
 class TPlotPainter {
 public:
     TPlotPainter(QPainter& painter, const TPlotRecord& record, const TPlotCanvas& canvas);
+    // The painter keeps references: no temporaries.
+    TPlotPainter(QPainter&, TPlotRecord&&, const TPlotCanvas&) = delete;
+    TPlotPainter(QPainter&, const TPlotRecord&, TPlotCanvas&&) = delete;
 
     /// The whole drawing.
     void DisplayPlot();

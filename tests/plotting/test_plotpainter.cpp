@@ -390,16 +390,38 @@ TEST(PlotDrawing, legendSamplesWrapIntoASecondColumn) {
     EXPECT_EQ(At(img, 416, 106), QColor(Qt::white)); // not below the rectangle in the first column
 }
 
-TEST(PlotDrawing, drawnExtentCoversLabelsAndLegend) {
+TEST(PlotDrawing, titlesAndDrawnExtent) {
     auto rec = Record({Line({1}, {1}, PlotStyleSolid, 0, 1)});
     rec.Legend = true;
-    rec.YTitle = "Pressure";
+    rec.XTitle = "TIME";
+    rec.YTitle = "PRESSURE";
     QImage image(500, 340, QImage::Format_RGB32);
+    image.fill(Qt::white);
     QPainter p(&image);
     TPlotCanvas canvas;
     TPlotPainter painter(p, rec, canvas);
     painter.DisplayPlot();
     EXPECT_GT(painter.WidestYLabel(), 0);
+
+    // The Y title stands left of the labels and reads upwards: its ink is taller than wide, centred
+    // on the rectangle's middle (122). The X title lies below the labels, centred on 250.
+    auto ink = [&image](int x0, int y0, int x1, int y1) {
+        QRect box;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (image.pixelColor(x, y) != QColor(Qt::white))
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    const QRect yTitle = ink(0, 0, 100 - painter.WidestYLabel() - 13, 340);
+    ASSERT_FALSE(yTitle.isEmpty());
+    EXPECT_GT(yTitle.height(), 3 * yTitle.width());
+    EXPECT_NEAR(yTitle.center().y(), 122, 4);
+    const QRect xTitle = ink(100, 225 + 30, 400, 340);
+    ASSERT_FALSE(xTitle.isEmpty());
+    EXPECT_GT(xTitle.width(), 2 * xTitle.height());
+    EXPECT_NEAR(xTitle.center().x(), 250, 4);
+
     EXPECT_LE(painter.Extent().Left, 100 - painter.WidestYLabel() - 30);
     EXPECT_GT(painter.Extent().Right, 400 + 45);
     EXPECT_GT(painter.Extent().Bottom, 225);
