@@ -191,6 +191,20 @@ TAxisMap::TAxisMap(Real min, Real max, int base, int span, bool logarithmic)
     Valid_ = std::isfinite(Min_) && std::isfinite(Range_) && Range_ != 0;
 }
 
+namespace {
+
+// Whether the X values never decrease and neither array holds a NaN. One pass without branches.
+bool OrderedWithoutNaN(const double* xs, const double* ys, std::size_t n) {
+    bool ok = true;
+    for (std::size_t i = 0; i < n; ++i)
+        ok &= (xs[i] == xs[i]) & (ys[i] == ys[i]);
+    for (std::size_t i = 1; i < n; ++i)
+        ok &= !(xs[i] < xs[i - 1]);
+    return ok;
+}
+
+} // namespace
+
 std::vector<QPoint> FullPath(const TPlotLine& line, const TAxisMap& xmap, const TAxisMap& ymap) {
     std::vector<QPoint> path;
     const std::size_t n = std::min(line.X.size(), line.Y.size());
@@ -230,11 +244,48 @@ std::vector<QPoint> ReducedPath(const TPlotLine& line, const TAxisMap& xmap, con
         push(runX, last);
     };
     // Local copies and raw pointers keep the maps' fields and the arrays in registers: the vector
-    // that grows in flush() could otherwise alias them. This loop runs once per point.
+    // that grows in flush() could otherwise alias them.
     const TAxisMap xm = xmap;
     const TAxisMap ym = ymap;
     const double* xs = line.X.data();
     const double* ys = line.Y.data();
+
+    if (xm.IsLinear() && ym.IsLinear() && OrderedWithoutNaN(xs, ys, n)) {
+        // Ordered X on linear axes: the points of a column are one stretch, found by a search, and a
+        // y map that is monotonic gives the column's extreme pixels from its extreme values, so only
+        // four values per column are mapped.
+        std::size_t i = 0;
+        while (i < n) {
+            runX = xm.PixelOr(xs[i], NoPixel);
+            auto sameColumn = [&xm, x = runX](double v) { return xm.PixelOr(v, NoPixel) == x; };
+            std::size_t step = 1;
+            while (i + step < n && sameColumn(xs[i + step]))
+                step *= 2;
+            const std::size_t end = static_cast<std::size_t>(
+                std::partition_point(xs + i + step / 2 + 1, xs + std::min(n, i + step), sameColumn) - xs);
+            double minValue = ys[i], maxValue = ys[i];
+            for (std::size_t k = i + 1; k < end; ++k) {
+                minValue = std::min(minValue, ys[k]);
+                maxValue = std::max(maxValue, ys[k]);
+            }
+            const std::size_t minAt = static_cast<std::size_t>(std::find(ys + i, ys + end, minValue) - ys);
+            const std::size_t maxAt = static_cast<std::size_t>(std::find(ys + i, ys + end, maxValue) - ys);
+            const int minPixel = ym.PixelOr(minValue, NoPixel);
+            const int maxPixel = ym.PixelOr(maxValue, NoPixel);
+            if (minPixel <= maxPixel) {
+                low = minPixel, lowAt = minAt, high = maxPixel, highAt = maxAt;
+            } else {
+                low = maxPixel, lowAt = maxAt, high = minPixel, highAt = minAt;
+            }
+            first = ym.PixelOr(ys[i], NoPixel);
+            last = ym.PixelOr(ys[end - 1], NoPixel);
+            flush();
+            i = end;
+        }
+        return path;
+    }
+
+    // Any order, log axes and values that are not numbers: every point is mapped.
     for (std::size_t i = 0; i < n; ++i) {
         const int x = xm.PixelOr(xs[i], NoPixel);
         const int y = ym.PixelOr(ys[i], NoPixel);

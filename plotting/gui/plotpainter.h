@@ -42,7 +42,8 @@ struct TPlotCanvas {
     std::array<TPlotFont, 4> Fonts;
 };
 
-/// Smallest and largest x and y of what was drawn, as left, top, right and bottom.
+/// Smallest and largest x and y of what was drawn, as left, top, right and bottom: the plot rectangle,
+/// ticks, labels, titles and the legend; the curves are clipped to the rectangle and add nothing.
 using TPlotExtent = TPlotRect;
 
 /// The palette colour of an index; indexes outside 0..15 are black.
@@ -103,6 +104,10 @@ public:
         const double d = std::clamp(Span_ * (v - Min_) / Range_, -4.0 * Limit, 4.0 * Limit);
         return std::clamp(Base_ + RoundHalfAway(d), -Limit, Limit);
     }
+
+    /// Whether the map is a usable linear one; its pixels then never decrease (or never increase)
+    /// as the value grows, and every value that is a number has one.
+    bool IsLinear() const { return Valid_ && !Log_; }
 
     /// Pixels beyond this are drawn at it.
     static constexpr int Limit = 32600;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -447,8 +448,9 @@ TEST(PlotDrawing, reducedDrawingOfAMillionPointsMatchesDrawingEveryPoint) {
     auto [lo, hi] = std::minmax_element(line.Y.begin(), line.Y.end());
     TPlotRecord rec = Record({});
     rec.XMax = n;
+    // The top tenth of the curve lies above the rectangle and is clipped.
     rec.YMin = *lo;
-    rec.YMax = *hi;
+    rec.YMax = *hi - 0.1 * (*hi - *lo);
     rec.Lines.push_back(line);
     TPlotCanvas canvas;
     canvas.Rect = {60, 20, 960, 640};
@@ -457,15 +459,20 @@ TEST(PlotDrawing, reducedDrawingOfAMillionPointsMatchesDrawingEveryPoint) {
     const TAxisMap ymap(rec.YMin, rec.YMax, 640, -620, false);
     EXPECT_LE(ReducedPath(line, xmap, ymap).size(), 4u * 901u);
 
-    for (int style : {PlotStyleSolid, PlotStyleThick, PlotStyleDotted}) {
-        rec.Lines[0].Style = style;
-        const QImage reduced = Draw(rec, canvas, true, {1000, 700});
-        const QImage full = Draw(rec, canvas, false, {1000, 700});
-        int differing = 0;
-        for (int py = 0; py < 700; ++py)
-            for (int px = 0; px < 1000; ++px)
-                differing += reduced.pixel(px, py) != full.pixel(px, py);
-        EXPECT_LE(differing, 5) << "style " << style;
+    // X in order takes the search for column ends; X in reverse order maps every point.
+    for (bool reversed : {false, true}) {
+        if (reversed)
+            std::reverse(rec.Lines[0].X.begin(), rec.Lines[0].X.end());
+        for (int style : {PlotStyleSolid, PlotStyleThick, PlotStyleDotted}) {
+            rec.Lines[0].Style = style;
+            const QImage reduced = Draw(rec, canvas, true, {1000, 700});
+            const QImage full = Draw(rec, canvas, false, {1000, 700});
+            int differing = 0;
+            for (int py = 0; py < 700; ++py)
+                for (int px = 0; px < 1000; ++px)
+                    differing += reduced.pixel(px, py) != full.pixel(px, py);
+            EXPECT_LE(differing, 5) << "style " << style << (reversed ? ", reversed" : "");
+        }
     }
 }
 
@@ -478,4 +485,11 @@ TEST(PlotDrawing, reducedPathKeepsTheOrderOfExtremesWithinAColumn) {
               (std::vector<QPoint>{{0, 5}, {0, 9}, {0, 1}, {0, 4}, {5, 5}, {5, 6}, {0, 2}}));
     const TPlotLine down = Line({0, 0, 0, 0, 0}, {5, 1, 3, 9, 2}, PlotStyleSolid, 0, 0);
     EXPECT_EQ(ReducedPath(down, xmap, ymap), (std::vector<QPoint>{{0, 5}, {0, 1}, {0, 9}, {0, 2}}));
+    // Ordered X over two columns, on a y map that grows downwards as the window's does.
+    const TPlotLine ordered = Line({0, 0, 0, 5, 5}, {5, 9, 1, 4, 6}, PlotStyleSolid, 0, 0);
+    EXPECT_EQ(ReducedPath(ordered, xmap, ymap),
+              (std::vector<QPoint>{{0, 5}, {0, 9}, {0, 1}, {5, 4}, {5, 6}}));
+    const TAxisMap down10(0, 10, 10, -10, false);
+    EXPECT_EQ(ReducedPath(ordered, xmap, down10),
+              (std::vector<QPoint>{{0, 5}, {0, 1}, {0, 9}, {5, 6}, {5, 4}}));
 }
