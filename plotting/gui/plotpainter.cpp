@@ -193,14 +193,17 @@ TAxisMap::TAxisMap(Real min, Real max, int base, int span, bool logarithmic)
 
 namespace {
 
-// Whether the X values never decrease and neither array holds a NaN. One pass without branches.
+// Whether the X values never decrease or never increase and neither array holds a NaN. One pass
+// without branches.
 bool OrderedWithoutNaN(const double* xs, const double* ys, std::size_t n) {
-    bool ok = true;
+    bool numbers = true, up = true, down = true;
     for (std::size_t i = 0; i < n; ++i)
-        ok &= (xs[i] == xs[i]) & (ys[i] == ys[i]);
-    for (std::size_t i = 1; i < n; ++i)
-        ok &= !(xs[i] < xs[i - 1]);
-    return ok;
+        numbers &= (xs[i] == xs[i]) & (ys[i] == ys[i]);
+    for (std::size_t i = 1; i < n; ++i) {
+        up &= !(xs[i] < xs[i - 1]);
+        down &= !(xs[i] > xs[i - 1]);
+    }
+    return numbers && (up || down);
 }
 
 } // namespace
@@ -251,8 +254,8 @@ std::vector<QPoint> ReducedPath(const TPlotLine& line, const TAxisMap& xmap, con
     const double* ys = line.Y.data();
 
     if (xm.IsLinear() && ym.IsLinear() && OrderedWithoutNaN(xs, ys, n)) {
-        // Ordered X on linear axes: the points of a column are one stretch, found by a search, and a
-        // y map that is monotonic gives the column's extreme pixels from its extreme values, so only
+        // X in order (either way) on linear axes: the points of a column are one stretch, found by a search,
+        // and a y map that is monotonic gives the column's extreme pixels from its extreme values, so only
         // four values per column are mapped.
         std::size_t i = 0;
         while (i < n) {

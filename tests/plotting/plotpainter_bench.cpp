@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace bramoli;
@@ -118,5 +119,13 @@ int main(int argc, char** argv) {
     std::printf("plain reduced polyline: %8.2f ms\n", plain);
     std::printf("plot painter:           %8.2f ms\n", painter);
     std::printf("ratio painter/plain:    %8.2f (goal <= 1.5)\n", painter / plain);
+
+    // The same line with neighbouring X values swapped pairwise: out of order, so the painter maps
+    // every point.
+    for (std::size_t i = 0; i + 1 < rec.Lines[0].X.size(); i += 2)
+        std::swap(rec.Lines[0].X[i], rec.Lines[0].X[i + 1]);
+    const double unordered = Best(rounds, [&] { Painter(image, rec, canvas); });
+    std::printf("plot painter, X out of order (every point mapped): %8.2f ms, ratio %.2f\n", unordered,
+                unordered / plain);
     return 0;
 }

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
+#include <utility>
 
 using namespace bramoli;
 
@@ -459,10 +461,13 @@ TEST(PlotDrawing, reducedDrawingOfAMillionPointsMatchesDrawingEveryPoint) {
     const TAxisMap ymap(rec.YMin, rec.YMax, 640, -620, false);
     EXPECT_LE(ReducedPath(line, xmap, ymap).size(), 4u * 901u);
 
-    // X in order takes the search for column ends; X in reverse order maps every point.
-    for (bool reversed : {false, true}) {
-        if (reversed)
+    // X rising, then falling, take the search for column ends; X swapped pairwise maps every point.
+    for (const char* order : {"rising", "falling", "swapped"}) {
+        if (order == std::string("falling"))
             std::reverse(rec.Lines[0].X.begin(), rec.Lines[0].X.end());
+        if (order == std::string("swapped"))
+            for (std::size_t i = 0; i + 1 < rec.Lines[0].X.size(); i += 2)
+                std::swap(rec.Lines[0].X[i], rec.Lines[0].X[i + 1]);
         for (int style : {PlotStyleSolid, PlotStyleThick, PlotStyleDotted}) {
             rec.Lines[0].Style = style;
             const QImage reduced = Draw(rec, canvas, true, {1000, 700});
@@ -471,13 +476,13 @@ TEST(PlotDrawing, reducedDrawingOfAMillionPointsMatchesDrawingEveryPoint) {
             for (int py = 0; py < 700; ++py)
                 for (int px = 0; px < 1000; ++px)
                     differing += reduced.pixel(px, py) != full.pixel(px, py);
-            EXPECT_LE(differing, 5) << "style " << style << (reversed ? ", reversed" : "");
+            EXPECT_LE(differing, 5) << "style " << style << ", X " << order;
         }
     }
 }
 
 TEST(PlotDrawing, reducedPathKeepsTheOrderOfExtremesWithinAColumn) {
-    // Unordered X: runs on the same column are reduced wherever they come.
+    // X out of order: runs on the same column are reduced wherever they come.
     const TPlotLine line = Line({0, 0.1, 0.2, 0.3, 5, 5.1, 0}, {5, 9, 1, 4, 5, 6, 2}, PlotStyleSolid, 0, 0);
     const TAxisMap xmap(0, 10, 0, 10, false);
     const TAxisMap ymap(0, 10, 0, 10, false);
