@@ -287,6 +287,43 @@ TEST(PlotDrawing, tickLabelsOfLogarithmicAndExponentAxes) {
               (std::vector<TDrawnLabel>{{1, 100, "0.0E+00"}, {1, 250, "1.5E+03"}, {1, 400, "3.0E+03"}}));
 }
 
+TEST(PlotDrawing, exponentIsRaisedAfterTheTen) {
+    // X 0..1000 in exponent notation without decimals: the label at 1000 is "10" and a raised "3".
+    auto rec = Record({Line({1}, {1}, PlotStyleSolid, 0, 0)});
+    rec.XMax = 1000;
+    rec.XTicks = 1;
+    rec.XFormat = {false, 0};
+    const QImage img = Draw(rec);
+    int left = 1000, right = -1;
+    for (int x = 370; x < 430; ++x)
+        for (int y = 228; y < 270; ++y)
+            if (At(img, x, y) != QColor(Qt::white)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_LT(left, right);
+    EXPECT_NEAR((left + right) / 2.0, 400, 4); // centred on the tick
+    auto topInk = [&img](int x0, int x1) {
+        for (int y = 228; y < 270; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (At(img, x, y) != QColor(Qt::white))
+                    return y;
+        return 270;
+    };
+    auto bottomInk = [&img](int x0, int x1) {
+        for (int y = 269; y >= 228; --y)
+            for (int x = x0; x <= x1; ++x)
+                if (At(img, x, y) != QColor(Qt::white))
+                    return y;
+        return 227;
+    };
+    const int third = (right - left) / 3;
+    const int tenTop = topInk(left, left + third), tenBottom = bottomInk(left, left + third);
+    const int expTop = topInk(right - third / 2, right), expBottom = bottomInk(right - third / 2, right);
+    EXPECT_LT(expTop, tenTop - 2);
+    EXPECT_LT(expBottom, tenBottom - 2);
+}
+
 TEST(PlotDrawing, crowdedLabelsAreLeftOutWithoutOverlap) {
     auto rec = Record({Line({1}, {1}, PlotStyleSolid, 0, 0)});
     rec.XMax = rec.YMax = 100;
