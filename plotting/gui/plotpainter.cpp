@@ -193,17 +193,24 @@ TAxisMap::TAxisMap(Real min, Real max, int base, int span, bool logarithmic)
 
 namespace {
 
-// Whether the X values never decrease or never increase and neither array holds a NaN. One pass
-// without branches.
+// Whether the X values never decrease or never increase and neither array holds a NaN. Branch-free
+// passes over blocks, stopping at the first block that settles the answer.
 bool OrderedWithoutNaN(const double* xs, const double* ys, std::size_t n) {
-    bool numbers = true, up = true, down = true;
-    for (std::size_t i = 0; i < n; ++i)
-        numbers &= (xs[i] == xs[i]) & (ys[i] == ys[i]);
-    for (std::size_t i = 1; i < n; ++i) {
-        up &= !(xs[i] < xs[i - 1]);
-        down &= !(xs[i] > xs[i - 1]);
+    constexpr std::size_t Block = 4096;
+    bool up = true, down = true;
+    for (std::size_t start = 0; start < n; start += Block) {
+        const std::size_t end = std::min(n, start + Block);
+        bool numbers = true;
+        for (std::size_t i = start; i < end; ++i)
+            numbers &= (xs[i] == xs[i]) & (ys[i] == ys[i]);
+        for (std::size_t i = std::max<std::size_t>(start, 1); i < end; ++i) {
+            up &= !(xs[i] < xs[i - 1]);
+            down &= !(xs[i] > xs[i - 1]);
+        }
+        if (!numbers || !(up || down))
+            return false;
     }
-    return numbers && (up || down);
+    return true;
 }
 
 } // namespace
