@@ -1,1 +1,241 @@
 #include "outputfile.h"
+
+#include "lib1.h"
+#include "mappedfile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+namespace bramoli {
+
+namespace {
+
+/// The bytes of the line that starts at pos (without its line end), and where the next line starts.
+std::string_view LineAt(std::string_view bytes, std::size_t pos, std::size_t& next) {
+    const std::size_t lf = bytes.find('\n', pos);
+    std::size_t end = lf == std::string_view::npos ? bytes.size() : lf;
+    next = lf == std::string_view::npos ? bytes.size() : lf + 1;
+    if (lf != std::string_view::npos && end > pos && bytes[end - 1] == '\r')
+        --end;
+    return bytes.substr(pos, end - pos);
+}
+
+bool IsLetter(char c) {
+    const char u = static_cast<char>(c & ~0x20);
+    return u >= 'A' && u <= 'Z';
+}
+
+/// Lines from pos to the end: every line end, plus a last line without one.
+std::uint64_t CountLines(std::string_view bytes, std::size_t pos) {
+    std::uint64_t lines = 0;
+    const char* p = bytes.data() + pos;
+    const char* const end = bytes.data() + bytes.size();
+    while (p < end) {
+        const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+        if (!lf)
+            return lines + 1;
+        ++lines;
+        p = static_cast<const char*>(lf) + 1;
+    }
+    return lines;
+}
+
+std::string MegaBytes(std::uint64_t bytes) {
+    return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB";
+}
+
+} // namespace
+
+void TColumnTable::Clear() {
+    *this = TColumnTable{};
+}
+
+std::vector<std::string> SplitHeaderTokens(std::string_view line) {
+    std::vector<std::string> tokens;
+    std::string rest = ShortStr(std::string(line));
+    for (;;) {
+        TrimBoth(rest);
+        if (rest.empty() || tokens.size() >= static_cast<std::size_t>(MaxOutputColumns))
+            break;
+        const std::size_t sep = rest.find_first_of(" ,\t");
+        std::string token = rest.substr(0, sep);
+        rest = sep == std::string::npos ? std::string() : rest.substr(sep + 1);
+        if (!token.empty())
+            tokens.push_back(token.substr(0, MaxColumnNameLength));
+    }
+    return tokens;
+}
+
+bool IsNamesLine(std::string_view line) {
+    const std::string t = TrimmedBoth(ShortStr(std::string(line)));
+    return (!t.empty() && IsLetter(t[0])) || (t.size() > 1 && IsLetter(t[1]));
+}
+
+bool ParseValueToken(std::string_view token, double& value) {
+    // The common forms go straight through from_chars; it differs from the program's real conversion
+    // in a leading "+", in "inf"/"nan", and in the range (long double there, double here).
+    if (!token.empty()) {
+        const char lead = token[token[0] == '-' && token.size() > 1 ? 1 : 0];
+        if (!IsLetter(lead)) {
+            const auto r = std::from_chars(token.data(), token.data() + token.size(), value);
+            if (r.ec == std::errc() && r.ptr == token.data() + token.size())
+                return true;
+        }
+    }
+    Real v = 0;
+    if (!TryParseReal(std::string(token), v))
+        return false;
+    value = static_cast<double>(v);
+    return true;
+}
+
+bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColumnTable& table,
+                     std::string& error, const TOutputReadOptions& options) {
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    table.Clear();
+    if (bytes.empty()) {
+        error = fileName + " is empty";
+        return false;
+    }
+
+    // The header: an optional names line and, after it, an optional units line.
+    std::size_t next = 0;
+    const std::string_view line1 = LineAt(bytes, 0, next);
+    std::size_t dataStart = 0;
+    std::vector<std::string> names;
+    std::vector<std::string> units;
+    if (IsNamesLine(line1)) {
+        table.HasNames = true;
+        names = SplitHeaderTokens(line1);
+        dataStart = next;
+        if (dataStart < bytes.size()) {
+            const std::string_view line2 = LineAt(bytes, dataStart, next);
+            const bool numeric = !line2.empty() && std::strchr("0123456789.+-", line2[0]) && line2[0] != '\0';
+            if (!numeric) {
+                table.HasUnits = true;
+                units = SplitHeaderTokens(line2);
+                dataStart = next;
+            }
+        }
+    } else {
+        const std::size_t count = SplitHeaderTokens(line1).size();
+        for (std::size_t c = 0; c < count; ++c)
+            names.push_back(c == 0 ? std::string("TIME") : "Col " + std::to_string(c + 1));
+    }
+    if (names.empty()) {
+        error = fileName + ": the first line holds neither column names nor numbers";
+        return false;
+    }
+    const std::size_t columns = names.size();
+    units.resize(columns);
+
+    // Every line after the header is a row, and there is at least one. The row count comes from the
+    // file's own size, so the check below bounds what is allocated.
+    const std::uint64_t lines = std::max<std::uint64_t>(1, CountLines(bytes, dataStart));
+    const std::uint64_t tableBytes = lines * columns * sizeof(double);
+    if (lines > static_cast<std::uint64_t>(INT32_MAX) || tableBytes > options.MaxTableBytes) {
+        error = fileName + ": " + std::to_string(lines) + " rows of " + std::to_string(columns) +
+                " columns need " + MegaBytes(tableBytes) + ", more than the " +
+                MegaBytes(options.MaxTableBytes) + " a plot may hold";
+        return false;
+    }
+    const auto rows = static_cast<std::size_t>(lines);
+
+    std::vector<std::vector<double>> values(columns);
+    std::vector<double*> out(columns);
+    for (std::size_t c = 0; c < columns; ++c) {
+        // Zeros: values past the end of the file read as 0.
+        values[c].resize(rows);
+        out[c] = values[c].data();
+    }
+
+    const char* p = bytes.data() + dataStart;
+    const char* const end = bytes.data() + bytes.size();
+    const char* nextCheck = p + options.ProgressStepBytes;
+    bool progressShown = false;
+    const auto fail = [&](std::string message) {
+        table.Clear();
+        error = std::move(message);
+        return false;
+    };
+
+    for (std::size_t r = 0; r < rows && p < end; ++r) {
+        for (std::size_t c = 0; c < columns; ++c) {
+            while (p < end && static_cast<unsigned char>(*p) <= ' ')
+                ++p;
+            if (p == end)
+                break;
+            const char* const limit =
+                p + std::min<std::size_t>(MaxValueTokenLength, static_cast<std::size_t>(end - p));
+            double v = 0;
+            const char lead = p[*p == '-' && p + 1 < limit ? 1 : 0];
+            const auto res = std::from_chars(p, limit, v);
+            if (res.ec == std::errc() && (res.ptr == limit || static_cast<unsigned char>(*res.ptr) <= ' ') &&
+                !IsLetter(lead)) {
+                p = res.ptr;
+            } else {
+                const char* e = p;
+                while (e<limit&& static_cast<unsigned char>(*e)> ' ')
+                    ++e;
+                const std::string_view token(p, static_cast<std::size_t>(e - p));
+                if (!ParseValueToken(token, v)) {
+                    const std::uint64_t line =
+                        1 + static_cast<std::uint64_t>(std::count(bytes.data(), p, '\n'));
+                    return fail(fileName + ": line " + std::to_string(line) + " holds \"" +
+                                std::string(token) + "\" where a number is expected");
+                }
+                p = e;
+            }
+            out[c][r] = v;
+        }
+        // The rest of the row's last line is skipped.
+        if (p < end) {
+            const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+            p = lf ? static_cast<const char*>(lf) + 1 : end;
+        }
+        if (p >= nextCheck && options.Progress) {
+            nextCheck = p + options.ProgressStepBytes;
+            const std::chrono::duration<double> spent = Clock::now() - started;
+            if (spent.count() >= options.ProgressDelaySeconds) {
+                progressShown = true;
+                if (!options.Progress(static_cast<std::uint64_t>(p - bytes.data()), bytes.size()))
+                    return fail("Reading " + fileName + " was stopped");
+            }
+        }
+    }
+    if (progressShown)
+        options.Progress(bytes.size(), bytes.size());
+
+    table.ColumnCount = static_cast<std::int32_t>(columns);
+    table.RowCount = static_cast<std::int32_t>(rows);
+    table.Names = std::move(names);
+    table.Units = std::move(units);
+    table.Minimum.assign(columns, 9e30);
+    table.Maximum.assign(columns, -9e30);
+    for (std::size_t c = 0; c < columns; ++c) {
+        double lo = table.Minimum[c], hi = table.Maximum[c];
+        for (const double v : values[c]) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+        table.Minimum[c] = lo;
+        table.Maximum[c] = hi;
+    }
+    table.Values = std::move(values);
+    return true;
+}
+
+bool ReadOutputFile(const std::string& fileName, TColumnTable& table, std::string& error,
+                    const TOutputReadOptions& options) {
+    table.Clear();
+    TMappedFile file;
+    if (!file.Open(fileName, error))
+        return false;
+    return ParseOutputFile(file.Bytes(), fileName, table, error, options);
+}
+
+} // namespace bramoli
