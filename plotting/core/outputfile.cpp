@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace bramoli {
 
@@ -41,6 +42,23 @@ std::uint64_t CountLines(std::string_view bytes, std::size_t pos) {
         p = static_cast<const char*>(lf) + 1;
     }
     return lines;
+}
+
+/// Asks for large pages under a column's reserved storage. Fresh memory is paid for by a fault on
+/// every page first written; with 4 KiB pages those faults cost more than a fifth of a large read.
+void AdviseLargePages(std::vector<double>& column) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t Large = std::uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(column.data());
+    const std::uintptr_t end = begin + column.capacity() * sizeof(double);
+    const std::uintptr_t first = (begin + Large - 1) & ~(Large - 1);
+    const std::uintptr_t last = end & ~(Large - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first,
+                  MADV_HUGEPAGE); // only advice: failure is fine
+#else
+    (void)column;
+#endif
 }
 
 std::string MegaBytes(std::uint64_t bytes) {
@@ -145,12 +163,11 @@ bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColum
     }
     const auto rows = static_cast<std::size_t>(lines);
 
+    // Reserved, not resized: zeroing the columns first would cost as much as a tenth of the read.
     std::vector<std::vector<double>> values(columns);
-    std::vector<double*> out(columns);
-    for (std::size_t c = 0; c < columns; ++c) {
-        // Zeros: values past the end of the file read as 0.
-        values[c].resize(rows);
-        out[c] = values[c].data();
+    for (auto& column : values) {
+        column.reserve(rows);
+        AdviseLargePages(column);
     }
 
     const char* p = bytes.data() + dataStart;
@@ -190,7 +207,7 @@ bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColum
                 }
                 p = e;
             }
-            out[c][r] = v;
+            values[c].push_back(v);
         }
         // The rest of the row's last line is skipped.
         if (p < end) {
@@ -209,6 +226,9 @@ bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColum
     }
     if (progressShown)
         options.Progress(bytes.size(), bytes.size());
+    // Values past the end of the file read as 0.
+    for (auto& column : values)
+        column.resize(rows);
 
     table.ColumnCount = static_cast<std::int32_t>(columns);
     table.RowCount = static_cast<std::int32_t>(rows);

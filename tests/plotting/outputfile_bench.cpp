@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -54,13 +55,30 @@ void WriteFile(const fs::path& path, long rows) {
     out << buffer;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+/// Wall time and the process's CPU time (user and system) since a start.
+struct TTimes {
+    double Wall = 0;
+    double Cpu = 0;
+};
+
+double CpuNow() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+struct TStopwatch {
+    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+    double cpu = CpuNow();
+    TTimes Elapsed() const {
+        return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(),
+                CpuNow() - cpu};
+    }
+};
+
 /// The plain loop: map, skip the two header lines, then from_chars every token.
-double PlainLoop(const std::string& path, double& sum, long& count) {
-    const auto start = std::chrono::steady_clock::now();
+TTimes PlainLoop(const std::string& path, double& sum, long& count) {
+    const TStopwatch watch;
     TMappedFile file;
     std::string error;
     if (!file.Open(path, error)) {
@@ -89,17 +107,17 @@ double PlainLoop(const std::string& path, double& sum, long& count) {
         ++count;
         p = res.ptr;
     }
-    return Seconds(start);
+    return watch.Elapsed();
 }
 
-double Reader(const std::string& path, TColumnTable& table) {
-    const auto start = std::chrono::steady_clock::now();
+TTimes Reader(const std::string& path, TColumnTable& table) {
+    const TStopwatch watch;
     std::string error;
     if (!ReadOutputFile(path, table, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::exit(1);
     }
-    return Seconds(start);
+    return watch.Elapsed();
 }
 
 } // namespace
@@ -114,13 +132,17 @@ int main(int argc, char** argv) {
     const double mb = static_cast<double>(fs::file_size(path)) / 1e6;
     std::printf("file: %.1f MB\n", mb);
 
-    double bestLoop = 1e30, bestReader = 1e30, sum = 0;
+    // Best of three each, by wall time and by CPU time (the machine may be shared).
+    TTimes loop{1e30, 1e30}, reader{1e30, 1e30};
+    double sum = 0;
     long count = 0;
     TColumnTable table;
     for (int run = 0; run < 3; ++run) {
-        bestLoop = std::min(bestLoop, PlainLoop(path.string(), sum, count));
+        const TTimes l = PlainLoop(path.string(), sum, count);
         table.Clear();
-        bestReader = std::min(bestReader, Reader(path.string(), table));
+        const TTimes r = Reader(path.string(), table);
+        loop = {std::min(loop.Wall, l.Wall), std::min(loop.Cpu, l.Cpu)};
+        reader = {std::min(reader.Wall, r.Wall), std::min(reader.Cpu, r.Cpu)};
     }
     fs::remove_all(dir);
 
@@ -132,10 +154,12 @@ int main(int argc, char** argv) {
             tableSum += v;
     }
     const double valueBytes = static_cast<double>(table.RowCount) * table.ColumnCount * sizeof(double);
-    std::printf("plain from_chars loop: %.0f MB/s (%ld values, sum %.6g)\n", mb / bestLoop, count, sum);
-    std::printf("reader:                %.0f MB/s (%d rows x %d columns, sum %.6g)\n", mb / bestReader,
-                table.RowCount, table.ColumnCount, tableSum);
-    std::printf("ratio reader/loop:     %.2f (goal >= 0.75)\n", bestLoop / bestReader);
+    std::printf("plain from_chars loop: %.0f MB/s wall, %.0f MB/s CPU (%ld values, sum %.6g)\n",
+                mb / loop.Wall, mb / loop.Cpu, count, sum);
+    std::printf("reader:                %.0f MB/s wall, %.0f MB/s CPU (%d rows x %d columns, sum %.6g)\n",
+                mb / reader.Wall, mb / reader.Cpu, table.RowCount, table.ColumnCount, tableSum);
+    std::printf("ratio reader/loop:     %.2f wall, %.2f CPU (goal >= 0.75)\n", loop.Wall / reader.Wall,
+                loop.Cpu / reader.Cpu);
     std::printf("column memory:         %.1f MB for %.1f MB of values, %.3f x (goal <= 1.2)\n",
                 static_cast<double>(capacity * sizeof(double)) / 1e6, valueBytes / 1e6,
                 static_cast<double>(capacity * sizeof(double)) / valueBytes);
