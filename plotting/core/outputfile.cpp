@@ -114,6 +114,7 @@ bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColum
                      std::string& error, const TOutputReadOptions& options) {
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
+    std::vector<std::vector<double>> spare = std::move(table.Values);
     table.Clear();
     if (bytes.empty()) {
         error = fileName + " is empty";
@@ -163,11 +164,20 @@ bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColum
     }
     const auto rows = static_cast<std::size_t>(lines);
 
-    // Reserved, not resized: zeroing the columns first would cost as much as a tenth of the read.
-    std::vector<std::vector<double>> values(columns);
+    // The columns of the table's previous file are reused where they are large enough, and not much
+    // too large: faulting in fresh memory costs more than parsing on some systems. New columns are
+    // reserved, not resized, since zeroing them first would cost as much again.
+    std::vector<std::vector<double>> values = std::move(spare);
+    values.resize(columns);
     for (auto& column : values) {
-        column.reserve(rows);
-        AdviseLargePages(column);
+        column.clear();
+        if (column.capacity() > rows + rows / 5)
+            std::vector<double>().swap(column);
+        if (column.capacity() < rows) {
+            std::vector<double>().swap(column);
+            column.reserve(rows);
+            AdviseLargePages(column);
+        }
     }
 
     const char* p = bytes.data() + dataStart;
@@ -251,10 +261,11 @@ bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColum
 
 bool ReadOutputFile(const std::string& fileName, TColumnTable& table, std::string& error,
                     const TOutputReadOptions& options) {
-    table.Clear();
     TMappedFile file;
-    if (!file.Open(fileName, error))
+    if (!file.Open(fileName, error)) {
+        table.Clear();
         return false;
+    }
     return ParseOutputFile(file.Bytes(), fileName, table, error, options);
 }
 

@@ -52,7 +52,8 @@ std::vector<std::string> SplitHeaderTokens(std::string_view line);
 /// Whether a (header) line names columns: its first or second character after trimming is a letter.
 bool IsNamesLine(std::string_view line);
 
-/// Reads an output file held in memory. fileName names it in messages. False with a message (the table
+/// Reads an output file held in memory. fileName names it in messages. The memory of the table's
+/// columns is reused for the new ones where it fits. False with a message (the table
 /// is then empty) for an empty file, a first line with no column, a value that is not a number, a table
 /// too large for MaxTableBytes, or a stop asked by the progress callback.
 bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColumnTable& table,

@@ -144,6 +144,13 @@ int main(int argc, char** argv) {
         loop = {std::min(loop.Wall, l.Wall), std::min(loop.Cpu, l.Cpu)};
         reader = {std::min(reader.Wall, r.Wall), std::min(reader.Cpu, r.Cpu)};
     }
+    // Reading again into the same table reuses its columns' memory, as the plot setup does when
+    // another file is chosen.
+    TTimes again{1e30, 1e30};
+    for (int run = 0; run < 3; ++run) {
+        const TTimes r = Reader(path.string(), table);
+        again = {std::min(again.Wall, r.Wall), std::min(again.Cpu, r.Cpu)};
+    }
     fs::remove_all(dir);
 
     double tableSum = 0;
@@ -160,6 +167,8 @@ int main(int argc, char** argv) {
                 mb / reader.Wall, mb / reader.Cpu, table.RowCount, table.ColumnCount, tableSum);
     std::printf("ratio reader/loop:     %.2f wall, %.2f CPU (goal >= 0.75)\n", loop.Wall / reader.Wall,
                 loop.Cpu / reader.Cpu);
+    std::printf("reader, memory reused: %.0f MB/s wall, %.0f MB/s CPU, ratio %.2f wall, %.2f CPU\n",
+                mb / again.Wall, mb / again.Cpu, loop.Wall / again.Wall, loop.Cpu / again.Cpu);
     std::printf("column memory:         %.1f MB for %.1f MB of values, %.3f x (goal <= 1.2)\n",
                 static_cast<double>(capacity * sizeof(double)) / 1e6, valueBytes / 1e6,
                 static_cast<double>(capacity * sizeof(double)) / valueBytes);

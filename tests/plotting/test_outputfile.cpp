@@ -218,6 +218,21 @@ TEST(OutputFile, valueTokens_agreeWithTheProgramsRealConversion) {
     }
 }
 
+TEST(OutputFile, aSecondFileReadIntoTheSameTable_keepsNothingOfTheFirst) {
+    TColumnTable t;
+    std::string error;
+    ASSERT_TRUE(ParseOutputFile("A B C\n1 2 3\n4 5 6\n7 8 9\n", "ONE.OUT", t, error));
+    ASSERT_TRUE(ParseOutputFile("X Y\n-1 -2\n", "TWO.OUT", t, error));
+    EXPECT_EQ(t.ColumnCount, 2);
+    EXPECT_EQ(t.RowCount, 1);
+    EXPECT_EQ(t.Values, (std::vector<std::vector<double>>{{-1}, {-2}}));
+    EXPECT_EQ(t.Maximum, (std::vector<double>{-1, -2}));
+    ASSERT_TRUE(ParseOutputFile("P Q R\n1\n", "THREE.OUT", t, error));
+    EXPECT_EQ(t.Values, (std::vector<std::vector<double>>{{1}, {0}, {0}}));
+    EXPECT_FALSE(ParseOutputFile("P Q\n1 x\n", "BAD.OUT", t, error));
+    EXPECT_TRUE(t.Values.empty());
+}
+
 TEST(OutputFile, damagedContent_isReportedWithTheFileAndThePlace) {
     const struct {
         const char* text;
