@@ -24,6 +24,14 @@ std::string_view LineAt(std::string_view bytes, std::size_t pos, std::size_t& ne
     return bytes.substr(pos, end - pos);
 }
 
+/// Bytes of code 32 or less end a value.
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+/// The part of a file whose lines foretell how many rows the whole file has.
+constexpr std::size_t SampleBytes = std::size_t{1} << 20;
+
 bool IsLetter(char c) {
     const char u = static_cast<char>(c & ~0x20);
     return u >= 'A' && u <= 'Z';
@@ -152,17 +160,29 @@ bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColum
     const std::size_t columns = names.size();
     units.resize(columns);
 
-    // Every line after the header is a row, and there is at least one. The row count comes from the
-    // file's own size, so the check below bounds what is allocated.
-    const std::uint64_t lines = std::max<std::uint64_t>(1, CountLines(bytes, dataStart));
-    const std::uint64_t tableBytes = lines * columns * sizeof(double);
-    if (lines > static_cast<std::uint64_t>(INT32_MAX) || tableBytes > options.MaxTableBytes) {
+    // Every line after the header is a row, and there is at least one. Rows are counted while they are
+    // read; the columns are reserved for the rows that the first megabyte promises for the whole file
+    // (a small file is counted exactly), and grow by an eighth when that was too few. The row count
+    // comes from the file's own size, and MaxTableBytes bounds what is allocated.
+    const std::size_t dataBytes = bytes.size() - dataStart;
+    const std::uint64_t maxRows =
+        std::min<std::uint64_t>(INT32_MAX, options.MaxTableBytes / (columns * sizeof(double)));
+    const auto tooLarge = [&](std::uint64_t lines) {
+        const std::uint64_t tableBytes = lines * columns * sizeof(double);
         error = fileName + ": " + std::to_string(lines) + " rows of " + std::to_string(columns) +
                 " columns need " + MegaBytes(tableBytes) + ", more than the " +
                 MegaBytes(options.MaxTableBytes) + " a plot may hold";
+        table.Clear();
         return false;
-    }
-    const auto rows = static_cast<std::size_t>(lines);
+    };
+    const std::size_t sample = std::min<std::size_t>(dataBytes, SampleBytes);
+    std::uint64_t expected =
+        std::max<std::uint64_t>(1, CountLines(bytes.substr(0, dataStart + sample), dataStart));
+    if (sample < dataBytes)
+        expected = expected * dataBytes / sample + expected * dataBytes / sample / 20 + 64;
+    else if (expected > maxRows)
+        return tooLarge(expected);
+    const auto reserved = static_cast<std::size_t>(std::min(expected, maxRows));
 
     // The columns of the table's previous file are reused where they are large enough, and not much
     // too large: faulting in fresh memory costs more than parsing on some systems. New columns are
@@ -171,11 +191,11 @@ bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColum
     values.resize(columns);
     for (auto& column : values) {
         column.clear();
-        if (column.capacity() > rows + rows / 5)
+        if (column.capacity() > reserved + reserved / 5)
             std::vector<double>().swap(column);
-        if (column.capacity() < rows) {
+        if (column.capacity() < reserved) {
             std::vector<double>().swap(column);
-            column.reserve(rows);
+            column.reserve(reserved);
             AdviseLargePages(column);
         }
     }
@@ -184,29 +204,30 @@ bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColum
     const char* const end = bytes.data() + bytes.size();
     const char* nextCheck = p + options.ProgressStepBytes;
     bool progressShown = false;
+    std::uint64_t lineEnds = 0;
     const auto fail = [&](std::string message) {
         table.Clear();
         error = std::move(message);
         return false;
     };
 
-    for (std::size_t r = 0; r < rows && p < end; ++r) {
+    while (p < end) {
         for (std::size_t c = 0; c < columns; ++c) {
-            while (p < end && static_cast<unsigned char>(*p) <= ' ')
-                ++p;
+            while (p < end && IsBlank(*p))
+                lineEnds += *p++ == '\n';
             if (p == end)
                 break;
             const char* const limit =
                 p + std::min<std::size_t>(MaxValueTokenLength, static_cast<std::size_t>(end - p));
             double v = 0;
-            const char lead = p[*p == '-' && p + 1 < limit ? 1 : 0];
             const auto res = std::from_chars(p, limit, v);
-            if (res.ec == std::errc() && (res.ptr == limit || static_cast<unsigned char>(*res.ptr) <= ' ') &&
-                !IsLetter(lead)) {
+            // A number that from_chars reads as infinite or not a number is spelled "inf" or "nan":
+            // a number too large for a double is reported as out of range instead.
+            if (res.ec == std::errc() && (res.ptr == limit || IsBlank(*res.ptr)) && std::isfinite(v)) {
                 p = res.ptr;
             } else {
                 const char* e = p;
-                while (e<limit&& static_cast<unsigned char>(*e)> ' ')
+                while (e < limit && !IsBlank(*e))
                     ++e;
                 const std::string_view token(p, static_cast<std::size_t>(e - p));
                 if (!ParseValueToken(token, v)) {
@@ -217,12 +238,20 @@ bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColum
                 }
                 p = e;
             }
-            values[c].push_back(v);
+            std::vector<double>& column = values[c];
+            if (column.size() == column.capacity()) {
+                if (column.size() >= maxRows)
+                    return tooLarge(CountLines(bytes, dataStart));
+                column.reserve(std::min<std::size_t>(maxRows, column.size() + column.size() / 8 + 1024));
+                AdviseLargePages(column);
+            }
+            column.push_back(v);
         }
         // The rest of the row's last line is skipped.
         if (p < end) {
             const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
             p = lf ? static_cast<const char*>(lf) + 1 : end;
+            lineEnds += lf != nullptr;
         }
         if (p >= nextCheck && options.Progress) {
             nextCheck = p + options.ProgressStepBytes;
@@ -236,9 +265,18 @@ bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColum
     }
     if (progressShown)
         options.Progress(bytes.size(), bytes.size());
+
+    // A last line without a line end counts too.
+    const std::uint64_t lines = lineEnds + (dataBytes > 0 && bytes.back() != '\n' ? 1 : 0);
+    const auto rows = static_cast<std::size_t>(std::max<std::uint64_t>(1, lines));
+    if (rows > maxRows)
+        return tooLarge(rows);
     // Values past the end of the file read as 0.
-    for (auto& column : values)
+    for (auto& column : values) {
         column.resize(rows);
+        if (column.capacity() > rows + rows / 5)
+            column.shrink_to_fit();
+    }
 
     table.ColumnCount = static_cast<std::int32_t>(columns);
     table.RowCount = static_cast<std::int32_t>(rows);

@@ -270,6 +270,31 @@ TEST(OutputFile, aTableLargerThanAllowed_isRefusedBeforeAllocation) {
     EXPECT_EQ(t.RowCount, 1000);
 }
 
+TEST(OutputFile, rowsBeyondTheFirstMegabytesPromise_growTheColumnsWithinTheirBound) {
+    // Long lines first, then many short ones: the columns are reserved for far fewer rows than come.
+    std::string text = "T X\n";
+    const int longLines = 1100, shortLines = 60000;
+    for (int i = 0; i < longLines; ++i)
+        text += "1 2" + std::string(1000, ' ') + "\n";
+    for (int i = 0; i < shortLines; ++i)
+        text += std::to_string(i) + " 3\n";
+    TColumnTable t;
+    std::string error;
+    ASSERT_TRUE(ParseOutputFile(text, "GROW.OUT", t, error)) << error;
+    ASSERT_EQ(t.RowCount, longLines + shortLines);
+    EXPECT_EQ(Row(t, longLines - 1), (std::vector<double>{1, 2}));
+    EXPECT_EQ(Row(t, t.RowCount - 1), (std::vector<double>{shortLines - 1, 3}));
+    for (const auto& column : t.Values)
+        EXPECT_LE(column.capacity(), column.size() * 6 / 5);
+
+    // The same file with room for fewer rows is refused, naming its real row count.
+    TOutputReadOptions options;
+    options.MaxTableBytes = 2 * sizeof(double) * 50000;
+    EXPECT_FALSE(ParseOutputFile(text, "GROW.OUT", t, error, options));
+    EXPECT_EQ(error, "GROW.OUT: 61100 rows of 2 columns need 1 MB, more than the 1 MB a plot may hold");
+    EXPECT_TRUE(t.Values.empty());
+}
+
 TEST(OutputFile, progress_isToldAfterTheDelay_andCanStopTheRead) {
     std::string text = "T X\n";
     for (int i = 0; i < 2000; ++i)
