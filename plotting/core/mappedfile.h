@@ -2,7 +2,9 @@
 // allows it, otherwise read into a buffer of the file's size. Plain C++ (POSIX).
 //
 // A mapping is only for a file read once from start to end, such as an output file parsed into
-// columns. A file that a window keeps showing goes through TFileReader instead (see filereader.h).
+// columns. A file that a window keeps showing goes through TFileReader instead (see filereader.h):
+// when another program truncates a mapped file, reading the pages past its new end raises SIGBUS, so a
+// file that may be rewritten while it is read is not safe here either.
 #pragma once
 
 #include <cstddef>
