@@ -1,6 +1,5 @@
 #include "scale.h"
 
-#include <cfenv>
 #include <cmath>
 
 namespace bramoli {
