@@ -39,7 +39,9 @@ bool TMappedFile::Open(const std::string& fileName, std::string& error) {
         ::close(fd);
         return true;
     }
-    void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+    // Populated at once: the file is read to its end anyway, and one call that maps every page costs
+    // far less than a fault every few pages.
+    void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     if (p != MAP_FAILED) {
         ::madvise(p, size_, MADV_SEQUENTIAL);
         ::close(fd);
