@@ -32,6 +32,9 @@ bool IsBlank(char c) {
 /// The part of a file whose lines foretell how many rows the whole file has.
 constexpr std::size_t SampleBytes = std::size_t{1} << 20;
 
+/// Rows parsed before they are appended to the columns.
+constexpr std::size_t BlockRows = 256;
+
 bool IsLetter(char c) {
     const char u = static_cast<char>(c & ~0x20);
     return u >= 'A' && u <= 'Z';
@@ -211,12 +214,39 @@ bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColum
         return false;
     };
 
+    // Rows are parsed into a small block that stays in the cache, one run of BlockRows values per
+    // column, and appended to the columns a block at a time.
+    std::vector<double> block(columns * BlockRows);
+    std::size_t filled = 0;
+    const auto flush = [&]() {
+        for (std::size_t c = 0; c < columns; ++c) {
+            std::vector<double>& column = values[c];
+            const std::size_t need = column.size() + filled;
+            if (need > column.capacity()) {
+                if (need > maxRows)
+                    return false;
+                column.reserve(
+                    std::min<std::size_t>(maxRows, std::max(need, column.size() + column.size() / 8 + 1024)));
+                AdviseLargePages(column);
+            }
+            const double* run = block.data() + c * BlockRows;
+            column.insert(column.end(), run, run + filled);
+        }
+        filled = 0;
+        return true;
+    };
+
     while (p < end) {
+        double* const row = block.data() + filled;
         for (std::size_t c = 0; c < columns; ++c) {
             while (p < end && IsBlank(*p))
                 lineEnds += *p++ == '\n';
-            if (p == end)
+            if (p == end) {
+                // Values at the end of the file read as 0.
+                for (; c < columns; ++c)
+                    row[c * BlockRows] = 0;
                 break;
+            }
             const char* const limit =
                 p + std::min<std::size_t>(MaxValueTokenLength, static_cast<std::size_t>(end - p));
             double v = 0;
@@ -238,15 +268,10 @@ bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColum
                 }
                 p = e;
             }
-            std::vector<double>& column = values[c];
-            if (column.size() == column.capacity()) {
-                if (column.size() >= maxRows)
-                    return tooLarge(CountLines(bytes, dataStart));
-                column.reserve(std::min<std::size_t>(maxRows, column.size() + column.size() / 8 + 1024));
-                AdviseLargePages(column);
-            }
-            column.push_back(v);
+            row[c * BlockRows] = v;
         }
+        if (++filled == BlockRows && !flush())
+            return tooLarge(CountLines(bytes, dataStart));
         // The rest of the row's last line is skipped.
         if (p < end) {
             const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
@@ -263,6 +288,8 @@ bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColum
             }
         }
     }
+    if (!flush())
+        return tooLarge(CountLines(bytes, dataStart));
     if (progressShown)
         options.Progress(bytes.size(), bytes.size());
 
