@@ -55,18 +55,24 @@ std::uint64_t CountLines(std::string_view bytes, std::size_t pos) {
     return lines;
 }
 
-/// Asks for large pages under a column's reserved storage. Fresh memory is paid for by a fault on
-/// every page first written; with 4 KiB pages those faults cost more than a fifth of a large read.
-void AdviseLargePages(std::vector<double>& column) {
+/// Asks for large pages under a column's reserved storage and has them supplied at once. Fresh memory
+/// is otherwise paid for by a fault on every page first written; with 4 KiB pages those faults cost
+/// more than a fifth of a large read.
+void PrepareColumnMemory(std::vector<double>& column) {
 #ifdef MADV_HUGEPAGE
     constexpr std::uintptr_t Large = std::uintptr_t{2} << 20;
     const auto begin = reinterpret_cast<std::uintptr_t>(column.data());
     const std::uintptr_t end = begin + column.capacity() * sizeof(double);
     const std::uintptr_t first = (begin + Large - 1) & ~(Large - 1);
     const std::uintptr_t last = end & ~(Large - 1);
-    if (last > first)
-        ::madvise(reinterpret_cast<void*>(first), last - first,
-                  MADV_HUGEPAGE); // only advice: failure is fine
+    if (last > first) {
+        // Advice only: failing is fine.
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+        // One call that supplies every page instead of a fault per page.
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#endif
+    }
 #else
     (void)column;
 #endif
@@ -199,7 +205,7 @@ bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColum
         if (column.capacity() < reserved) {
             std::vector<double>().swap(column);
             column.reserve(reserved);
-            AdviseLargePages(column);
+            PrepareColumnMemory(column);
         }
     }
 
@@ -227,7 +233,7 @@ bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColum
                     return false;
                 column.reserve(
                     std::min<std::size_t>(maxRows, std::max(need, column.size() + column.size() / 8 + 1024)));
-                AdviseLargePages(column);
+                PrepareColumnMemory(column);
             }
             const double* run = block.data() + c * BlockRows;
             column.insert(column.end(), run, run + filled);
