@@ -211,7 +211,7 @@ bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColum
 
     const char* p = bytes.data() + dataStart;
     const char* const end = bytes.data() + bytes.size();
-    const char* nextCheck = p + options.ProgressStepBytes;
+    std::uint64_t nextCheck = dataStart + options.ProgressStepBytes; // an offset into the bytes
     bool progressShown = false;
     std::uint64_t lineEnds = 0;
     const auto fail = [&](std::string message) {
@@ -284,12 +284,13 @@ bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColum
             p = lf ? static_cast<const char*>(lf) + 1 : end;
             lineEnds += lf != nullptr;
         }
-        if (p >= nextCheck && options.Progress) {
-            nextCheck = p + options.ProgressStepBytes;
+        const auto done = static_cast<std::uint64_t>(p - bytes.data());
+        if (done >= nextCheck && options.Progress) {
+            nextCheck = done + options.ProgressStepBytes;
             const std::chrono::duration<double> spent = Clock::now() - started;
             if (spent.count() >= options.ProgressDelaySeconds) {
                 progressShown = true;
-                if (!options.Progress(static_cast<std::uint64_t>(p - bytes.data()), bytes.size()))
+                if (!options.Progress(done, bytes.size()))
                     return fail("Reading " + fileName + " was stopped");
             }
         }
