@@ -1,7 +1,7 @@
 // Speed and memory of the output-file reader. Not a test; run by hand:
 //   outputfile_bench [rows, default 1000000]
 // Writes an output file of 21 columns (about 430 MB for a million rows) to a temporary directory,
-// then reads it side by side with a plain from_chars loop over the same mapped bytes, best of three
+// then reads it side by side with a plain from_chars loop over the same mapped bytes, best of five
 // each, and prints both speeds, their ratio (goal: the reader at 0.75 of the loop or better) and the
 // memory of the columns against the size of the values (goal: at most 1.2). The file is removed.
 #include "mappedfile.h"
@@ -25,6 +25,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int Columns = 21;
+/// Each way of reading runs this often, alternating; the best time counts.
+constexpr int Runs = 5;
 
 void WriteFile(const fs::path& path, long rows) {
     std::ofstream out(path, std::ios::binary);
@@ -132,12 +134,12 @@ int main(int argc, char** argv) {
     const double mb = static_cast<double>(fs::file_size(path)) / 1e6;
     std::printf("file: %.1f MB\n", mb);
 
-    // Best of three each, by wall time and by CPU time (the machine may be shared).
+    // Best of five each, by wall time and by CPU time (the machine may be shared).
     TTimes loop{1e30, 1e30}, reader{1e30, 1e30};
     double sum = 0;
     long count = 0;
     TColumnTable table;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < Runs; ++run) {
         const TTimes l = PlainLoop(path.string(), sum, count);
         table.Clear();
         const TTimes r = Reader(path.string(), table);
@@ -147,7 +149,7 @@ int main(int argc, char** argv) {
     // Reading again into the same table reuses its columns' memory, as the plot setup does when
     // another file is chosen.
     TTimes again{1e30, 1e30};
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < Runs; ++run) {
         const TTimes r = Reader(path.string(), table);
         again = {std::min(again.Wall, r.Wall), std::min(again.Cpu, r.Cpu)};
     }
