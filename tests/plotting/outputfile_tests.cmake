@@ -1,1 +1,8 @@
-bramoli_test(outputfile_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_outputfile.cpp LIBS bramoli_plotcore)
+bramoli_test(outputfile_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_outputfile.cpp ${CMAKE_CURRENT_LIST_DIR}/test_scale.cpp
+  LIBS bramoli_plotcore)
+
+# Speed and memory of the reader on a generated 430 MB file; run by hand, not a test.
+add_executable(outputfile_bench ${CMAKE_CURRENT_LIST_DIR}/outputfile_bench.cpp)
+target_link_libraries(outputfile_bench PRIVATE bramoli_plotcore)
+bramoli_warnings(outputfile_bench)
