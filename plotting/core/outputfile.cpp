@@ -1,13 +1,15 @@
 #include "outputfile.h"
 
+#include "filereader.h"
 #include "lib1.h"
-#include "mappedfile.h"
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
+#include <memory>
 #include <sys/mman.h>
 
 namespace bramoli {
@@ -53,6 +55,22 @@ std::uint64_t CountLines(std::string_view bytes, std::size_t pos) {
         p = static_cast<const char*>(lf) + 1;
     }
     return lines;
+}
+
+/// Memory for a whole file's bytes (free with std::free), on large pages supplied at once where the
+/// system allows: fresh 4 KiB pages cost a fault each, which on a large file takes longer than the read.
+char* FileBuffer(std::size_t size) {
+    constexpr std::size_t Large = std::size_t{2} << 20;
+    const std::size_t capacity = std::max<std::size_t>(Large, (size + Large - 1) / Large * Large);
+    auto* p = static_cast<char*>(std::aligned_alloc(Large, capacity));
+#if defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
+    // Advice only: failing is fine.
+    if (p) {
+        ::madvise(p, capacity, MADV_HUGEPAGE);
+        ::madvise(p, capacity, MADV_POPULATE_WRITE);
+    }
+#endif
+    return p;
 }
 
 /// Asks for large pages under a column's reserved storage and has them supplied at once. Fresh memory
@@ -333,12 +351,43 @@ bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColum
 
 bool ReadOutputFile(const std::string& fileName, TColumnTable& table, std::string& error,
                     const TOutputReadOptions& options) {
-    TMappedFile file;
+    // Read with pread, never mapped: the engine may rewrite or truncate an output file while a plot is
+    // being set up, and a mapped page past the new end of the file would raise SIGBUS.
+    TFileReader file;
     if (!file.Open(fileName, error)) {
         table.Clear();
         return false;
     }
-    return ParseOutputFile(file.Bytes(), fileName, table, error, options);
+    const std::uint64_t size = file.SizeAtOpen();
+    if (size > options.MaxTableBytes) {
+        table.Clear();
+        error = fileName + " is too large (" + std::to_string(size) + " bytes)";
+        return false;
+    }
+    const std::unique_ptr<char, decltype(&std::free)> bytes(FileBuffer(static_cast<std::size_t>(size)), &std::free);
+    if (!bytes) {
+        table.Clear();
+        error = "Not enough memory to read " + fileName;
+        return false;
+    }
+    // At most the size the file had when it was opened; a file that shrank meanwhile gives fewer bytes.
+    constexpr std::size_t chunk = std::size_t{16} << 20;
+    std::size_t done = 0;
+    while (done < size) {
+        const std::size_t want = std::min<std::size_t>(chunk, static_cast<std::size_t>(size) - done);
+        const std::size_t got = file.ReadAt(done, bytes.get() + done, want);
+        done += got;
+        if (got < want) {
+            // Short because the file shrank is its new end; short on a file still this long is an error.
+            if (file.CurrentSize() >= size) {
+                table.Clear();
+                error = "Cannot read " + fileName;
+                return false;
+            }
+            break;
+        }
+    }
+    return ParseOutputFile(std::string_view(bytes.get(), done), fileName, table, error, options);
 }
 
 } // namespace bramoli

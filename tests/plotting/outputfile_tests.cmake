@@ -3,6 +3,8 @@ bramoli_test(outputfile_test
   LIBS bramoli_plotcore)
 
 # Speed and memory of the reader on a generated 430 MB file; run by hand, not a test.
-add_executable(outputfile_bench ${CMAKE_CURRENT_LIST_DIR}/outputfile_bench.cpp)
+# The plain loop it is measured against reads a memory-mapped copy of the file.
+add_executable(outputfile_bench ${CMAKE_CURRENT_LIST_DIR}/outputfile_bench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mappedfile.cpp ${CMAKE_CURRENT_LIST_DIR}/mappedfile.h)
 target_link_libraries(outputfile_bench PRIVATE bramoli_plotcore)
 bramoli_warnings(outputfile_bench)

@@ -1,10 +1,7 @@
-// The bytes of a whole regular file for one pass of parsing: memory-mapped read-only where the system
-// allows it, otherwise read into a buffer of the file's size. Plain C++ (POSIX).
-//
-// A mapping is only for a file read once from start to end, such as an output file parsed into
-// columns. A file that a window keeps showing goes through TFileReader instead (see filereader.h):
-// when another program truncates a mapped file, reading the pages past its new end raises SIGBUS, so a
-// file that may be rewritten while it is read is not safe here either.
+// The bytes of a whole regular file, memory-mapped read-only where the system allows it, otherwise read
+// into a buffer: the plain loop the output-file benchmark measures the reader against. The program
+// itself never maps a file: when another program truncates a mapped file, reading the pages past its
+// new end raises SIGBUS (see filereader.h).
 #pragma once
 
 #include <cstddef>
