@@ -56,7 +56,7 @@ struct TElementBoxes {
     std::optional<TBox> FileField; ///< file inputs
     std::optional<TBox> Picture;   ///< pictures, app-link pictures and images
     std::optional<TBox> Frame;     ///< groups and blocks: their own frame
-    std::optional<TBox> Button;    ///< the app button of a button specification
+    std::optional<TBox> Button;    ///< the app button the element's command asks for (APPLINK)
     std::vector<TBox> Items;       ///< blocks: one box per check box or radio button
     /// TAB2 was at its automatic value when the element was made (the right-alignment pass moves it).
     bool Automatic = false;

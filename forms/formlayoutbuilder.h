@@ -11,7 +11,7 @@
 namespace bramoli::layout {
 
 inline constexpr std::string_view Letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-/// The app button of a button specification is as large as the window's invisible model button.
+/// An element's app button (APPLINK in its command) is as large as the window's invisible model button.
 inline constexpr int ButtonSize = 25;
 /// A frame while nothing stands in it yet; a group still this high when it closes is empty.
 inline constexpr int FrameStartHeight = 24;
