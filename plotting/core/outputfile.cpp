@@ -7,8 +7,8 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sys/mman.h>
 
@@ -364,7 +364,8 @@ bool ReadOutputFile(const std::string& fileName, TColumnTable& table, std::strin
         error = fileName + " is too large (" + std::to_string(size) + " bytes)";
         return false;
     }
-    const std::unique_ptr<char, decltype(&std::free)> bytes(FileBuffer(static_cast<std::size_t>(size)), &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> bytes(FileBuffer(static_cast<std::size_t>(size)),
+                                                            &std::free);
     if (!bytes) {
         table.Clear();
         error = "Not enough memory to read " + fileName;

@@ -4,6 +4,7 @@
 #include "appfixture.h"
 #include "formcontrols.h"
 #include "formencoding.h"
+#include "pdftools.h"
 #include "printdlg.h"
 #include "printjob.h"
 #include "quivarform.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -484,10 +484,8 @@ TEST_F(FormDocs, printPrintsTheFormOnAFormPageAndTheSourceOnTheSourcePage) {
                 dialog->OKBtn->click();
         });
         w.ActionNamed("Print1")->trigger();
-        QProcess text;
-        text.start("pdftotext", {"-layout", pdf, "-"});
-        ASSERT_TRUE(text.waitForFinished(30000));
-        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        const QString printed = pdftest::PdfText(pdf);
+        ASSERT_FALSE(printed.isEmpty());
         // The source shows the describing command; the form its label, value and file name instead.
         EXPECT_EQ(printed.contains("*|Area|m^2|ft^2"), sourcePage) << printed.toStdString();
         EXPECT_EQ(printed.contains("in.dat") && !printed.contains("ASSIGN"), !sourcePage)

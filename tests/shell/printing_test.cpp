@@ -1,6 +1,7 @@
 // The print job and the print dialog, printing into PDF files that are read back with poppler's tools.
 #include "documentwindow.h"
 #include "editform.h"
+#include "pdftools.h"
 #include "printable.h"
 #include "printdlg.h"
 #include "printjob.h"
@@ -21,7 +22,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -33,22 +33,14 @@ using namespace bramoli;
 
 namespace {
 
-/// Runs a poppler tool and returns its output.
-QString Tool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 int PageCount(const QString& pdf) {
-    const auto match = QRegularExpression("Pages:\\s+(\\d+)").match(Tool("pdfinfo", {pdf}));
+    const auto match = QRegularExpression("Pages:\\s+(\\d+)").match(pdftest::PdfTool("pdfinfo", {pdf}));
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 QString PageText(const QString& pdf, int page) {
-    return Tool("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+    return pdftest::PdfTool("pdftotext",
+                            {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
 }
 
 /// A document window of the plot kind, the only kind kept on one page: it records where it was printed.
@@ -57,13 +49,16 @@ public:
     explicit RecordingPlot(double pageFraction) : TDocumentWindow(kindPlot), fraction(pageFraction) {
         setWindowTitle("Plot 1: RUN.PLT");
     }
-    int PrintHeight(const TPrintJob& job) const override { return static_cast<int>(job.PageHeight() * fraction); }
+    int PrintHeight(const TPrintJob& job) const override {
+        return static_cast<int>(job.PageHeight() * fraction);
+    }
     void PrintOn(TPrintJob& job) override {
         // What the user sees while the job runs.
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* progress = qobject_cast<TPrintProgress*>(w); progress && progress->isVisible())
                 ProgressShown = progress->windowTitle() + "|" + progress->ProgressL->text();
-        WaitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        WaitCursor =
+            QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         Page = job.PageNumber();
         Y = job.PrintY;
         job.Canvas()->drawRect(job.PrintLeft, job.PrintY, 100, PrintHeight(job));
@@ -226,8 +221,8 @@ TEST_F(PrintingTest, aViewWindowPrintsEveryLineOfItsFileWhereTheEditorPrintsThem
     QStringList pages[2];
     for (int which = 0; which < 2; ++which) {
         QString error;
-        ASSERT_TRUE(AppState().PrintJob.Run(ThePrinter(),
-                                 {which == 0 ? static_cast<TDocumentWindow*>(text.get()) : &view}, error))
+        ASSERT_TRUE(AppState().PrintJob.Run(
+            ThePrinter(), {which == 0 ? static_cast<TDocumentWindow*>(text.get()) : &view}, error))
             << error.toStdString();
         ASSERT_EQ(PageCount(pdf), 2);
         for (int page = 1; page <= 2; ++page) {
@@ -285,7 +280,8 @@ TEST_F(PrintingTest, aPrinterThatCannotStartIsReportedAndTheJobStateIsKept) {
     platform.Answer("print", true);
     QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
     ASSERT_EQ(platform.Messages().size(), 1);
-    EXPECT_TRUE(platform.Messages()[0].startsWith("Printing failed: ")) << platform.Messages()[0].toStdString();
+    EXPECT_TRUE(platform.Messages()[0].startsWith("Printing failed: "))
+        << platform.Messages()[0].toStdString();
     EXPECT_FALSE(AppState().PrintJob.Printing);
     EXPECT_EQ(AppState().PrintJob.PrintY, 1234);
 }
@@ -334,7 +330,8 @@ TEST(PrintDlgItems, itemTextsOfWindowCaptions) {
 void DropOn(QListWidget* list) {
     QMimeData mime;
     mime.setText("item");
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                          Qt::NoModifier);
     QCoreApplication::sendEvent(list->viewport(), &enter);
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -345,7 +342,8 @@ void DropOn(QListWidget* list) {
 class PrintDlgListsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* captions[] = {"/d/beta.DCK", "/d/RUN.LST", "/d/alpha.log", "/d/Delta.O01", "/d/CURRENT.DCK"};
+        const char* captions[] = {"/d/beta.DCK", "/d/RUN.LST", "/d/alpha.log", "/d/Delta.O01",
+                                  "/d/CURRENT.DCK"};
         for (const char* c : captions) {
             windows.push_back(std::make_unique<TDocumentWindow>(kindOutputView));
             windows.back()->setWindowTitle(c);
@@ -380,7 +378,8 @@ TEST_F(PrintDlgListsTest, opensWithTheCurrentWindowToPrintAndTheOthersSorted) {
     EXPECT_EQ(Texts(dialog.SrcList), (QStringList{"/alpha.log", "/beta.DCK", "/Delta.O01", "/RUN.LST"}));
     EXPECT_EQ(Texts(dialog.DstList), QStringList{"/CURRENT.DCK"});
     EXPECT_EQ(dialog.WindowsToPrint(), QList<TDocumentWindow*>{windows.back().get()});
-    for (QPushButton* b : {dialog.OKBtn, dialog.IncludeBtn, dialog.IncAllBtn, dialog.ExcludeBtn, dialog.ExAllBtn})
+    for (QPushButton* b :
+         {dialog.OKBtn, dialog.IncludeBtn, dialog.IncAllBtn, dialog.ExcludeBtn, dialog.ExAllBtn})
         EXPECT_TRUE(b->isEnabled());
 }
 

@@ -1,4 +1,5 @@
 #include "../formtestutil.h"
+#include "pdftools.h"
 
 #include "appstate.h"
 #include "fonts.h"
@@ -9,7 +10,6 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -17,18 +17,6 @@
 
 using namespace bramoli;
 using namespace formtest;
-
-namespace {
-
-QString Tool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-} // namespace
 
 TEST(QtTextMetrics, slotFontsAreSubstitutedAndMeasured) {
     InstallFontSubstitutes();
@@ -102,7 +90,7 @@ TEST(FormPrint, printsLabelsValuesAndCaptionsInOrderWithoutHiddenGroups) {
     EXPECT_GT(job.PrintY, start + 10 * job.PrintLineHeight);
     job.End();
 
-    const QString text = Tool("pdftotext", {"-layout", pdf, "-"});
+    const QString text = pdftest::PdfTool("pdftotext", {"-layout", pdf, "-"});
     const QStringList expected = {
         "Plant settings", "Collector area", "2.0",         "m2",      "Month",
         "February",       "Weather file",   "weather.dat", "Options", "Auxiliary heater",
@@ -118,6 +106,6 @@ TEST(FormPrint, printsLabelsValuesAndCaptionsInOrderWithoutHiddenGroups) {
     EXPECT_FALSE(text.contains("Secret power")) << text.toStdString();
     EXPECT_FALSE(text.contains("Heater group"));
     // The bitmap picture is drawn from its file.
-    EXPECT_TRUE(Tool("pdfimages", {"-list", pdf}).contains(QRegularExpression("\\s64\\s+48\\s")))
-        << Tool("pdfimages", {"-list", pdf}).toStdString();
+    EXPECT_TRUE(pdftest::PdfTool("pdfimages", {"-list", pdf}).contains(QRegularExpression("\\s64\\s+48\\s")))
+        << pdftest::PdfTool("pdfimages", {"-list", pdf}).toStdString();
 }

@@ -1,6 +1,7 @@
 // The form window on the offscreen platform: opened for editing as the main window does, with the
 // scripted platform answering its questions.
 #include "../formtestutil.h"
+#include "pdftools.h"
 
 #include "appstate.h"
 #include "compiling.h"
@@ -17,7 +18,6 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -752,13 +752,6 @@ TEST_F(QuivarFormTest, wheelScrollsSixtyPixelsPerNotchOnFormPagesOnly) {
     EXPECT_EQ(ControlsOf("Value 3").Field->text(), "1"); // the wheel did not reach the field
 }
 
-QString PdfText(const QString& pdf) {
-    QProcess process;
-    process.start("pdftotext", {"-layout", pdf, "-"});
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 TEST_F(QuivarFormTest, printsTheFormOnItsPagesAndTheSourceOnTheSourcePage) {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
@@ -772,7 +765,7 @@ TEST_F(QuivarFormTest, printsTheFormOnItsPagesAndTheSourceOnTheSourcePage) {
         EXPECT_TRUE(job.Begin(printer, error)) << error.toStdString();
         form->PrintOn(job);
         job.End();
-        return PdfText(pdf);
+        return pdftest::PdfText(pdf);
     };
     const QString source = print(QString::fromStdString(dir.File("source.pdf")));
     EXPECT_TRUE(source.contains("*|Collector area|m2|ft2|0|10.764|0|100.0|3")) << source.toStdString();
