@@ -571,51 +571,55 @@ void TPlotPainter::DrawTitles() {
     }
 }
 
-void TPlotPainter::DrawSymbol(int shape, int x, int y, const QColor& color) {
-    const int s = Scaled(3);
+void DrawPlotSymbol(QPainter& p, int shape, int x, int y, const QColor& color, double scale) {
+    const int s = RoundInt(3 * scale);
     if (shape == 15) {
-        P_.drawLine(x - s, y - s, x + s, y + s);
-        P_.drawLine(x + s, y - s, x - s, y + s);
+        p.drawLine(x - s, y - s, x + s, y + s);
+        p.drawLine(x + s, y - s, x - s, y + s);
         return;
     }
-    P_.setBrush(shape >= 8 ? color : QColor(Qt::white));
+    p.setBrush(shape >= 8 ? color : QColor(Qt::white));
     switch (shape <= 7 ? shape : shape - 7) {
     case 1:
-        P_.drawEllipse(QPoint(x, y), s, s);
+        p.drawEllipse(QPoint(x, y), s, s);
         break;
     case 2: {
         const QPoint pts[] = {{x - s, y - s}, {x + s, y - s}, {x + s, y + s}, {x - s, y + s}};
-        P_.drawPolygon(pts, 4, Qt::OddEvenFill);
+        p.drawPolygon(pts, 4, Qt::OddEvenFill);
         break;
     }
     case 3: {
         const QPoint pts[] = {{x, y - s}, {x - s, y + s}, {x + s, y + s}};
-        P_.drawPolygon(pts, 3, Qt::OddEvenFill);
+        p.drawPolygon(pts, 3, Qt::OddEvenFill);
         break;
     }
     case 4: {
         const QPoint pts[] = {{x - s, y + s}, {x + s, y - s}, {x + s, y + s}, {x - s, y - s}};
-        P_.drawPolygon(pts, 4, Qt::OddEvenFill);
+        p.drawPolygon(pts, 4, Qt::OddEvenFill);
         break;
     }
     case 5: {
         const QPoint pts[] = {{x, y + s}, {x - s, y - s}, {x + s, y - s}};
-        P_.drawPolygon(pts, 3, Qt::OddEvenFill);
+        p.drawPolygon(pts, 3, Qt::OddEvenFill);
         break;
     }
     case 6: {
         const QPoint pts[] = {{x - s, y - s}, {x + s, y + s}, {x - s, y + s}, {x + s, y - s}};
-        P_.drawPolygon(pts, 4, Qt::OddEvenFill);
+        p.drawPolygon(pts, 4, Qt::OddEvenFill);
         break;
     }
     case 7: {
         const QPoint pts[] = {{x, y + s}, {x - s, y}, {x, y - s}, {x + s, y}};
-        P_.drawPolygon(pts, 4, Qt::OddEvenFill);
+        p.drawPolygon(pts, 4, Qt::OddEvenFill);
         break;
     }
     default:
         break;
     }
+}
+
+void TPlotPainter::DrawSymbol(int shape, int x, int y, const QColor& color) {
+    DrawPlotSymbol(P_, shape, x, y, color, C_.Scale);
 }
 
 void TPlotPainter::DrawFrame() {

@@ -58,6 +58,10 @@ std::optional<int> LineStylePen(int style);
 /// The symbol shape 1..15 of a symbol index (above 15 counts from 1 again); 0 for none.
 int SymbolShape(int symbol);
 
+/// Draws the symbol shape 1..15 (see SymbolShape) centred on (x, y) with half-size round(3 x scale), in
+/// the painter's present pen; open shapes are filled white, shapes 8..14 with the colour.
+void DrawPlotSymbol(QPainter& p, int shape, int x, int y, const QColor& color, double scale);
+
 /// A tick of an axis: its value and whether it gets a label.
 struct TAxisTick {
     Real Value = 0;

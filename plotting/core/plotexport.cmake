@@ -1,0 +1,1 @@
+# The CSV export of plotted data: list(APPEND BRAMOLI_PLOT_EXPORT_SOURCES ...)

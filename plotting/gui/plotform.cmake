@@ -1,0 +1,1 @@
+# The plot window: list(APPEND BRAMOLI_PLOT_GUI_SOURCES ...)
