@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -376,4 +377,26 @@ TEST_F(OutputFileOnDisk, unreadableFiles_areReportedByName) {
         EXPECT_FALSE(ReadOutputFile(c.path, t, error));
         EXPECT_EQ(error, c.message);
     }
+}
+
+// A read error on a file that kept its size is an error, not an early end of the file. The failing
+// read comes from libfiu: the test runs itself again under fiu-run with every pread failing with EIO.
+TEST_F(OutputFileOnDisk, aReadErrorIsReported_notTakenForTheEndOfTheFile) {
+    if (const char* child = std::getenv("BRAMOLI_PREAD_FAILS")) {
+        TColumnTable t;
+        std::string error;
+        EXPECT_FALSE(ReadOutputFile(child, t, error));
+        EXPECT_EQ(error, std::string("Cannot read ") + child);
+        EXPECT_EQ(t.RowCount, 0);
+        return;
+    }
+    if (std::system("command -v fiu-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "fiu-run (fiu-utils) is not installed";
+    const std::string path = Write("RUN.O1", "TIME V\n0 1\n1 2\n");
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string command =
+        "BRAMOLI_PREAD_FAILS='" + path + "' ASAN_OPTIONS=verify_asan_link_order=0 fiu-run -x -c " +
+        "'enable name=posix/io/rw/pread,failinfo=5' '" + self +
+        "' --gtest_filter=OutputFileOnDisk.aReadErrorIsReported_notTakenForTheEndOfTheFile > /dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "the read under fiu-run did not report the error";
 }
