@@ -100,6 +100,144 @@ std::string MegaBytes(std::uint64_t bytes) {
     return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB";
 }
 
+/// The bytes being parsed: [P, End) of the present buffer, and whether more can follow.
+struct TWindow {
+    const char* P = nullptr;
+    const char* End = nullptr;
+    bool AtEnd = false;
+};
+
+/// Where the bytes come from: all of them at once (memory) or a chunk at a time (a file).
+class TByteSource {
+public:
+    virtual ~TByteSource() = default;
+    /// Keeps the bytes [w.P, w.End) and appends the next ones after them; the window moves into the
+    /// buffer. Sets w.AtEnd when nothing more follows.
+    virtual void Fill(TWindow& w) = 0;
+    /// The offset of a byte of the present buffer in the whole input.
+    virtual std::uint64_t Offset(const char* p) const = 0;
+    /// The size of the input (of the file when it was opened).
+    virtual std::uint64_t Size() const = 0;
+    /// The last byte of the input seen so far ('\n' before any).
+    char LastByte() const { return last_; }
+    /// A message when reading failed (the window then ended early).
+    const std::string& Error() const { return error_; }
+
+protected:
+    char last_ = '\n';
+    std::string error_;
+};
+
+class TMemorySource final : public TByteSource {
+public:
+    explicit TMemorySource(std::string_view bytes) : bytes_(bytes) {
+        if (!bytes.empty())
+            last_ = bytes.back();
+    }
+    TWindow Start() const { return {bytes_.data(), bytes_.data() + bytes_.size(), true}; }
+    void Fill(TWindow& w) override { w.AtEnd = true; }
+    std::uint64_t Offset(const char* p) const override { return static_cast<std::uint64_t>(p - bytes_.data()); }
+    std::uint64_t Size() const override { return bytes_.size(); }
+
+private:
+    std::string_view bytes_;
+};
+
+/// Reads a file with pread in chunks through one buffer, reused from chunk to chunk: no memory the size
+/// of the file, and a file that shrinks meanwhile simply ends early.
+class TFileSource final : public TByteSource {
+public:
+    TFileSource(const TFileReader& file, std::string fileName, std::size_t chunk)
+        : file_(file), name_(std::move(fileName)), chunk_(std::max<std::size_t>(1, chunk)) {}
+
+    bool Allocate() {
+        buffer_.reset(FileBuffer(chunk_));
+        capacity_ = chunk_;
+        return buffer_ != nullptr;
+    }
+
+    TWindow Start() {
+        TWindow w{buffer_.get(), buffer_.get(), false};
+        Fill(w);
+        return w;
+    }
+
+    void Fill(TWindow& w) override {
+        if (w.AtEnd)
+            return;
+        char* const buf = buffer_.get();
+        const auto keep = static_cast<std::size_t>(w.End - w.P);
+        if (keep + chunk_ / 2 >= capacity_) {
+            // A run of bytes longer than the buffer (a huge header line): the buffer grows.
+            std::unique_ptr<char, decltype(&std::free)> bigger(FileBuffer(capacity_ * 2), &std::free);
+            if (!bigger) {
+                error_ = "Not enough memory to read " + name_;
+                w.AtEnd = true;
+                return;
+            }
+            std::memcpy(bigger.get(), w.P, keep);
+            buffer_ = std::move(bigger);
+            capacity_ *= 2;
+        } else if (keep > 0 && w.P != buf) {
+            std::memmove(buf, w.P, keep);
+        }
+        char* const b = buffer_.get();
+        bufferOffset_ = next_ - keep;
+        const std::size_t want = static_cast<std::size_t>(
+            std::min<std::uint64_t>(capacity_ - keep, file_.SizeAtOpen() - next_));
+        const std::size_t got = want > 0 ? file_.ReadAt(next_, b + keep, want) : 0;
+        next_ += got;
+        if (got > 0)
+            last_ = b[keep + got - 1];
+        if (got < want) {
+            // Short because the file shrank is its new end; short on a file still this long is an error.
+            if (file_.CurrentSize() >= file_.SizeAtOpen())
+                error_ = "Cannot read " + name_;
+            w.AtEnd = true;
+        } else if (next_ >= file_.SizeAtOpen()) {
+            w.AtEnd = true;
+        }
+        w.P = b;
+        w.End = b + keep + got;
+    }
+
+    std::uint64_t Offset(const char* p) const override {
+        return bufferOffset_ + static_cast<std::uint64_t>(p - buffer_.get());
+    }
+    std::uint64_t Size() const override { return file_.SizeAtOpen(); }
+
+private:
+    const TFileReader& file_;
+    std::string name_;
+    std::size_t chunk_; ///< bytes read at a time
+    std::unique_ptr<char, decltype(&std::free)> buffer_{nullptr, &std::free};
+    std::size_t capacity_ = 0;
+    std::uint64_t next_ = 0;         ///< file offset of the next byte to read
+    std::uint64_t bufferOffset_ = 0; ///< file offset of the buffer's first byte
+};
+
+/// Makes at least n bytes available from w.P, or all that remain.
+void Need(TByteSource& source, TWindow& w, std::size_t n) {
+    while (!w.AtEnd && static_cast<std::size_t>(w.End - w.P) < n)
+        source.Fill(w);
+}
+
+/// Line ends from w.P to the end of the input, and whether the input ends without one.
+std::uint64_t CountRestLines(TByteSource& source, TWindow& w) {
+    std::uint64_t lines = 0;
+    for (;;) {
+        lines += static_cast<std::uint64_t>(std::count(w.P, w.End, '\n'));
+        w.P = w.End;
+        if (w.AtEnd)
+            break;
+        source.Fill(w);
+    }
+    return lines;
+}
+
+bool ParseColumns(TByteSource& source, TWindow w, const std::string& fileName, TColumnTable& table,
+                  std::string& error, const TOutputReadOptions& options);
+
 } // namespace
 
 void TColumnTable::Clear() {
@@ -147,27 +285,78 @@ bool ParseValueToken(std::string_view token, double& value) {
 
 bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColumnTable& table,
                      std::string& error, const TOutputReadOptions& options) {
+    TMemorySource source(bytes);
+    return ParseColumns(source, source.Start(), fileName, table, error, options);
+}
+
+bool ReadOutputFile(const std::string& fileName, TColumnTable& table, std::string& error,
+                    const TOutputReadOptions& options) {
+    // Read with pread, never mapped: the engine may rewrite or truncate an output file while a plot is
+    // being set up, and a mapped page past the new end of the file would raise SIGBUS.
+    TFileReader file;
+    if (!file.Open(fileName, error)) {
+        table.Clear();
+        return false;
+    }
+    const std::uint64_t size = file.SizeAtOpen();
+    if (size > options.MaxTableBytes) {
+        table.Clear();
+        error = fileName + " is too large (" + std::to_string(size) + " bytes)";
+        return false;
+    }
+    TFileSource source(file, fileName, options.ReadChunkBytes);
+    if (!source.Allocate()) {
+        table.Clear();
+        error = "Not enough memory to read " + fileName;
+        return false;
+    }
+    const bool ok = ParseColumns(source, source.Start(), fileName, table, error, options);
+    if (!source.Error().empty()) {
+        table.Clear();
+        error = source.Error();
+        return false;
+    }
+    return ok;
+}
+
+namespace {
+
+bool ParseColumns(TByteSource& source, TWindow w, const std::string& fileName, TColumnTable& table,
+                  std::string& error, const TOutputReadOptions& options) {
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
     std::vector<std::vector<double>> spare = std::move(table.Values);
     table.Clear();
-    if (bytes.empty()) {
-        error = fileName + " is empty";
+    // The header and the sample of rows are taken from the first bytes.
+    const std::size_t sampleBytes = std::min(SampleBytes, options.ReadChunkBytes);
+    Need(source, w, 1);
+    if (w.P == w.End) {
+        error = w.AtEnd && source.Error().empty() ? fileName + " is empty" : source.Error();
         return false;
     }
 
-    // The header: an optional names line and, after it, an optional units line.
+    // The header: an optional names line and, after it, an optional units line. A header line longer
+    // than the first bytes makes the window grow until it holds the line.
+    const auto headerLine = [&](std::size_t pos, std::size_t& next) {
+        for (;;) {
+            const std::string_view bytes(w.P, static_cast<std::size_t>(w.End - w.P));
+            if (bytes.find('\n', pos) != std::string_view::npos || w.AtEnd)
+                return LineAt(bytes, pos, next);
+            source.Fill(w);
+        }
+    };
     std::size_t next = 0;
-    const std::string_view line1 = LineAt(bytes, 0, next);
-    std::size_t dataStart = 0;
+    const std::string line1(headerLine(0, next));
+    std::size_t dataStart = 0; // from w.P
     std::vector<std::string> names;
     std::vector<std::string> units;
     if (IsNamesLine(line1)) {
         table.HasNames = true;
         names = SplitHeaderTokens(line1);
         dataStart = next;
-        if (dataStart < bytes.size()) {
-            const std::string_view line2 = LineAt(bytes, dataStart, next);
+        Need(source, w, dataStart + 1);
+        if (w.P + dataStart < w.End) {
+            const std::string line2(headerLine(dataStart, next));
             const bool numeric = !line2.empty() && std::strchr("0123456789.+-", line2[0]) && line2[0] != '\0';
             if (!numeric) {
                 table.HasUnits = true;
@@ -186,12 +375,16 @@ bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColum
     }
     const std::size_t columns = names.size();
     units.resize(columns);
+    const auto headerLineEnds = static_cast<std::uint64_t>(std::count(w.P, w.P + dataStart, '\n'));
+    Need(source, w, dataStart + sampleBytes);
+    w.P += dataStart;
+    const std::uint64_t dataOffset = source.Offset(w.P);
 
     // Every line after the header is a row, and there is at least one. Rows are counted while they are
     // read; the columns are reserved for the rows that the first megabyte promises for the whole file
     // (a small file is counted exactly), and grow by an eighth when that was too few. The row count
     // comes from the file's own size, and MaxTableBytes bounds what is allocated.
-    const std::size_t dataBytes = bytes.size() - dataStart;
+    const std::uint64_t dataBytes = source.Size() - dataOffset;
     const std::uint64_t maxRows =
         std::min<std::uint64_t>(INT32_MAX, options.MaxTableBytes / (columns * sizeof(double)));
     const auto tooLarge = [&](std::uint64_t lines) {
@@ -202,11 +395,12 @@ bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColum
         table.Clear();
         return false;
     };
-    const std::size_t sample = std::min<std::size_t>(dataBytes, SampleBytes);
-    std::uint64_t expected =
-        std::max<std::uint64_t>(1, CountLines(bytes.substr(0, dataStart + sample), dataStart));
+    const std::size_t sample = std::min<std::size_t>(
+        {static_cast<std::size_t>(std::min<std::uint64_t>(dataBytes, sampleBytes)), static_cast<std::size_t>(w.End - w.P)});
+    std::uint64_t expected = std::max<std::uint64_t>(1, CountLines(std::string_view(w.P, sample), 0));
     if (sample < dataBytes)
-        expected = expected * dataBytes / sample + expected * dataBytes / sample / 20 + 64;
+        expected = expected * dataBytes / std::max<std::size_t>(1, sample) +
+                   expected * dataBytes / std::max<std::size_t>(1, sample) / 20 + 64;
     else if (expected > maxRows)
         return tooLarge(expected);
     const auto reserved = static_cast<std::size_t>(std::min(expected, maxRows));
@@ -227,9 +421,7 @@ bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColum
         }
     }
 
-    const char* p = bytes.data() + dataStart;
-    const char* const end = bytes.data() + bytes.size();
-    std::uint64_t nextCheck = dataStart + options.ProgressStepBytes; // an offset into the bytes
+    std::uint64_t nextCheck = dataOffset + options.ProgressStepBytes; // an offset into the input
     bool progressShown = false;
     std::uint64_t lineEnds = 0;
     const auto fail = [&](std::string message) {
@@ -259,18 +451,34 @@ bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColum
         filled = 0;
         return true;
     };
+    const auto tooManyRows = [&]() { return tooLarge(lineEnds + CountRestLines(source, w) + (source.LastByte() != '\n')); };
 
-    while (p < end) {
+    const char*& p = w.P;
+    const char*& end = w.End;
+    for (;;) {
+        if (p == end) {
+            if (w.AtEnd)
+                break;
+            source.Fill(w);
+            continue;
+        }
         double* const row = block.data() + filled;
         for (std::size_t c = 0; c < columns; ++c) {
-            while (p < end && IsBlank(*p))
-                lineEnds += *p++ == '\n';
+            for (;;) {
+                while (p < end && IsBlank(*p))
+                    lineEnds += *p++ == '\n';
+                if (p < end || w.AtEnd)
+                    break;
+                source.Fill(w);
+            }
             if (p == end) {
                 // Values at the end of the file read as 0.
                 for (; c < columns; ++c)
                     row[c * BlockRows] = 0;
                 break;
             }
+            if (static_cast<std::size_t>(end - p) <= MaxValueTokenLength)
+                Need(source, w, MaxValueTokenLength + 1);
             const char* const limit =
                 p + std::min<std::size_t>(MaxValueTokenLength, static_cast<std::size_t>(end - p));
             double v = 0;
@@ -285,8 +493,7 @@ bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColum
                     ++e;
                 const std::string_view token(p, static_cast<std::size_t>(e - p));
                 if (!ParseValueToken(token, v)) {
-                    const std::uint64_t line =
-                        1 + static_cast<std::uint64_t>(std::count(bytes.data(), p, '\n'));
+                    const std::uint64_t line = 1 + headerLineEnds + lineEnds;
                     return fail(fileName + ": line " + std::to_string(line) + " holds \"" +
                                 std::string(token) + "\" where a number is expected");
                 }
@@ -295,31 +502,39 @@ bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColum
             row[c * BlockRows] = v;
         }
         if (++filled == BlockRows && !flush())
-            return tooLarge(CountLines(bytes, dataStart));
+            return tooManyRows();
         // The rest of the row's last line is skipped.
-        if (p < end) {
-            const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-            p = lf ? static_cast<const char*>(lf) + 1 : end;
-            lineEnds += lf != nullptr;
+        for (;;) {
+            const void* lf = p < end ? std::memchr(p, '\n', static_cast<std::size_t>(end - p)) : nullptr;
+            if (lf) {
+                p = static_cast<const char*>(lf) + 1;
+                ++lineEnds;
+                break;
+            }
+            p = end;
+            if (w.AtEnd)
+                break;
+            source.Fill(w);
         }
-        const auto done = static_cast<std::uint64_t>(p - bytes.data());
+        const std::uint64_t done = source.Offset(p);
         if (done >= nextCheck && options.Progress) {
             nextCheck = done + options.ProgressStepBytes;
             const std::chrono::duration<double> spent = Clock::now() - started;
             if (spent.count() >= options.ProgressDelaySeconds) {
                 progressShown = true;
-                if (!options.Progress(done, bytes.size()))
+                if (!options.Progress(done, source.Size()))
                     return fail("Reading " + fileName + " was stopped");
             }
         }
     }
     if (!flush())
-        return tooLarge(CountLines(bytes, dataStart));
+        return tooManyRows();
+    const std::uint64_t total = source.Offset(end);
     if (progressShown)
-        options.Progress(bytes.size(), bytes.size());
+        options.Progress(total, total);
 
     // A last line without a line end counts too.
-    const std::uint64_t lines = lineEnds + (dataBytes > 0 && bytes.back() != '\n' ? 1 : 0);
+    const std::uint64_t lines = lineEnds + (total > dataOffset && source.LastByte() != '\n' ? 1 : 0);
     const auto rows = static_cast<std::size_t>(std::max<std::uint64_t>(1, lines));
     if (rows > maxRows)
         return tooLarge(rows);
@@ -349,46 +564,6 @@ bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColum
     return true;
 }
 
-bool ReadOutputFile(const std::string& fileName, TColumnTable& table, std::string& error,
-                    const TOutputReadOptions& options) {
-    // Read with pread, never mapped: the engine may rewrite or truncate an output file while a plot is
-    // being set up, and a mapped page past the new end of the file would raise SIGBUS.
-    TFileReader file;
-    if (!file.Open(fileName, error)) {
-        table.Clear();
-        return false;
-    }
-    const std::uint64_t size = file.SizeAtOpen();
-    if (size > options.MaxTableBytes) {
-        table.Clear();
-        error = fileName + " is too large (" + std::to_string(size) + " bytes)";
-        return false;
-    }
-    const std::unique_ptr<char, decltype(&std::free)> bytes(FileBuffer(static_cast<std::size_t>(size)),
-                                                            &std::free);
-    if (!bytes) {
-        table.Clear();
-        error = "Not enough memory to read " + fileName;
-        return false;
-    }
-    // At most the size the file had when it was opened; a file that shrank meanwhile gives fewer bytes.
-    constexpr std::size_t chunk = std::size_t{16} << 20;
-    std::size_t done = 0;
-    while (done < size) {
-        const std::size_t want = std::min<std::size_t>(chunk, static_cast<std::size_t>(size) - done);
-        const std::size_t got = file.ReadAt(done, bytes.get() + done, want);
-        done += got;
-        if (got < want) {
-            // Short because the file shrank is its new end; short on a file still this long is an error.
-            if (file.CurrentSize() >= size) {
-                table.Clear();
-                error = "Cannot read " + fileName;
-                return false;
-            }
-            break;
-        }
-    }
-    return ParseOutputFile(std::string_view(bytes.get(), done), fileName, table, error, options);
-}
+} // namespace
 
 } // namespace bramoli

@@ -43,6 +43,8 @@ struct TOutputReadOptions {
     std::uint64_t ProgressStepBytes = std::uint64_t{4} << 20;
     /// A file whose columns would need more memory than this is refused before anything is allocated.
     std::uint64_t MaxTableBytes = std::uint64_t{8} << 30;
+    /// A file is read this many bytes at a time through one reused buffer (at least 1).
+    std::size_t ReadChunkBytes = std::size_t{4} << 20;
 };
 
 /// Splits a header line at blanks, commas and tabs: the line is cut to 255 characters, empty tokens
@@ -59,7 +61,8 @@ bool IsNamesLine(std::string_view line);
 bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColumnTable& table,
                      std::string& error, const TOutputReadOptions& options = {});
 
-/// Reads an output file from disk (memory-mapped where possible); false with a message naming the file.
+/// Reads an output file from disk, a chunk at a time; false with a message naming the file. A file that
+/// shrinks during the read ends where it ends.
 bool ReadOutputFile(const std::string& fileName, TColumnTable& table, std::string& error,
                     const TOutputReadOptions& options = {});
 

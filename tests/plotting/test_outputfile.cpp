@@ -400,3 +400,35 @@ TEST_F(OutputFileOnDisk, aReadErrorIsReported_notTakenForTheEndOfTheFile) {
         "' --gtest_filter=OutputFileOnDisk.aReadErrorIsReported_notTakenForTheEndOfTheFile > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << "the read under fiu-run did not report the error";
 }
+
+// A file is read a chunk at a time; whatever the chunk size, and wherever a chunk ends (inside a token,
+// a line end, a run of blanks, a header line), the table is the one read from the whole file at once.
+TEST_F(OutputFileOnDisk, readInChunksOfAnySize_givesTheTableOfTheWholeFile) {
+    const std::string longToken = "1" + std::string(70, '0');
+    const std::vector<std::string> texts = {
+        "TIME V\r\ns m/s\r\n0 1.5\r\n0.5 -2.5\r\n1 4\r\n",
+        "T A B\n1 2\n3 9 9\n4 5 6 7\n8",
+        "1 2 3\n\n\n   \t 4 5\n" + longToken + " 6 7\n" + std::string(300, ' ') + "8 9 1e300\n",
+        " " + std::string(400, 'N') + " B\n-1 2\n",
+        "X Y\nm s\n1 2\n\n3 4 x\n5 q\n",
+        "X Y\n",
+    };
+    for (const std::string& text : texts) {
+        const std::string path = Write("CHUNK.O1", text);
+        TColumnTable whole;
+        std::string wholeError;
+        const bool wholeOk = ParseOutputFile(text, path, whole, wholeError);
+        for (const std::size_t chunk : {1, 2, 3, 7, 64, 65, 66, 100, 4096}) {
+            TOutputReadOptions options;
+            options.ReadChunkBytes = chunk;
+            TColumnTable t;
+            std::string error;
+            EXPECT_EQ(ReadOutputFile(path, t, error, options), wholeOk) << text << " chunk " << chunk;
+            EXPECT_EQ(error, wholeError) << "chunk " << chunk;
+            EXPECT_EQ(t.Names, whole.Names) << "chunk " << chunk;
+            EXPECT_EQ(t.Units, whole.Units) << "chunk " << chunk;
+            EXPECT_EQ(t.RowCount, whole.RowCount) << "chunk " << chunk;
+            EXPECT_EQ(t.Values, whole.Values) << text << " chunk " << chunk;
+        }
+    }
+}
