@@ -57,10 +57,12 @@ std::uint64_t CountLines(std::string_view bytes, std::size_t pos) {
     return lines;
 }
 
-/// Memory for a whole file's bytes (free with std::free), on large pages supplied at once where the
+/// Memory for a buffer of bytes (free with std::free); a large one on large pages supplied at once where the
 /// system allows: fresh 4 KiB pages cost a fault each, which on a large file takes longer than the read.
 char* FileBuffer(std::size_t size) {
     constexpr std::size_t Large = std::size_t{2} << 20;
+    if (size < Large)
+        return static_cast<char*>(std::malloc(std::max<std::size_t>(1, size)));
     const std::size_t capacity = std::max<std::size_t>(Large, (size + Large - 1) / Large * Large);
     auto* p = static_cast<char*>(std::aligned_alloc(Large, capacity));
 #if defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
