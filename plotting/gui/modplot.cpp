@@ -237,47 +237,46 @@ void TModPlot::PlotLineBoxClick() {
 
 namespace {
 
-/// Reads one limit. An untouched limit keeps its stored value, which its text may show rounded; a
-/// typed one is read with ReadNumericEdit. Rule 1 asks for a value above `above`; a logarithmic axis
-/// refuses values of 0 or less like a failed rule.
-std::optional<Real> ReadLimit(QLineEdit* edit, const QString& shown, Real stored, int rule, Real above,
-                              bool logarithmic) {
+/// Reads one limit into `value` and says whether it was accepted. An untouched limit keeps its stored
+/// value, which its text may show rounded; a typed one is read with ReadNumericEdit. With `above` the
+/// limit must be greater than it; on a logarithmic axis values of 0 or less are refused like a failed
+/// rule.
+bool ReadLimit(QLineEdit* edit, const QString& shown, Real& value, const Real* above, bool logarithmic) {
     bool ok = true;
-    Real value = stored;
+    Real read = value;
     if (edit->text() == shown) {
-        if (rule == 1 && !(value > above))
+        if (above && !(read > *above))
             RejectNumericEntry(edit, ok);
     } else {
-        value = ReadNumericEdit(edit, above, 0, rule, ok);
+        read = ReadNumericEdit(edit, above ? *above : 0, 0, above ? 1 : 0, ok);
     }
-    if (ok && logarithmic && value <= 0)
+    if (ok && logarithmic && read <= 0)
         RejectNumericEntry(edit, ok);
-    return ok ? std::optional<Real>(value) : std::nullopt;
+    if (ok)
+        value = read;
+    return ok;
 }
 
 } // namespace
 
 QLineEdit* TModPlot::ReadLimits() {
     TPlotRecord& r = plot_.Record;
-    const bool logX = LogX->isChecked();
-    const bool logY = LogY->isChecked();
-    // In this order, each stored as soon as it is accepted; the first failure stops the reading.
-    const auto minX = ReadLimit(MinXV, shownMinX_, r.XMin, 0, 0, logX);
-    if (!minX)
-        return MinXV;
-    r.XMin = *minX;
-    const auto maxX = ReadLimit(MaxXV, shownMaxX_, r.XMax, 1, r.XMin, logX);
-    if (!maxX)
-        return MaxXV;
-    r.XMax = *maxX;
-    const auto minY = ReadLimit(MinYV, shownMinY_, r.YMin, 0, 0, logY);
-    if (!minY)
-        return MinYV;
-    r.YMin = *minY;
-    const auto maxY = ReadLimit(MaxYV, shownMaxY_, r.YMax, 1, r.YMin, logY);
-    if (!maxY)
-        return MaxYV;
-    r.YMax = *maxY;
+    struct Limit {
+        QLineEdit* Edit;
+        const QString& Shown;
+        Real& Value;
+        const Real* Above;
+        bool Log;
+    };
+    // In this order, each stored as soon as it is accepted (a maximum is checked against the minimum
+    // just stored); the first failure stops the reading.
+    const Limit limits[] = {{MinXV, shownMinX_, r.XMin, nullptr, LogX->isChecked()},
+                            {MaxXV, shownMaxX_, r.XMax, &r.XMin, LogX->isChecked()},
+                            {MinYV, shownMinY_, r.YMin, nullptr, LogY->isChecked()},
+                            {MaxYV, shownMaxY_, r.YMax, &r.YMin, LogY->isChecked()}};
+    for (const Limit& limit : limits)
+        if (!ReadLimit(limit.Edit, limit.Shown, limit.Value, limit.Above, limit.Log))
+            return limit.Edit;
     return nullptr;
 }
 

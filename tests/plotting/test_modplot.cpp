@@ -192,6 +192,9 @@ TEST_F(ModPlotTest, lineList_cutsYvsTo25AndTheWholeTo45) {
 }
 
 TEST_F(ModPlotTest, okWithoutChanges_keepsEveryByteOfThePlot) {
+    // A line of a single row: the To Row rule alone would move its To to the file's last row.
+    doc.Record.Lines[2] = Line(3, "Gamma", 3, 7, 7, 20);
+    doc.Record.Lines[2].RowRangeEditable = 1;
     const std::string before = Bytes(doc);
     for (int k : {3, 1}) {
         SCOPED_TRACE(k);
@@ -317,6 +320,9 @@ TEST_F(ModPlotTest, ok_refusesEntriesInReadingOrder) {
         EXPECT_EQ(refused->selectedText(), refused->text());
         if (c.Messages) {
             EXPECT_EQ(r.XTicks, 4);
+            EXPECT_TRUE(platform.Messages().first().startsWith(
+                QStringLiteral("'%1' is not a valid whole number").arg(QString::fromLatin1(c.TicksX))))
+                << platform.Messages().first().toStdString();
         }
     }
 }
