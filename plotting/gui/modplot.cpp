@@ -3,6 +3,7 @@
 #include "lib1.h"
 #include "numericedit.h"
 #include "platform.h"
+#include "plotpainter.h"
 #include "stylepicker.h"
 #include "textfile.h"
 
@@ -213,18 +214,28 @@ void TModPlot::FormActivate() {
 }
 
 void TModPlot::SetPlotLineInfo() {
-    if (currentLine_ < 1 || currentLine_ > static_cast<int>(plot_.Record.Lines.size()))
-        return;
-    const TPlotLine& line = plot_.Record.Lines[static_cast<std::size_t>(currentLine_ - 1)];
-    SpinLine->SetIndex(line.Style);
-    SpinSymbol->SetIndex(line.Symbol);
-    SpinColor->SetIndex(line.Color);
-    SmoothingBox->setChecked(line.Smoothing);
-    const bool editable = line.RowRangeEditable != 0;
-    shownFrom_ = QString::number(line.FromRow);
-    shownTo_ = QString::number(line.ToRow);
-    FromRowV->setText(shownFrom_);
-    ToRowV->setText(shownTo_);
+    // A plot without lines (from a damaged file) has no line to show.
+    const auto& lines = plot_.Record.Lines;
+    const TPlotLine* line = currentLine_ >= 1 && currentLine_ <= static_cast<int>(lines.size())
+                                ? &lines[static_cast<std::size_t>(currentLine_ - 1)]
+                                : nullptr;
+    if (line) {
+        // The pickers show what is drawn: symbols above 15 count from 1 again, unknown colours are
+        // black and unknown styles draw no line. OK keeps the stored index while a picker still
+        // shows what it was given.
+        shownStyle_ = line->Style >= 0 && line->Style < SpinLine->Count() ? line->Style : PlotStyleNone;
+        shownSymbol_ = SymbolShape(line->Symbol);
+        shownColor_ = line->Color >= 0 && line->Color < SpinColor->Count() ? line->Color : 0;
+        SpinLine->SetIndex(shownStyle_);
+        SpinSymbol->SetIndex(shownSymbol_);
+        SpinColor->SetIndex(shownColor_);
+        SmoothingBox->setChecked(line->Smoothing);
+        shownFrom_ = QString::number(line->FromRow);
+        shownTo_ = QString::number(line->ToRow);
+        FromRowV->setText(shownFrom_);
+        ToRowV->setText(shownTo_);
+    }
+    const bool editable = line && line->RowRangeEditable != 0;
     for (QWidget* w : {static_cast<QWidget*>(FromRowLabel), static_cast<QWidget*>(FromRowV),
                        static_cast<QWidget*>(ToRowLabel), static_cast<QWidget*>(ToRowV)})
         w->setVisible(editable);
@@ -353,9 +364,12 @@ void TModPlot::OKBtnClick() {
         TPlotLine& line = r.Lines[static_cast<std::size_t>(currentLine_ - 1)];
         if (line.RowRangeEditable != 0)
             badRows = StoreRowRange(line);
-        line.Style = SpinLine->Index();
-        line.Symbol = SpinSymbol->Index();
-        line.Color = SpinColor->Index();
+        if (SpinLine->Index() != shownStyle_)
+            line.Style = SpinLine->Index();
+        if (SpinSymbol->Index() != shownSymbol_)
+            line.Symbol = SpinSymbol->Index();
+        if (SpinColor->Index() != shownColor_)
+            line.Color = SpinColor->Index();
         line.Smoothing = SmoothingBox->isChecked();
     }
 

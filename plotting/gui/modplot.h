@@ -94,7 +94,8 @@ private:
     bool lineDeleted_ = false;
     /// The limit texts as FormActivate wrote them: an untouched limit keeps its exact stored value.
     QString shownMinX_, shownMaxX_, shownMinY_, shownMaxY_;
-    /// The row range texts SetPlotLineInfo wrote.
+    /// The picker indexes and row range texts SetPlotLineInfo showed for the current line.
+    int shownStyle_ = 0, shownSymbol_ = 0, shownColor_ = 0;
     QString shownFrom_, shownTo_;
 };
 

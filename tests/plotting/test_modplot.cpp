@@ -195,12 +195,22 @@ TEST_F(ModPlotTest, okWithoutChanges_keepsEveryByteOfThePlot) {
     // A line of a single row: the To Row rule alone would move its To to the file's last row.
     doc.Record.Lines[2] = Line(3, "Gamma", 3, 7, 7, 20);
     doc.Record.Lines[2].RowRangeEditable = 1;
+    // Indexes past the pickers' choices, as the plot setup numbers them for later lines.
+    doc.Record.Lines[0].Symbol = 17;
+    doc.Record.Lines[0].Color = 18;
+    doc.Record.Lines[0].Style = 5;
     const std::string before = Bytes(doc);
     for (int k : {3, 1}) {
         SCOPED_TRACE(k);
         TModPlot dlg(doc, nullptr);
         dlg.show();
         ChooseLine(dlg, k);
+        if (k == 1) {
+            // The pickers show what is drawn: symbol 17 is shape 2, colour 18 black, style 5 no line.
+            EXPECT_EQ(dlg.SpinSymbol->Index(), 2);
+            EXPECT_EQ(dlg.SpinColor->Index(), 0);
+            EXPECT_EQ(dlg.SpinLine->Index(), 0);
+        }
         QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
         EXPECT_FALSE(dlg.isVisible());
@@ -279,7 +289,7 @@ TEST_F(ModPlotTest, ok_refusesEntriesInReadingOrder) {
         {"max X not above min X", "5", "5", false, "2", "90", "4", "MaxXV", 5, 20, 1, 1000, 0},
         {"min Y empty", "5", "9", false, "", "90", "4", "MinYV", 5, 9, 1, 1000, 0},
         {"min Y 0 on log Y", "5", "9", false, "0", "90", "4", "MinYV", 5, 9, 1, 1000, 0},
-        {"max Y below min Y", "5", "9", false, "2", "1", "4", "MaxYV", 5, 9, 2, 1000, 0},
+        {"max Y below min Y", "5", "9", false, "50", "20", "4", "MaxYV", 5, 9, 50, 1000, 0},
         {"ticks not a whole number", "5", "9", false, "2", "90", "4.5", "TicksVX", 5, 9, 2, 90, 1},
         {"ticks 0", "5", "9", false, "2", "90", "0", "TicksVX", 5, 9, 2, 90, 1},
         {"limit and ticks: focus on the limit", "5", "4", false, "2", "90", "-1", "MaxXV", 5, 20, 1, 1000, 1},
