@@ -248,11 +248,11 @@ void TModPlot::PlotLineBoxClick() {
 
 namespace {
 
-/// Reads one limit into `value` and says whether it was accepted. An untouched limit keeps its stored
-/// value, which its text may show rounded; a typed one is read with ReadNumericEdit. With `above` the
-/// limit must be greater than it; on a logarithmic axis values of 0 or less are refused like a failed
-/// rule.
-bool ReadLimit(QLineEdit* edit, const QString& shown, Real& value, const Real* above, bool logarithmic) {
+/// Reads one limit into `value` and says whether it was accepted. A limit whose text is still the
+/// `shown` one keeps its stored value, which the text may show rounded; a typed one is read with
+/// ReadNumericEdit. With `above` the limit must be greater than it; on a logarithmic axis values of 0 or less
+/// are refused like a failed rule.
+bool ReadLimit(QLineEdit* edit, QString& shown, Real& value, const Real* above, bool logarithmic) {
     bool ok = true;
     Real read = value;
     if (edit->text() == shown) {
@@ -263,8 +263,10 @@ bool ReadLimit(QLineEdit* edit, const QString& shown, Real& value, const Real* a
     }
     if (ok && logarithmic && read <= 0)
         RejectNumericEntry(edit, ok);
-    if (ok)
+    if (ok) {
         value = read;
+        shown = edit->text(); // what the edit now shows is what is stored
+    }
     return ok;
 }
 
@@ -274,7 +276,7 @@ QLineEdit* TModPlot::ReadLimits() {
     TPlotRecord& r = plot_.Record;
     struct Limit {
         QLineEdit* Edit;
-        const QString& Shown;
+        QString& Shown;
         Real& Value;
         const Real* Above;
         bool Log;
@@ -319,8 +321,8 @@ QLineEdit* TModPlot::StoreRowRange(TPlotLine& line) {
     // The values are not read again from the source file, so the new range must lie within the rows
     // the line holds; the values outside it are dropped.
     const int points = static_cast<int>(std::min(line.X.size(), line.Y.size()));
-    const int first = line.FromRow;
-    const int last = line.FromRow + points - 1;
+    const long long first = line.FromRow;
+    const long long last = first + points - 1;
     if (*from < first || *from > last || to < *from || to > last) {
         QLineEdit* const bad = *from < first || *from > last ? FromRowV : ToRowV;
         ShowMsg(QStringLiteral("This line holds the values of rows %1 to %2 only: choose rows within them.")
@@ -335,6 +337,8 @@ QLineEdit* TModPlot::StoreRowRange(TPlotLine& line) {
     line.Y = std::vector<double>(line.Y.begin() + skip, line.Y.begin() + skip + keep);
     line.FromRow = *from;
     line.ToRow = to;
+    shownFrom_ = FromRowV->text();
+    shownTo_ = ToRowV->text();
     return nullptr;
 }
 
@@ -365,11 +369,11 @@ void TModPlot::OKBtnClick() {
         if (line.RowRangeEditable != 0)
             badRows = StoreRowRange(line);
         if (SpinLine->Index() != shownStyle_)
-            line.Style = SpinLine->Index();
+            line.Style = shownStyle_ = SpinLine->Index();
         if (SpinSymbol->Index() != shownSymbol_)
-            line.Symbol = SpinSymbol->Index();
+            line.Symbol = shownSymbol_ = SpinSymbol->Index();
         if (SpinColor->Index() != shownColor_)
-            line.Color = SpinColor->Index();
+            line.Color = shownColor_ = SpinColor->Index();
         line.Smoothing = SmoothingBox->isChecked();
     }
 

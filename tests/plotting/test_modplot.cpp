@@ -473,3 +473,25 @@ TEST_F(ModPlotTest, exponentFormat_drawsExponentTickLabels) {
             xLabels.push_back(l.Text);
     EXPECT_EQ(xLabels, (std::vector<std::string>{"0.0E+00", "5.0E+02", "1.0E+03"}));
 }
+
+// After a refusal the plot holds what was stored; a second OK reads the entries as they are then, also
+// those put back to the texts first shown.
+TEST_F(ModPlotTest, okAgainAfterRefusal_readsTheEntriesAsTheyAreNow) {
+    TModPlot dlg(doc, nullptr);
+    dlg.show();
+    Type(dlg.MinXV, "5");
+    Type(dlg.MaxXV, "4");
+    QTest::mouseClick(dlg.SpinColor->DownButton(), Qt::LeftButton);
+    QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+    ASSERT_TRUE(dlg.isVisible());
+    EXPECT_EQ(doc.Record.XMin, 5.0L);
+    EXPECT_EQ(doc.Record.Lines[2].Color, 4);
+    Type(dlg.MinXV, "0.1");
+    Type(dlg.MaxXV, "9");
+    QTest::mouseClick(dlg.SpinColor->UpButton(), Qt::LeftButton);
+    QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(doc.Record.XMin, 0.1L);
+    EXPECT_EQ(doc.Record.XMax, 9.0L);
+    EXPECT_EQ(doc.Record.Lines[2].Color, 3);
+}
