@@ -15,6 +15,11 @@ Real ReadNumericEdit(QLineEdit* edit, Real L, Real U, int rule, bool& ok);
 /// selected. No message is shown.
 void RejectNumericEntry(QLineEdit* edit, bool& ok);
 
+/// Reads the field's text as a whole number of at least `lowest`. Text that is not one, or a number
+/// below `lowest`, is reported in an error message; the field then gets the focus with its text
+/// selected and ok is false. Returns the number (0 when not ok).
+int ReadWholeNumberEdit(QLineEdit* edit, int lowest, bool& ok);
+
 /// Whether the Ctrl key is held down at this moment.
 bool IsControlDown();
 

@@ -1,1 +1,2 @@
 # Tests of the modify plot dialog
+bramoli_test(modplot_test GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_modplot.cpp LIBS bramoli_plotgui)
