@@ -1,1 +1,2 @@
 # The plot setup dialog: list(APPEND BRAMOLI_PLOT_GUI_SOURCES ...)
+list(APPEND BRAMOLI_PLOT_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/plotsetup.cpp ${CMAKE_CURRENT_LIST_DIR}/plotsetup.h)
