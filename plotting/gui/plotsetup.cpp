@@ -128,8 +128,10 @@ void TPlotSetup::FormCreate() {
         return box;
     };
     auto* axes = new QHBoxLayout;
-    axes->addWidget(axisBox(QStringLiteral("X Axis"), ListBoxX, MinXV, MaxXV, LinearX, LogX, TicksVX, XStyle, XDigits));
-    axes->addWidget(axisBox(QStringLiteral("Y Axis"), ListBoxY, MinYV, MaxYV, LinearY, LogY, TicksVY, YStyle, YDigits));
+    axes->addWidget(
+        axisBox(QStringLiteral("X Axis"), ListBoxX, MinXV, MaxXV, LinearX, LogX, TicksVX, XStyle, XDigits));
+    axes->addWidget(
+        axisBox(QStringLiteral("Y Axis"), ListBoxY, MinYV, MaxYV, LinearY, LogY, TicksVY, YStyle, YDigits));
 
     FromRowV = Named(new QLineEdit(QStringLiteral("1")), "FromRowV");
     ToRowV = Named(new QLineEdit(QStringLiteral("20")), "ToRowV");
@@ -312,7 +314,9 @@ void TPlotSetup::SetRows() {
     ToRowV->setText(QString::number(table_.RowCount));
 }
 
-void TPlotSetup::ListBoxXClick() { MinMax(Axis::X); }
+void TPlotSetup::ListBoxXClick() {
+    MinMax(Axis::X);
+}
 
 void TPlotSetup::ListBoxYClick() {
     const bool any = !ListBoxY->selectedItems().isEmpty();
@@ -357,8 +361,8 @@ std::vector<int> TPlotSetup::SelectedYColumns() const {
 }
 
 void TPlotSetup::SetAxisEnabled(bool enabled) {
-    for (QWidget* w : std::initializer_list<QWidget*>{XStyle, YStyle, XDigits, YDigits, MinXV, MaxXV, MinYV, MaxYV,
-                                                      LinearX, LogX, LinearY, LogY, TicksVX, TicksVY})
+    for (QWidget* w : std::initializer_list<QWidget*>{XStyle, YStyle, XDigits, YDigits, MinXV, MaxXV, MinYV,
+                                                      MaxYV, LinearX, LogX, LinearY, LogY, TicksVX, TicksVY})
         w->setEnabled(enabled);
 }
 
@@ -544,7 +548,8 @@ bool TPlotSetup::OkOverlay() {
     if (!ReadRows(from, to))
         return false;
     std::vector<TPlotLine> lines = MakeLines(m + 1, from, to);
-    r.Lines.insert(r.Lines.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+    r.Lines.insert(r.Lines.end(), std::make_move_iterator(lines.begin()),
+                   std::make_move_iterator(lines.end()));
     r.Legend = LegendBox->isChecked();
     if (OverlayDone)
         OverlayDone();
@@ -556,10 +561,14 @@ void TPlotSetup::CancelBtnClick() {
     QDialog::reject();
 }
 
-void TPlotSetup::reject() { CancelBtnClick(); }
+void TPlotSetup::reject() {
+    CancelBtnClick();
+}
 
 void TPlotSetup::done(int result) {
     fileName_ = savedFileName_;
+    // The target belongs to a plot window that may close before the next use.
+    target_ = nullptr;
     QDialog::done(result);
 }
 

@@ -126,9 +126,8 @@ TEST_F(PlotSetupTest, fileList_plotFilesFirst_withoutKalmosOut_onlyFiles) {
         Write(QString::fromLatin1(name), "TIME A\n0 1\n");
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub.OUT")));
     ShowNew();
-    EXPECT_EQ(Items(dlg.PlotFileList),
-              (QStringList{QStringLiteral("a.plt"), QStringLiteral("b.PLT"), QStringLiteral("run.OUT"),
-                           QStringLiteral("x.o1")}));
+    EXPECT_EQ(Items(dlg.PlotFileList), (QStringList{QStringLiteral("a.plt"), QStringLiteral("b.PLT"),
+                                                    QStringLiteral("run.OUT"), QStringLiteral("x.o1")}));
     EXPECT_EQ(dlg.PlotFileList->currentIndex(), 0);
     EXPECT_EQ(dlg.FileName(), dir.filePath(QStringLiteral("a.plt"))) << "the first file is read";
 }
@@ -172,7 +171,8 @@ TEST_F(PlotSetupTest, nothingToPlot_emptyDisabledChoice_withAMessageNamingABadFi
 TEST_F(PlotSetupTest, newPlot_proposesLimits_andOkMakesTheDocument) {
     Write(QStringLiteral("run.PLT"), RunFile);
     ShowNew();
-    EXPECT_EQ(Items(dlg.ListBoxX), (QStringList{QStringLiteral("TIME"), QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(Items(dlg.ListBoxX),
+              (QStringList{QStringLiteral("TIME"), QStringLiteral("A"), QStringLiteral("B")}));
     EXPECT_EQ(dlg.ListBoxX->currentRow(), 0);
     ASSERT_EQ(dlg.ListBoxY->selectedItems().size(), 1);
     EXPECT_EQ(dlg.ListBoxY->selectedItems()[0]->text(), QStringLiteral("A"));
@@ -269,7 +269,7 @@ TEST_F(PlotSetupTest, refusedEntries_keepTheDialogOpen_withTheEditFocused) {
         const char* Text;
         const char* SecondEdit; // a later bad entry that must not be reached
         const char* SecondText;
-        bool Message;           // reported in a message box, not only by the beep
+        bool Message; // reported in a message box, not only by the beep
     };
     const Case cases[] = {
         {"MinXV", "abc", "MaxYV", "x", false},
@@ -291,14 +291,18 @@ TEST_F(PlotSetupTest, refusedEntries_keepTheDialogOpen_withTheEditFocused) {
         ASSERT_NE(edit, nullptr);
         edit->setText(QString::fromLatin1(c.Text));
         if (c.SecondEdit)
-            dlg.findChild<QLineEdit*>(QString::fromLatin1(c.SecondEdit))->setText(QString::fromLatin1(c.SecondText));
+            dlg.findChild<QLineEdit*>(QString::fromLatin1(c.SecondEdit))
+                ->setText(QString::fromLatin1(c.SecondText));
         dlg.setFocus();
         ClickOK();
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_TRUE(made.empty());
         EXPECT_EQ(dlg.focusWidget(), edit);
         EXPECT_EQ(edit->selectedText(), edit->text());
-        EXPECT_EQ(platform.Messages().size(), c.Message ? 1 : 0);
+        ASSERT_EQ(platform.Messages().size(), c.Message ? 1 : 0);
+        if (c.Message) {
+            EXPECT_TRUE(platform.Messages()[0].contains(QString::fromLatin1(c.Text)));
+        }
         EXPECT_FALSE(platform.Of(QStringLiteral("beep")).isEmpty());
         dlg.hide();
     }
@@ -313,8 +317,8 @@ TEST_F(PlotSetupTest, rowRange_isCorrectedByTheRules) {
         int FromRow, ToRow;
     };
     const Case cases[] = {
-        {"0", "5", 1, 5},    {"x", "3", 1, 3},  {"-4", "2", 1, 2}, {"2", "99", 2, 10},
-        {"5", "5", 5, 10},   {"7", "3", 7, 10}, {"10", "10", 10, 10},
+        {"0", "5", 1, 5},  {"x", "3", 1, 3},  {"-4", "2", 1, 2},    {"2", "99", 2, 10},
+        {"5", "5", 5, 10}, {"7", "3", 7, 10}, {"10", "10", 10, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.From) + ".." + c.To);
@@ -390,8 +394,9 @@ TEST_F(PlotSetupTest, overlay_showsTheTargetsAxes_andAppendsLines) {
     EXPECT_EQ(dlg.YDigits->currentText(), QStringLiteral("3"));
     EXPECT_TRUE(dlg.LogX->isChecked());
     EXPECT_TRUE(dlg.LinearY->isChecked());
-    for (QWidget* w : std::initializer_list<QWidget*>{dlg.MinXV, dlg.MaxXV, dlg.MinYV, dlg.MaxYV, dlg.TicksVX,
-                                                      dlg.TicksVY, dlg.XStyle, dlg.YDigits, dlg.LogX, dlg.LinearY})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{dlg.MinXV, dlg.MaxXV, dlg.MinYV, dlg.MaxYV, dlg.TicksVX, dlg.TicksVY,
+                                         dlg.XStyle, dlg.YDigits, dlg.LogX, dlg.LinearY})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_EQ(dlg.ListBoxX->currentRow(), 0);
     EXPECT_EQ(dlg.ListBoxY->currentRow(), 2) << "on the Y column of the target's last line";
@@ -443,7 +448,8 @@ TEST_F(PlotSetupTest, overlay_pastFiftyLines_isRefused) {
     EXPECT_EQ(target.Record.Lines.size(), 49u);
     EXPECT_EQ(overlays, 0);
     ASSERT_EQ(platform.Messages().size(), 1);
-    EXPECT_TRUE(platform.Messages()[0].contains(QStringLiteral("50"))) << platform.Messages()[0].toStdString();
+    EXPECT_TRUE(platform.Messages()[0].contains(QStringLiteral("50")))
+        << platform.Messages()[0].toStdString();
 
     dlg.ListBoxY->item(2)->setSelected(false);
     ClickOK();
