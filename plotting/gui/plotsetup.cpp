@@ -141,6 +141,7 @@ void TPlotSetup::FormCreate() {
     rows->addWidget(FromRowV, 0, 1);
     rows->addWidget(new QLabel(QStringLiteral("To Row")), 1, 0);
     rows->addWidget(ToRowV, 1, 1);
+    rows->setRowStretch(2, 1);
 
     SpinLine = Named(new TStylePicker(TStylePicker::Kind::Line), "SpinLine");
     SpinSymbol = Named(new TStylePicker(TStylePicker::Kind::Symbol), "SpinSymbol");
