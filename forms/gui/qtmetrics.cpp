@@ -1,6 +1,6 @@
 #include "qtmetrics.h"
 
-#include "textfile.h"
+#include "qtconv.h"
 
 namespace bramoli {
 
@@ -15,7 +15,7 @@ QFont FontOfSlot(const TFontSlot& slot) {
 }
 
 QString FormText(std::string_view bytes) {
-    return QString::fromStdString(DecodeText(bytes, DetectEncoding(bytes)));
+    return FromStoredText(bytes);
 }
 
 const QFontMetrics& TQtTextMetrics::MetricsOf(const TFontSlot& font) const {

@@ -5,7 +5,7 @@
 #include "platform.h"
 #include "plotpainter.h"
 #include "stylepicker.h"
-#include "textfile.h"
+#include "qtconv.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,7 +32,7 @@ template <typename W> W* Named(W* widget, const char* name) {
 
 /// The stored bytes of a text as shown: UTF-8 when they are valid UTF-8, else Windows-1252.
 QString Shown(const std::string& bytes) {
-    return QString::fromStdString(DecodeText(bytes, DetectEncoding(bytes)));
+    return FromStoredText(bytes);
 }
 
 /// The edited text in the encoding of the text it replaces, cut to at most max characters and bytes.

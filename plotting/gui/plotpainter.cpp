@@ -1,6 +1,7 @@
 #include "plotpainter.h"
 
 #include "lib1.h"
+#include "qtconv.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -27,8 +28,9 @@ int RoundInt(double v) {
     return static_cast<int>(std::lround(v));
 }
 
+/// Titles, names and labels as shown: UTF-8 when valid, else Windows-1252 (as the dialogs show them).
 QString Q(const std::string& s) {
-    return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size()));
+    return FromStoredText(s);
 }
 
 } // namespace

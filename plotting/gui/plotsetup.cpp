@@ -6,7 +6,6 @@
 #include "qtconv.h"
 #include "scale.h"
 #include "stylepicker.h"
-#include "textfile.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -43,7 +42,7 @@ template <typename W> W* Named(W* widget, const char* name) {
 
 /// Column names and units are bytes of the file; they are shown as UTF-8 when valid, else Windows-1252.
 QString ShownText(const std::string& bytes) {
-    return QString::fromStdString(DecodeText(bytes, DetectEncoding(bytes)));
+    return FromStoredText(bytes);
 }
 
 std::string Cut(std::string s, std::size_t n) {

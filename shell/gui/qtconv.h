@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QString>
 
+#include "textfile.h"
+
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace bramoli {
 
@@ -15,6 +18,11 @@ inline std::string ToStd(const QString& path) { return QFile::encodeName(path).t
 
 /// A path from the plain code.
 inline QString FromStd(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+/// Text bytes of a file or record as shown: UTF-8 when they are valid UTF-8, else Windows-1252.
+inline QString FromStoredText(std::string_view bytes) {
+    return QString::fromStdString(DecodeText(bytes, DetectEncoding(bytes)));
+}
 
 /// A stored platform colour value (0x00BBGGRR).
 inline QColor FromColorRef(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }

@@ -3,7 +3,6 @@
 #include "helptext.h"
 #include "paths.h"
 #include "qtconv.h"
-#include "textfile.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -56,7 +55,7 @@ std::string THelpDlg::GetHelpText(int n) const {
 }
 
 void THelpDlg::ShowText(const std::string& bytes) {
-    QString shown = QString::fromStdString(DecodeText(bytes, DetectEncoding(bytes)));
+    QString shown = FromStoredText(bytes);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     Info1->setPlainText(shown);
 }

@@ -535,3 +535,18 @@ TEST(PlotDrawing, reducedPathKeepsTheOrderOfExtremesWithinAColumn) {
     EXPECT_EQ(ReducedPath(ordered, xmap, down10),
               (std::vector<QPoint>{{0, 5}, {0, 1}, {0, 9}, {5, 6}, {5, 4}}));
 }
+
+// Titles and names are the file's bytes: Windows-1252 bytes draw the same characters as their UTF-8
+// spelling (the dialogs show them the same way).
+TEST(PlotDrawing, windows1252TextsDrawLikeTheirUtf8Spelling) {
+    auto rec = Record({Line({1, 2}, {1, 2}, PlotStyleSolid, 0, 1)});
+    rec.Legend = true;
+    rec.XTitle = "Temp\xE9rature \xB0"
+                 "C";
+    rec.Lines[0].YName = "\xC4nderung";
+    const QImage ansi = Draw(rec);
+    rec.XTitle = "Temp\xC3\xA9rature \xC2\xB0"
+                 "C";
+    rec.Lines[0].YName = "\xC3\x84nderung";
+    EXPECT_EQ(Draw(rec), ansi);
+}
