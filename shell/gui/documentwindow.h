@@ -51,6 +51,7 @@ struct TWindowCapabilities {
     bool AlterTable = false; ///< Alter Table, Insert/Delete Runs and Insert/Delete Vars change it
     bool ModifyPlot = false;
     bool OverlayPlot = false;
+    bool Export = false; ///< File > Export Plot... writes its picture or data in another format (Export)
 };
 
 class TDocumentWindow : public QWidget {
@@ -87,6 +88,9 @@ public:
     virtual bool Save() { return false; }
     /// Writes the document under a new name, which it keeps (windows that declare SaveAs).
     virtual bool SaveAs(const QString& name) { return false; }
+
+    /// Asks for a file and a format and writes the document there (windows that declare Export).
+    virtual void Export() {}
 
     /// Converts the values shown from one unit system to the other (form windows).
     virtual void ConvertUnits(int oldSystem, int newSystem) {}
