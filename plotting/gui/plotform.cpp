@@ -1,8 +1,8 @@
 #include "plotform.h"
 
+#include "platform.h"
 #include "plotexport.h"
 #include "plotfile.h"
-#include "platform.h"
 #include "printjob.h"
 #include "qtconv.h"
 #include "textio.h"
@@ -13,8 +13,8 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -115,9 +115,13 @@ TPlotForm::TPlotForm(QWidget* parent) : TDocumentWindow(kindPlot, parent) {
 
 TPlotForm::~TPlotForm() = default;
 
-QSize TPlotForm::sizeHint() const { return InitialSize; }
+QSize TPlotForm::sizeHint() const {
+    return InitialSize;
+}
 
-QWidget* TPlotForm::PlotArea() const { return view_; }
+QWidget* TPlotForm::PlotArea() const {
+    return view_;
+}
 
 void TPlotForm::SetDocument(TPlotDocument doc) {
     doc_ = std::move(doc);
@@ -125,7 +129,9 @@ void TPlotForm::SetDocument(TPlotDocument doc) {
     RecordChanged();
 }
 
-void TPlotForm::RecordChanged() { Invalidate(); }
+void TPlotForm::RecordChanged() {
+    Invalidate();
+}
 
 void TPlotForm::SetCaption(const QString& caption) {
     doc_.Caption = ToStd(caption);
@@ -205,7 +211,9 @@ bool TPlotForm::Save(const QString& path) {
     return true;
 }
 
-bool TPlotForm::Save() { return !FileName().isEmpty() && Save(FileName()); }
+bool TPlotForm::Save() {
+    return !FileName().isEmpty() && Save(FileName());
+}
 
 bool TPlotForm::SaveAs(const QString& name) {
     const QString caption = windowTitle();
@@ -218,15 +226,11 @@ bool TPlotForm::SaveAs(const QString& name) {
 
 bool TPlotForm::FormCloseQuery() {
     const QString name = FileName().isEmpty() ? QStringLiteral("This plot") : FileName();
-    const int answer = ShowMsg(name + QStringLiteral(" has been changed.  Save it?"), 7, false);
-    if (answer == mrNo)
-        return true;
-    if (answer != mrYes)
-        return false;
-    // A plot that cannot be saved stays open, so that it is not lost.
-    if (!FileName().isEmpty())
-        return Save(FileName());
-    return SaveAsHandler ? SaveAsHandler(*this) : SaveWithDialog();
+    return AskSaveChanges(name, [this] {
+        if (!FileName().isEmpty())
+            return Save(FileName());
+        return SaveAsHandler ? SaveAsHandler(*this) : SaveWithDialog();
+    });
 }
 
 bool TPlotForm::SaveWithDialog() {
@@ -257,7 +261,9 @@ TWindowCapabilities TPlotForm::Capabilities() const {
     return c;
 }
 
-void TPlotForm::FormActivate() { SetKind(kindPlot); }
+void TPlotForm::FormActivate() {
+    SetKind(kindPlot);
+}
 
 void TPlotForm::EditCopy() {
     EnsurePicture();
@@ -276,7 +282,8 @@ void TPlotForm::Export() {
     request.Filter = PlotExportFilter();
     request.FilterIndex = static_cast<int>(TPlotExportFormat::Png);
     if (!FileName().isEmpty())
-        request.FileName = QFileInfo(FileName()).completeBaseName() + PlotExportExtension(TPlotExportFormat::Png);
+        request.FileName =
+            QFileInfo(FileName()).completeBaseName() + PlotExportExtension(TPlotExportFormat::Png);
     request.InitialDir = FileName().isEmpty() ? QString() : QFileInfo(FileName()).absolutePath();
     const auto chosen = ThePlatform().SaveFileDialog(request);
     if (!chosen)
@@ -327,11 +334,16 @@ int TPlotForm::PrintHeight(const TPrintJob& job) const {
 
 TPlotRect TPlotForm::PrintRect(const TPrintJob& job, double scale) const {
     const TPlotRect& r = canvas_.Rect;
-    const int shift = (job.PageWidth() - 2 * job.PrintLeft - RoundInt((extent_.Right - extent_.Left) * scale)) / 2;
-    auto x = [&](int v) { return static_cast<int>(std::trunc((v - extent_.Left) * scale)) + 2 * job.PrintLeft + shift; };
+    const int shift =
+        (job.PageWidth() - 2 * job.PrintLeft - RoundInt((extent_.Right - extent_.Left) * scale)) / 2;
+    auto x = [&](int v) {
+        return static_cast<int>(std::trunc((v - extent_.Left) * scale)) + 2 * job.PrintLeft + shift;
+    };
     // The plot goes below the print line rather than at the page's top margin, so that it never covers
     // what was printed above it on the same page.
-    auto y = [&](int v) { return static_cast<int>(std::trunc((v - extent_.Top) * scale)) + job.PrintY + RoundInt(20 * scale); };
+    auto y = [&](int v) {
+        return static_cast<int>(std::trunc((v - extent_.Top) * scale)) + job.PrintY + RoundInt(20 * scale);
+    };
     return TPlotRect{x(r.Left), y(r.Top), x(r.Right), y(r.Bottom)};
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
 namespace bramoli {
@@ -53,6 +54,10 @@ struct TWindowCapabilities {
     bool OverlayPlot = false;
     bool Export = false; ///< File > Export Plot... writes its picture or data in another format (Export)
 };
+
+/// The question a window with unsaved changes asks when it closes: "<name> has been changed.  Save it?"
+/// with Yes, No and Cancel. True when the window may close: No, or Yes and save succeeded.
+bool AskSaveChanges(const QString& name, const std::function<bool()>& save);
 
 class TDocumentWindow : public QWidget {
     Q_OBJECT

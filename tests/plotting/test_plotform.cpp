@@ -35,8 +35,8 @@ using namespace bramoli;
 
 namespace {
 
-TPlotLine Line(std::vector<double> x, std::vector<double> y, int style, int symbol, int color, std::string name,
-               std::string unit = "") {
+TPlotLine Line(std::vector<double> x, std::vector<double> y, int style, int symbol, int color,
+               std::string name, std::string unit = "") {
     TPlotLine line;
     line.X = std::move(x);
     line.Y = std::move(y);
@@ -403,8 +403,9 @@ TEST_F(PlotFormTest, draggingAMillionPointPlotPaintsOnlyTheBand) {
     const double perMoveMs = timer.nsecsElapsed() / 1e6 / moves;
     QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(200 + moves % 150, 100 + moves % 90));
     EXPECT_EQ(form->ScreenDrawings(), drawings);
-    std::printf("[ figures  ] full redraw of 1,000,000 points: %.1f ms; one band move with its paint: %.3f ms\n",
-                fullMs, perMoveMs);
+    std::printf(
+        "[ figures  ] full redraw of 1,000,000 points: %.1f ms; one band move with its paint: %.3f ms\n",
+        fullMs, perMoveMs);
     EXPECT_LT(perMoveMs, fullMs);
 }
 
@@ -456,7 +457,8 @@ TEST_F(PlotFormTest, printedPlotIsScaledCentredAndCaptioned) {
     // The rectangle on paper: scaled from the drawn extent, below the caption line, centred.
     const TPlotExtent e = form->Extent();
     const TPlotRect r = form->PrintRect(job, scale);
-    const int shift = (job.PageWidth() - 2 * job.PrintLeft - static_cast<int>(std::lround((e.Right - e.Left) * scale))) / 2;
+    const int shift =
+        (job.PageWidth() - 2 * job.PrintLeft - static_cast<int>(std::lround((e.Right - e.Left) * scale))) / 2;
     EXPECT_EQ(r.Left, static_cast<int>((100 - e.Left) * scale) + 2 * job.PrintLeft + shift);
     EXPECT_EQ(r.Right, static_cast<int>((400 - e.Left) * scale) + 2 * job.PrintLeft + shift);
     EXPECT_EQ(r.Top, static_cast<int>((20 - e.Top) * scale) + y + static_cast<int>(std::lround(20 * scale)));
@@ -520,7 +522,8 @@ TEST_F(PlotFormTest, exportDialogFilterPicksTheFormat) {
     ASSERT_EQ(platform.FileRequests.size(), 1);
     EXPECT_EQ(platform.FileRequests[0].FileName, "RUN.PNG");
     EXPECT_EQ(platform.FileRequests[0].Filter, PlotExportFilter());
-    EXPECT_EQ(Bytes(dir.filePath("data.CSV")), QByteArray::fromStdString(PlotDataCsv(form->Document().Record)));
+    EXPECT_EQ(Bytes(dir.filePath("data.CSV")),
+              QByteArray::fromStdString(PlotDataCsv(form->Document().Record)));
     // A name that says its format wins over the filter.
     platform.AnswerFile("save", dir.filePath("pic.svg"), 1);
     form->Export();
