@@ -29,12 +29,8 @@ namespace {
 constexpr QSize InitialSize(500, 340);
 /// Room beyond the drawn extent that the scroll range gives.
 constexpr int ScrollRoom = 50;
-/// The kept picture is never larger than this on a side: a rectangle dragged far away is cut there.
-constexpr int MaxPictureSide = 16000;
 /// A resized rectangle keeps at least this width and height, so that the plot never turns inside out.
 constexpr int MinPlotSide = 20;
-/// White space around the drawn extent in the picture put on the clipboard.
-constexpr int CopyMargin = 10;
 
 int RoundInt(double v) {
     return static_cast<int>(std::lround(v));
@@ -64,11 +60,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override {
-        form_.EnsurePicture();
-        QPainter p(this);
         const QRect r = event->rect();
-        p.fillRect(r, Qt::white);
-        p.drawImage(r.topLeft(), form_.picture_, r);
+        form_.EnsurePicture(r);
+        QPainter p(this);
+        p.drawImage(r.topLeft(), form_.picture_, r.translated(-form_.pictureRect_.topLeft()));
         if (const auto band = form_.RubberBand()) {
             // Inverting, as the band was always drawn: it shows on any colour of the plot.
             p.setCompositionMode(QPainter::RasterOp_NotDestination);
@@ -148,41 +143,43 @@ void TPlotForm::Invalidate() {
     view_->update();
 }
 
-void TPlotForm::EnsurePicture() {
-    const QSize area = view_->size();
-    if (pictureValid_ && picture_.width() >= area.width() && picture_.height() >= area.height())
+void TPlotForm::EnsurePicture(const QRect& needed) {
+    if (pictureValid_ && (needed.isEmpty() || pictureRect_.contains(needed)))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QSize size = area.expandedTo(QSize(1, 1)).boundedTo(QSize(MaxPictureSide, MaxPictureSide));
-    // The extent is known only after drawing; a drawing that reaches past the picture is made again
-    // in the larger size once.
-    for (int pass = 0; pass < 2; ++pass) {
-        picture_ = QImage(size * view_->devicePixelRatioF(), QImage::Format_RGB32);
-        picture_.setDevicePixelRatio(view_->devicePixelRatioF());
-        picture_.fill(Qt::white);
+    // Only the part of the plot area that can be seen is kept (scrolling draws the part that comes
+    // into view), so a rectangle dragged far away makes the scroll range larger but not the picture.
+    QRect area = view_->visibleRegion().boundingRect();
+    if (area.isEmpty())
+        area = QRect(QPoint(0, 0), view_->size());
+    area = area.united(needed).intersected(QRect(QPoint(0, 0), view_->size()));
+    if (area.isEmpty())
+        area = QRect(0, 0, 1, 1);
+    const qreal ratio = view_->devicePixelRatioF();
+    picture_ = QImage(area.size() * ratio, QImage::Format_RGB32);
+    picture_.setDevicePixelRatio(ratio);
+    picture_.fill(Qt::white);
+    {
         QPainter p(&picture_);
+        p.translate(-area.topLeft());
         canvas_.Scale = 1.0;
         canvas_.Printing = false;
         TPlotPainter painter(p, doc_.Record, canvas_);
         painter.DisplayPlot();
         extent_ = painter.Extent();
         widestYLabel_ = painter.WidestYLabel();
-        ++drawings_;
-        const QSize need = QSize(extent_.Right + ScrollRoom, extent_.Bottom + ScrollRoom)
-                               .boundedTo(QSize(MaxPictureSide, MaxPictureSide));
-        if (need.width() <= size.width() && need.height() <= size.height())
-            break;
-        size = size.expandedTo(need);
     }
-    // The scroll range: the drawn extent's right and bottom plus 50 pixels.
-    view_->setMinimumSize(std::clamp(extent_.Right + ScrollRoom, 1, MaxPictureSide),
-                          std::clamp(extent_.Bottom + ScrollRoom, 1, MaxPictureSide));
+    ++drawings_;
+    pictureRect_ = area;
     pictureValid_ = true;
+    // The scroll range: the drawn extent's right and bottom plus 50 pixels.
+    view_->setMinimumSize(std::clamp(extent_.Right + ScrollRoom, 1, TAxisMap::Limit),
+                          std::clamp(extent_.Bottom + ScrollRoom, 1, TAxisMap::Limit));
     QApplication::restoreOverrideCursor();
 }
 
 QImage TPlotForm::Picture() {
-    EnsurePicture();
+    EnsurePicture(QRect(QPoint(0, 0), view_->size()));
     return picture_;
 }
 
@@ -266,14 +263,8 @@ void TPlotForm::FormActivate() {
 }
 
 void TPlotForm::EditCopy() {
-    EnsurePicture();
-    const QRect drawn = QRect(QPoint(extent_.Left, extent_.Top), QPoint(extent_.Right, extent_.Bottom))
-                            .adjusted(-CopyMargin, -CopyMargin, CopyMargin, CopyMargin);
-    const QRect inPicture = drawn.intersected(QRect(QPoint(0, 0), picture_.deviceIndependentSize().toSize()));
-    const qreal ratio = picture_.devicePixelRatio();
-    const QRect pixels(RoundInt(inPicture.x() * ratio), RoundInt(inPicture.y() * ratio),
-                       RoundInt(inPicture.width() * ratio), RoundInt(inPicture.height() * ratio));
-    QApplication::clipboard()->setImage(picture_.copy(pixels));
+    EnsurePicture(QRect());
+    QApplication::clipboard()->setImage(PlotPicture(doc_.Record, canvas_, extent_, 1));
 }
 
 void TPlotForm::Export() {
@@ -303,7 +294,7 @@ bool TPlotForm::ExportTo(const QString& path, TPlotExportFormat format) {
     if (format == TPlotExportFormat::Csv) {
         ok = WritePlotDataCsv(ToStd(path), doc_.Record, error);
     } else {
-        EnsurePicture();
+        EnsurePicture(QRect());
         const QByteArray bytes = PlotPictureBytes(format, doc_.Record, canvas_, extent_, windowTitle());
         if (bytes.isEmpty())
             error = "The picture for " + ToStd(path) + " could not be made.";
@@ -352,7 +343,7 @@ void TPlotForm::PrintOn(TPrintJob& job) {
     if (!p)
         return;
     // The extent of the screen drawing places the plot on the page.
-    EnsurePicture();
+    EnsurePicture(QRect());
     const double scale = PrintScale(job);
     const TPlotRect onPage = PrintRect(job, scale);
 

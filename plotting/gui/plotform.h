@@ -86,7 +86,7 @@ public:
     /// The widget the plot is drawn on and that takes the mouse (inside the scroll box).
     QWidget* PlotArea() const;
     QScrollArea* ScrollBox = nullptr;
-    /// The picture as the window shows it, drawn now if it has to be.
+    /// The picture of the whole plot area as the window shows it, drawn now if it has to be.
     QImage Picture();
     /// How many times the whole plot was drawn on the screen since the window was made.
     int ScreenDrawings() const { return drawings_; }
@@ -118,8 +118,9 @@ protected:
 
 private:
     friend class TPlotView;
-    /// Draws the plot into the kept image when it is out of date or smaller than the plot area.
-    void EnsurePicture();
+    /// Draws the plot into the kept picture when it is out of date or does not hold the needed part of
+    /// the plot area.
+    void EnsurePicture(const QRect& needed);
     /// The plot must be drawn again at the next paint.
     void Invalidate();
     bool SaveWithDialog();
@@ -134,6 +135,7 @@ private:
     class TPlotView* view_ = nullptr;
 
     QImage picture_;
+    QRect pictureRect_; ///< the part of the plot area the picture holds
     bool pictureValid_ = false;
     int drawings_ = 0;
 

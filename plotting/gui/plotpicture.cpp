@@ -19,8 +19,8 @@ namespace {
 constexpr int Margin = 10;
 /// PNG pictures are made at twice the screen's pixels, so that they stay sharp when enlarged.
 constexpr int PngPixelRatio = 2;
-/// The largest side of a picture; an extent pushed further by a far-off rectangle is cut there.
-constexpr int MaxSide = 16000;
+/// The largest side of a picture (before the PNG's doubling); a larger drawing is cut there.
+constexpr int MaxSide = 4096;
 
 struct TFormatRow {
     TPlotExportFormat Format;
@@ -69,25 +69,37 @@ std::optional<TPlotExportFormat> PlotExportFormatFor(const QString& fileName, in
     return Formats[static_cast<std::size_t>(filterIndex - 1)].Format;
 }
 
+namespace {
+
+QSize PictureSize(const TPlotExtent& extent) {
+    return QSize(std::clamp(extent.Right - extent.Left + 2 * Margin + 1, 1, MaxSide),
+                 std::clamp(extent.Bottom - extent.Top + 2 * Margin + 1, 1, MaxSide));
+}
+
+} // namespace
+
+QImage PlotPicture(const TPlotRecord& record, const TPlotCanvas& canvas, const TPlotExtent& extent,
+                   int pixelRatio) {
+    const QSize size = PictureSize(extent);
+    QImage image(size * pixelRatio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(pixelRatio);
+    QPainter p(&image);
+    Draw(p, size, record, canvas, extent);
+    return image;
+}
+
 QByteArray PlotPictureBytes(TPlotExportFormat format, const TPlotRecord& record, const TPlotCanvas& canvas,
                             const TPlotExtent& extent, const QString& title) {
-    const int w = std::clamp(extent.Right - extent.Left + 2 * Margin + 1, 1, MaxSide);
-    const int h = std::clamp(extent.Bottom - extent.Top + 2 * Margin + 1, 1, MaxSide);
+    const int w = PictureSize(extent).width();
+    const int h = PictureSize(extent).height();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     switch (format) {
-    case TPlotExportFormat::Png: {
-        QImage image(w * PngPixelRatio, h * PngPixelRatio, QImage::Format_RGB32);
-        image.setDevicePixelRatio(PngPixelRatio);
-        {
-            QPainter p(&image);
-            Draw(p, QSize(w, h), record, canvas, extent);
-        }
-        if (!image.save(&buffer, "PNG"))
+    case TPlotExportFormat::Png:
+        if (!PlotPicture(record, canvas, extent, PngPixelRatio).save(&buffer, "PNG"))
             return QByteArray();
         break;
-    }
     case TPlotExportFormat::Svg: {
         QSvgGenerator svg;
         svg.setOutputDevice(&buffer);

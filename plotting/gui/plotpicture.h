@@ -5,6 +5,7 @@
 #include "plotpainter.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <optional>
@@ -21,6 +22,11 @@ QString PlotExportExtension(TPlotExportFormat format);
 /// The format a chosen file is written in: its extension when that names a format (any letter case),
 /// else the dialog's filter entry; none for a filter index outside the list.
 std::optional<TPlotExportFormat> PlotExportFormatFor(const QString& fileName, int filterIndex);
+
+/// The picture of the plot inside the drawn extent with a small white margin, at pixelRatio times the
+/// screen's pixels (Copy puts it on the clipboard).
+QImage PlotPicture(const TPlotRecord& record, const TPlotCanvas& canvas, const TPlotExtent& extent,
+                   int pixelRatio);
 
 /// The picture of the plot: what the screen shows inside the drawn extent (with a small white margin),
 /// as the bytes of a PNG, SVG or PDF file. Empty for Csv or when the picture cannot be made.

@@ -21,6 +21,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -152,7 +153,19 @@ TEST_F(PlotFormTest, scrollRangeFollowsTheRectangle) {
     const TPlotExtent e = form->Extent();
     EXPECT_GE(e.Right, 900);
     EXPECT_EQ(form->PlotArea()->minimumSize(), QSize(e.Right + 50, e.Bottom + 50));
-    EXPECT_GE(form->Picture().width(), e.Right + 50);
+    // Scrolled to the end, the window shows the rectangle's bottom-right corner (drawn when it came
+    // into view).
+    QApplication::processEvents();
+    form->ScrollBox->horizontalScrollBar()->setValue(form->ScrollBox->horizontalScrollBar()->maximum());
+    form->ScrollBox->verticalScrollBar()->setValue(form->ScrollBox->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    const QPoint corner = form->PlotArea()->mapTo(form->ScrollBox->viewport(), QPoint(900, 700));
+    ASSERT_TRUE(form->ScrollBox->viewport()->rect().contains(corner));
+    const QImage shown = form->ScrollBox->viewport()->grab().toImage();
+    // The frame's right and bottom edges near the corner.
+    EXPECT_EQ(shown.pixelColor(corner + QPoint(0, -10)), QColor(Qt::black));
+    EXPECT_EQ(shown.pixelColor(corner + QPoint(-10, 0)), QColor(Qt::black));
+    EXPECT_EQ(shown.pixelColor(corner + QPoint(-10, -10)), QColor(Qt::white));
 }
 
 TEST_F(PlotFormTest, savedAndReopenedPlotIsWrittenAgainByteForByte) {
