@@ -421,7 +421,9 @@ void TPlotForm::FormMouseUp(QPoint pos) {
     }
     moving_ = resizing_ = false;
     view_->update(BandOutline(band_));
-    SetPlotRect(r);
+    // A click that moved nothing leaves the drawing as it is.
+    if (!(r == canvas_.Rect))
+        SetPlotRect(r);
     UpdateCursor(pos);
 }
 

@@ -325,6 +325,14 @@ TEST_F(PlotFormTest, rubberBandMovesAndResizesTheRectangle) {
     QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(480, 310));
     EXPECT_EQ(form->PlotRect(), (TPlotRect{130, 40, 480, 310}));
 
+    // A click inside that moves nothing does not draw the plot again.
+    form->Picture();
+    const int settled = form->ScreenDrawings();
+    QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(300, 200));
+    area->repaint();
+    EXPECT_EQ(form->ScreenDrawings(), settled);
+    EXPECT_EQ(form->PlotRect(), (TPlotRect{130, 40, 480, 310}));
+
     // Outside the rectangle a press does nothing.
     QTest::mousePress(area, Qt::LeftButton, {}, QPoint(20, 320));
     EXPECT_FALSE(form->RubberBand());
