@@ -4,6 +4,7 @@
 #include "documentwindow.h"
 #include "editform.h"
 #include "platform.h"
+#include "plotform.h"
 #include "qtconv.h"
 #include "quivarform.h"
 #include "readdft.h"
@@ -55,6 +56,10 @@ TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
         SaveWithDialog(&editor, editor.windowTitle(), editor.Kind());
         return !editor.Modified();
     };
+    TPlotForm::SaveAsHandler = [this](TPlotForm& plot) {
+        SaveWithDialog(&plot, plot.windowTitle(), plot.Kind());
+        return !plot.FileName().isEmpty();
+    };
 
     // FormCreate
     AppState().TableRunning = false;
@@ -100,6 +105,7 @@ TDORVANELFORM::~TDORVANELFORM() {
     delete mdi_;
     mdi_ = nullptr;
     AppState().SaveAsHandler = nullptr;
+    TPlotForm::SaveAsHandler = nullptr;
     if (AppState().DORVANELFORM == this)
         AppState().DORVANELFORM = nullptr;
 }
@@ -259,7 +265,7 @@ QMenu* TDORVANELFORM::MenuNamed(const QString& name) const {
 }
 
 int TDORVANELFORM::FixedFileItems() const {
-    return AppState().StandaloneMode ? 8 : 11;
+    return AppState().StandaloneMode ? 9 : 12;
 }
 
 } // namespace bramoli

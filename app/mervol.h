@@ -43,6 +43,8 @@ public:
 
     /// A new text editor window on the file; null (after the editor's message) when it cannot be read.
     class TEditForm* OpenEditor(const QString& path);
+    /// A new plot window on the plot file; null (after its message) when it cannot be read.
+    class TPlotForm* OpenPlot(const QString& path);
     /// A new view window of the kind on the file; null when it cannot be read.
     class TViewForm* OpenView(const QString& path, int kind);
     /// Adds a document window as an MDI child; shows and activates it unless show is false (a form window
@@ -93,6 +95,11 @@ public:
     void Save1Click();
     void SaveWithDialog(TDocumentWindow* window, const QString& caption, int kind);
     void Saveas1Click();
+    /// Exports the active window's picture or data (plot windows).
+    void ExportPlot1Click();
+    /// The Plot menu opens: New Plot is enabled when a deck is current and its directory holds a "*.PLT"
+    /// file or, failing that, a "*.O*" file.
+    void Plot1Click();
 
     // Form documents (see mervol_forms.cpp).
     /// Opens a form document for editing: the form window with its Source page, the working directory
@@ -184,7 +191,8 @@ private:
 
     // Menus and items, named as the program's components.
     QMenu *File1, *Edit1, *KALMOS1, *QUIVAR1, *Parametrics1, *Plot1, *Windows1, *Help1;
-    QAction *New1, *Open1, *Save1, *Saveas1, *N5, *Print1, *PrintSetup1, *N6, *Setup1, *N10, *Exit1;
+    QAction *New1, *Open1, *Save1, *Saveas1, *ExportPlot1, *N5, *Print1, *PrintSetup1, *N6, *Setup1, *N10,
+        *Exit1;
     QAction *Undo1, *Cut1, *Copy1, *Paste1, *N2, *Find1, *Replace1, *SearchAgain1;
     QAction *Calculate1, *RunTable1, *N3, *CompileModule1, *RebuildKALMOS1, *N4, *ExecuteCommand1;
     QAction *CreateDistributable1, *N9;

@@ -8,6 +8,7 @@
 #include "lib1.h"
 #include "paths.h"
 #include "platform.h"
+#include "plotform.h"
 #include "qtconv.h"
 #include "quivarform.h"
 #include "recentfiles.h"
@@ -160,6 +161,20 @@ TEditForm* TDORVANELFORM::OpenEditor(const QString& path) {
     return editor;
 }
 
+TPlotForm* TDORVANELFORM::OpenPlot(const QString& path) {
+    auto* plot = new TPlotForm();
+    // A file that cannot be read makes no window.
+    if (!plot->Open(FromStd(Unquote(ToStd(path))))) {
+        delete plot;
+        return nullptr;
+    }
+    QMdiSubWindow* sub = AddDocumentWindow(plot, false);
+    // A plot window opens at its own size, not at the size of the frame.
+    sub->resize(sub->sizeHint());
+    ShowDocumentWindow(sub);
+    return plot;
+}
+
 TViewForm* TDORVANELFORM::OpenView(const QString& path, int kind) {
     auto* view = new TViewForm();
     view->SetKind(kind);
@@ -245,9 +260,8 @@ void TDORVANELFORM::ReadaFile(const QString& path) {
         OpenFormDocument(path, formByMarker);
         break;
     case TOpenAs::Plot:
-        QApplication::restoreOverrideCursor();
-        ShowMsg(QStringLiteral("Plot files cannot be opened in this version of BRAMOLI: ") + path, 1, true);
-        return;
+        OpenPlot(path);
+        break;
     case TOpenAs::Diagram:
         GetDGMFile(path);
         break;

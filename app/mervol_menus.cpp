@@ -43,6 +43,7 @@ void TDORVANELFORM::CreateFileMenu() {
     Open1 = Item(File1, "Open1", QStringLiteral("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O));
     Save1 = Item(File1, "Save1", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
     Saveas1 = Item(File1, "Saveas1", QStringLiteral("Save &as"));
+    ExportPlot1 = Item(File1, "ExportPlot1", QStringLiteral("&Export Plot..."));
     N5 = Separator(File1, "N5");
     Print1 = Item(File1, "Print1", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P));
     PrintSetup1 = Item(File1, "PrintSetup1", QStringLiteral("Print Setup"));
@@ -56,6 +57,7 @@ void TDORVANELFORM::CreateFileMenu() {
     connect(Print1, &QAction::triggered, this, &TDORVANELFORM::Print1Click);
     connect(PrintSetup1, &QAction::triggered, this, &TDORVANELFORM::PrintSetup1Click);
     connect(Saveas1, &QAction::triggered, this, &TDORVANELFORM::Saveas1Click);
+    connect(ExportPlot1, &QAction::triggered, this, &TDORVANELFORM::ExportPlot1Click);
     connect(Setup1, &QAction::triggered, this, &TDORVANELFORM::Setup1Click);
     connect(Exit1, &QAction::triggered, this, &TDORVANELFORM::Exit1Click);
 }
@@ -113,6 +115,7 @@ void TDORVANELFORM::CreatePlotMenu() {
     NewPlot1 = Item(Plot1, "NewPlot1", QStringLiteral("&New Plot"));
     OverlayPlot1 = Item(Plot1, "OverlayPlot1", QStringLiteral("&Overlay Plot"));
     ModifyPlot1 = Item(Plot1, "ModifyPlot1", QStringLiteral("&Modify Plot"));
+    connect(Plot1, &QMenu::aboutToShow, this, &TDORVANELFORM::Plot1Click);
 }
 
 void TDORVANELFORM::CreateWindowsMenu() {

@@ -76,7 +76,11 @@ void TDORVANELFORM::Saveas1Click() {
         request.FileName = form ? form->FileName() : CurrentDeckName;
         break;
     case TSaveAsName::PlotFileName:
-        request.FileName = PlotFileName;
+        // The deck's plot file under the plot file extension: saving a plot under the engine's ".PLT"
+        // name would overwrite the engine's output with the plot.
+        request.FileName = PlotFileName.isEmpty()
+                               ? QString()
+                               : FromStd(UpToLastDot(ToStd(PlotFileName))) + QStringLiteral(".DVP");
         break;
     case TSaveAsName::Caption:
         request.FileName = w->windowTitle();
@@ -110,6 +114,13 @@ void TDORVANELFORM::Saveas1Click() {
             CurrentDeckName = name;
         }
     }
+    UpdateMenu();
+}
+
+void TDORVANELFORM::ExportPlot1Click() {
+    TDocumentWindow* w = AppState().CurrentForm;
+    if (w && w->Capabilities().Export)
+        w->Export();
     UpdateMenu();
 }
 

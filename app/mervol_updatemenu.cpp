@@ -5,6 +5,8 @@
 #include "shellglobals.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
 
@@ -35,7 +37,7 @@ TDocumentWindow* TDORVANELFORM::UndoTarget() const {
 void TDORVANELFORM::UpdateMenu() {
     if (!AppState().CurrentForm || DocumentWindows().isEmpty()) {
         for (QAction* a : {RunTable1, Print1, Edit1->menuAction(), Parametrics1->menuAction(), OverlayPlot1,
-                           ModifyPlot1, Save1, Saveas1})
+                           ModifyPlot1, Save1, Saveas1, ExportPlot1})
             a->setEnabled(false);
         return;
     }
@@ -50,6 +52,7 @@ void TDORVANELFORM::UpdateMenu() {
 
     const TWindowCapabilities c = AppState().CurrentForm->Capabilities();
     Saveas1->setEnabled(c.SaveAs);
+    ExportPlot1->setEnabled(c.Export);
     Undo1->setEnabled(UndoTarget() != nullptr);
     Cut1->setEnabled(c.Cut);
     Copy1->setEnabled(c.Copy);
@@ -65,6 +68,17 @@ void TDORVANELFORM::UpdateMenu() {
         a->setEnabled(c.AlterTable);
     ModifyPlot1->setEnabled(c.ModifyPlot);
     OverlayPlot1->setEnabled(c.OverlayPlot);
+}
+
+void TDORVANELFORM::Plot1Click() {
+    bool found = false;
+    if (!CurrentDeckName.isEmpty()) {
+        // Any letter case, ordinary files only; "KALMOS.OUT" counts here.
+        const QDir deckDir = QFileInfo(CurrentDeckName).absoluteDir();
+        found = !deckDir.entryList({QStringLiteral("*.PLT")}, QDir::Files).isEmpty() ||
+                !deckDir.entryList({QStringLiteral("*.O*")}, QDir::Files).isEmpty();
+    }
+    NewPlot1->setEnabled(found);
 }
 
 void TDORVANELFORM::Undo1Click() {

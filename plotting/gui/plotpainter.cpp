@@ -330,12 +330,16 @@ int TPlotPainter::Scaled(double v) const {
     return RoundInt(v * C_.Scale);
 }
 
-QFont TPlotPainter::MakeFont(const TPlotFont& f, int extraHeight, bool bold) const {
+QFont PlotFont(const TPlotFont& f, double scale, int extraHeight, bool bold) {
     QFont font(Q(f.Face));
-    font.setPixelSize(std::max(1, Scaled(f.Height) + extraHeight));
+    font.setPixelSize(std::max(1, RoundInt(f.Height * scale) + extraHeight));
     font.setBold(bold || f.Bold);
     font.setItalic(f.Italic);
     return font;
+}
+
+QFont TPlotPainter::MakeFont(const TPlotFont& f, int extraHeight, bool bold) const {
+    return PlotFont(f, C_.Scale, extraHeight, bold);
 }
 
 void TPlotPainter::FillPlotMinMax(int x, int y) {

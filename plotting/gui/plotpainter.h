@@ -46,6 +46,10 @@ struct TPlotCanvas {
 /// ticks, labels, titles and the legend; the curves are clipped to the rectangle and add nothing.
 using TPlotExtent = TPlotRect;
 
+/// The font of a text setting at a scale: its height times the scale plus extraHeight pixels, bold when
+/// the setting or bold says so.
+QFont PlotFont(const TPlotFont& f, double scale, int extraHeight = 0, bool bold = false);
+
 /// The palette colour of an index; indexes outside 0..15 are black.
 QColor PlotColor(int index);
 

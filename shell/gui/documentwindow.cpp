@@ -1,8 +1,19 @@
 #include "documentwindow.h"
 
+#include "platform.h"
 #include "shellglobals.h"
 
 namespace bramoli {
+
+bool AskSaveChanges(const QString& name, const std::function<bool()>& save) {
+    const int answer = ShowMsg(name + QStringLiteral(" has been changed.  Save it?"), 7, false);
+    if (answer == mrNo)
+        return true;
+    if (answer != mrYes)
+        return false;
+    // A window that cannot be saved stays open, so that its document is not lost.
+    return save();
+}
 
 TDocumentWindow::TDocumentWindow(int kind, QWidget* parent) : QWidget(parent), kind_(kind) {
     setAttribute(Qt::WA_DeleteOnClose);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
 namespace bramoli {
@@ -51,7 +52,12 @@ struct TWindowCapabilities {
     bool AlterTable = false; ///< Alter Table, Insert/Delete Runs and Insert/Delete Vars change it
     bool ModifyPlot = false;
     bool OverlayPlot = false;
+    bool Export = false; ///< File > Export Plot... writes its picture or data in another format (Export)
 };
+
+/// The question a window with unsaved changes asks when it closes: "<name> has been changed.  Save it?"
+/// with Yes, No and Cancel. True when the window may close: No, or Yes and save succeeded.
+bool AskSaveChanges(const QString& name, const std::function<bool()>& save);
 
 class TDocumentWindow : public QWidget {
     Q_OBJECT
@@ -87,6 +93,9 @@ public:
     virtual bool Save() { return false; }
     /// Writes the document under a new name, which it keeps (windows that declare SaveAs).
     virtual bool SaveAs(const QString& name) { return false; }
+
+    /// Asks for a file and a format and writes the document there (windows that declare Export).
+    virtual void Export() {}
 
     /// Converts the values shown from one unit system to the other (form windows).
     virtual void ConvertUnits(int oldSystem, int newSystem) {}

@@ -302,15 +302,11 @@ bool TEditForm::FormCloseQuery() {
     if (!Modified())
         return true;
     const QString name = FileName().isEmpty() ? QStringLiteral("This file") : FileName();
-    const int answer = ShowMsg(name + QStringLiteral(" has been changed.  Save it?"), 7, false);
-    if (answer == mrNo)
-        return true;
-    if (answer != mrYes)
-        return false;
-    // A window that cannot be saved stays open, so its text is not lost.
-    if (!FileName().isEmpty())
-        return Save();
-    return AppState().SaveAsHandler ? AppState().SaveAsHandler(*this) : SaveWithDialog();
+    return AskSaveChanges(name, [this] {
+        if (!FileName().isEmpty())
+            return Save();
+        return AppState().SaveAsHandler ? AppState().SaveAsHandler(*this) : SaveWithDialog();
+    });
 }
 
 bool TEditForm::SaveWithDialog() {

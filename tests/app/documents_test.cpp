@@ -305,7 +305,7 @@ TEST_F(Documents, openingFromTheRecentListAsksAboutAChangedDeckFirst) {
     ASSERT_TRUE(editor->Modified());
     QDir::setCurrent(dir.path());
     const QStringList recent = w.RecentFiles;
-    QAction* otherEntry = w.MenuNamed("File1")->actions().at(13);
+    QAction* otherEntry = w.MenuNamed("File1")->actions().at(14);
     ASSERT_EQ(otherEntry->text(), "2. " + deckDir + "/OTHER.DCK");
 
     // Cancel: the opening stops and nothing changes.
@@ -321,7 +321,7 @@ TEST_F(Documents, openingFromTheRecentListAsksAboutAChangedDeckFirst) {
     // No: the other deck opens once, the changes are dropped.
     platform.Log.clear();
     platform.Answer("message", mrNo);
-    w.MenuNamed("File1")->actions().at(13)->trigger();
+    w.MenuNamed("File1")->actions().at(14)->trigger();
     EXPECT_EQ(platform.Messages(), QStringList{deck + " has been changed.  Save it?"});
     EXPECT_EQ(w.CurrentDeckName, deckDir + "/OTHER.DCK");
     EXPECT_EQ(Captions(w.DocumentWindows(), kindDeckEditor), QStringList{deckDir + "/OTHER.DCK"});

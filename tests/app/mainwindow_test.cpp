@@ -17,8 +17,8 @@ TEST_F(MainWindow, normalModeMenus) {
     EXPECT_EQ(MenuTexts(w.menuBar()), (QStringList{"&File", "&Edit", "&KALMOS", "Q&UIVAR", "&Parametrics", "&Plot",
                                                     "&Windows", "&Help"}));
     EXPECT_EQ(MenuTexts(w.MenuNamed("File1")),
-              (QStringList{"&New\tCtrl+N", "&Open\tCtrl+O", "&Save\tCtrl+S", "Save &as", "-",
-                           "&Print\tCtrl+P", "Print Setup", "-", "Se&tup", "-", "E&xit\tCtrl+Q"}));
+              (QStringList{"&New\tCtrl+N", "&Open\tCtrl+O", "&Save\tCtrl+S", "Save &as", "&Export Plot...",
+                           "-", "&Print\tCtrl+P", "Print Setup", "-", "Se&tup", "-", "E&xit\tCtrl+Q"}));
     EXPECT_EQ(MenuTexts(w.MenuNamed("Edit1")),
               (QStringList{"Undo", "Cut", "&Copy", "&Paste", "-", "&Find\tCtrl+F", "&Replace",
                            "Search &Again\tF3"}));
@@ -52,8 +52,8 @@ TEST_F(MainWindow, standaloneModeTrimsAndInsertsItems) {
     EXPECT_EQ(MenuTexts(w.menuBar()),
               (QStringList{"&File", "&KALMOS", "&Parametrics", "&Plot", "&Windows", "&Help"}));
     EXPECT_EQ(MenuTexts(w.MenuNamed("File1")),
-              (QStringList{"&Open\tCtrl+O", "&Save\tCtrl+S", "Save &as", "-", "&Print\tCtrl+P", "Print Setup",
-                           "-", "E&xit\tCtrl+Q"}));
+              (QStringList{"&Open\tCtrl+O", "&Save\tCtrl+S", "Save &as", "&Export Plot...", "-",
+                           "&Print\tCtrl+P", "Print Setup", "-", "E&xit\tCtrl+Q"}));
     EXPECT_EQ(MenuTexts(w.MenuNamed("KALMOS1")), (QStringList{"&Calculate\tF8", "&Run Table", "Primary Units",
                                                               "Secondary Units", "-", "User Command", "-"}));
     EXPECT_FALSE(w.ActionNamed("SIUnits")->isChecked());
@@ -262,18 +262,18 @@ TEST_F(MainWindow, recentFilesLoadedShownNewestFirstAndSaved) {
     }
     TDORVANELFORM& w = Open();
     const QStringList texts = MenuTexts(w.MenuNamed("File1"));
-    ASSERT_EQ(texts.size(), 15);
-    EXPECT_EQ(texts.mid(11), (QStringList{"-", "1. /d/new.dck", "2. /d/mid.dck", "3. /d/old.dck"}));
-    EXPECT_EQ(w.MenuNamed("File1")->actions().at(12)->data().toInt(), 2);
-    EXPECT_EQ(w.MenuNamed("File1")->actions().at(14)->data().toInt(), 0);
+    ASSERT_EQ(texts.size(), 16);
+    EXPECT_EQ(texts.mid(12), (QStringList{"-", "1. /d/new.dck", "2. /d/mid.dck", "3. /d/old.dck"}));
+    EXPECT_EQ(w.MenuNamed("File1")->actions().at(13)->data().toInt(), 2);
+    EXPECT_EQ(w.MenuNamed("File1")->actions().at(15)->data().toInt(), 0);
 
     // Rebuilding keeps one separator and the right count.
     w.RecentFiles.removeFirst();
     w.FixFileNameList();
-    EXPECT_EQ(MenuTexts(w.MenuNamed("File1")).mid(11), (QStringList{"-", "1. /d/new.dck", "2. /d/mid.dck"}));
+    EXPECT_EQ(MenuTexts(w.MenuNamed("File1")).mid(12), (QStringList{"-", "1. /d/new.dck", "2. /d/mid.dck"}));
 
     // A listed file that is gone: the message, and it leaves the list.
-    w.MenuNamed("File1")->actions().at(13)->trigger();
+    w.MenuNamed("File1")->actions().at(14)->trigger();
     EXPECT_EQ(platform.Messages(), QStringList{"/d/mid.dck no longer exists"});
     EXPECT_EQ(platform.Of("message").first().Details, QStringList{"2"});
     EXPECT_EQ(w.RecentFiles, QStringList{"/d/new.dck"});
@@ -295,8 +295,8 @@ TEST_F(MainWindow, readaFileListsTheFileAndTheNinthDropsTheOldest) {
     EXPECT_EQ(w.RecentFiles.first(), f.arg(2));
     w.ReadaFile(f.arg(5));
     EXPECT_EQ(w.RecentFiles.last(), f.arg(5));
-    EXPECT_EQ(MenuTexts(w.MenuNamed("File1")).at(12), "1. " + f.arg(5));
-    EXPECT_EQ(MenuTexts(w.MenuNamed("File1")).size(), 11 + 1 + 8);
+    EXPECT_EQ(MenuTexts(w.MenuNamed("File1")).at(13), "1. " + f.arg(5));
+    EXPECT_EQ(MenuTexts(w.MenuNamed("File1")).size(), 12 + 1 + 8);
 }
 
 TEST_F(MainWindow, tileCascadeAndExit) {

@@ -1,0 +1,180 @@
+// Plot windows in the main window: opening plot files, Save, Save as, the New Plot enabling rule and
+// the export command.
+#include "appfixture.h"
+#include "plotfile.h"
+#include "plotform.h"
+
+#include <QFile>
+#include <QMdiSubWindow>
+
+using namespace bramoli;
+using namespace bramoli::test;
+
+namespace {
+
+TPlotDocument Document(const std::string& caption) {
+    TPlotDocument doc;
+    doc.Caption = caption;
+    TPlotLine line;
+    line.X = {0, 1, 2};
+    line.Y = {2, 1, 3};
+    line.ToRow = 3;
+    line.XName = "TIME";
+    line.YName = "LEVEL";
+    doc.Record.XMax = 2;
+    doc.Record.YMax = 3;
+    doc.Record.Lines.push_back(line);
+    return doc;
+}
+
+std::string CaptionIn(const QString& path) {
+    TPlotDocument doc;
+    const PlotFileStatus status = ReadPlotFile(ToStd(path), doc);
+    return status.Ok() ? doc.Caption : "<" + status.Message + ">";
+}
+
+} // namespace
+
+class PlotWindows : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        plotPath = dir.filePath("SAVED.DVP");
+        ASSERT_TRUE(WritePlotFile(ToStd(plotPath), Document("Plot 1: RUN.PLT")).Ok());
+    }
+    /// An unsaved plot window added to the frame and made the current window.
+    TPlotForm* AddPlot(const std::string& caption) {
+        auto* plot = new TPlotForm();
+        plot->SetDocument(Document(caption));
+        window->AddDocumentWindow(plot);
+        Activate(plot);
+        return plot;
+    }
+    QString plotPath;
+};
+
+TEST_F(PlotWindows, openingAPlotFileMakesAPlotWindow) {
+    TDORVANELFORM& w = Open();
+    w.ReadaFile(plotPath);
+    EXPECT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("; ").toStdString();
+    ASSERT_EQ(w.DocumentWindows().size(), 1);
+    auto* plot = qobject_cast<TPlotForm*>(w.DocumentWindows().first());
+    ASSERT_TRUE(plot);
+    EXPECT_EQ(plot->Kind(), kindPlot);
+    EXPECT_EQ(plot->windowTitle(), "Plot 1: RUN.PLT");
+    EXPECT_EQ(plot->FileName(), plotPath);
+    EXPECT_EQ(plot->size(), QSize(500, 340));
+    EXPECT_EQ(AppState().CurrentForm, plot);
+    EXPECT_EQ(w.RecentFiles, QStringList{plotPath});
+    EXPECT_TRUE(w.ActionNamed("ModifyPlot1")->isEnabled());
+    EXPECT_TRUE(w.ActionNamed("ExportPlot1")->isEnabled());
+
+    // A damaged plot file: the message names it, and no window opens.
+    const QString bad = dir.filePath("BAD.DVP");
+    WriteFile(bad, QByteArray(300, '\0'));
+    w.ReadaFile(bad);
+    ASSERT_EQ(platform.Messages().size(), 1);
+    EXPECT_TRUE(platform.Messages()[0].contains(bad)) << platform.Messages()[0].toStdString();
+    EXPECT_EQ(w.DocumentWindows().size(), 1);
+}
+
+TEST_F(PlotWindows, saveWritesNamedPlotsAndAsksForANameForNewOnes) {
+    TDORVANELFORM& w = Open();
+    w.ReadaFile(plotPath);
+    auto* opened = qobject_cast<TPlotForm*>(w.DocumentWindows().first());
+    ASSERT_TRUE(opened);
+    opened->SetCaption("changed");
+    TPlotForm* fresh = AddPlot("Plot 2: RUN.PLT");
+
+    const QString chosen = dir.filePath("CHOSEN.DVP");
+    platform.AnswerFile("save", chosen);
+    w.Save1Click();
+    EXPECT_EQ(CaptionIn(plotPath), "changed");
+    ASSERT_EQ(platform.FileRequests.size(), 1);
+    EXPECT_EQ(platform.FileRequests[0].FileName, "*.DVP");
+    EXPECT_EQ(platform.FileRequests[0].Title, "Saving window Plot 2: RUN.PLT");
+    EXPECT_EQ(fresh->windowTitle(), chosen);
+    EXPECT_EQ(fresh->FileName(), chosen);
+    EXPECT_EQ(CaptionIn(chosen), ToStd(chosen));
+}
+
+TEST_F(PlotWindows, saveAsProposesTheDecksPlotFileAsAPlotFile) {
+    TDORVANELFORM& w = Open();
+    w.PlotFileName = dir.filePath("my.dir/RUN.PLT");
+    TPlotForm* plot = AddPlot("Plot 1: RUN.PLT");
+    const QString chosen = dir.filePath("AS.DVP");
+    platform.AnswerFile("save", chosen);
+    w.Saveas1Click();
+    ASSERT_EQ(platform.FileRequests.size(), 1);
+    EXPECT_EQ(platform.FileRequests[0].FileName, dir.filePath("my.dir/RUN.DVP"));
+    EXPECT_EQ(platform.FileRequests[0].FilterIndex, 5);
+    EXPECT_EQ(platform.FileRequests[0].DefaultExt, "DVP");
+    EXPECT_EQ(plot->windowTitle(), chosen);
+    EXPECT_EQ(plot->FileName(), chosen);
+    EXPECT_EQ(CaptionIn(chosen), ToStd(chosen));
+}
+
+TEST_F(PlotWindows, closingTheFrameAsksThePlotAndYesWithoutANameAsksTheSaveDialog) {
+    TDORVANELFORM& w = Open();
+    AddPlot("Plot 3: RUN.PLT");
+    platform.Answer("message", mrYes);
+    platform.Cancel("save");
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(platform.Messages(), QStringList{"This plot has been changed.  Save it?"});
+    EXPECT_EQ(w.DocumentWindows().size(), 1);
+    platform.Answer("message", mrNo);
+    EXPECT_TRUE(w.close());
+}
+
+TEST_F(PlotWindows, newPlotIsEnabledForADeckWithPlotOrOutputFiles) {
+    struct Case {
+        const char* name;
+        QStringList files;
+        bool deck;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"plot file only", {"RUN.PLT"}, true, true},
+        {"plot file in lower case", {"run.plt"}, true, true},
+        {"output file only", {"RUN.O01"}, true, true},
+        {"KALMOS.OUT only", {"KALMOS.OUT"}, true, true},
+        {"neither", {"RUN.LST", "RUN.TBL"}, true, false},
+        {"no deck", {"RUN.PLT"}, false, false},
+    };
+    TDORVANELFORM& w = Open();
+    const QString cwd = QDir::currentPath();
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString d = dir.filePath(QStringLiteral("case%1.d").arg(++n));
+        QDir().mkpath(d);
+        WriteFile(d + "/RUN.DCK", "END\r\n");
+        for (const QString& f : c.files)
+            WriteFile(d + "/" + f, "1\r\n");
+        w.CurrentDeckName = c.deck ? d + "/RUN.DCK" : QString();
+        w.ActionNamed("NewPlot1")->setEnabled(!c.enabled);
+        emit w.MenuNamed("Plot1")->aboutToShow();
+        EXPECT_EQ(w.ActionNamed("NewPlot1")->isEnabled(), c.enabled) << c.name;
+        EXPECT_EQ(QDir::currentPath(), cwd) << c.name;
+    }
+    // A directory named like a plot file is not one.
+    const QString d = dir.filePath("dirs");
+    QDir().mkpath(d + "/X.PLT");
+    QDir().mkpath(d + "/X.O01");
+    w.CurrentDeckName = d + "/RUN.DCK";
+    w.Plot1Click();
+    EXPECT_FALSE(w.ActionNamed("NewPlot1")->isEnabled());
+}
+
+TEST_F(PlotWindows, exportPlotIsOfferedForPlotWindowsOnly) {
+    TDORVANELFORM& w = Open();
+    EXPECT_FALSE(w.ActionNamed("ExportPlot1")->isEnabled());
+    Add(kindTextEditor, dir.filePath("notes.txt"));
+    EXPECT_FALSE(w.ActionNamed("ExportPlot1")->isEnabled());
+    TPlotForm* plot = AddPlot("Plot 4: RUN.PLT");
+    ASSERT_TRUE(w.ActionNamed("ExportPlot1")->isEnabled());
+    const QString csv = dir.filePath("values.CSV");
+    platform.AnswerFile("save", csv, 4);
+    w.ActionNamed("ExportPlot1")->trigger();
+    EXPECT_EQ(ReadFile(csv), QByteArray("TIME,LEVEL\r\n0,2\r\n1,1\r\n2,3\r\n"));
+    EXPECT_TRUE(plot->FileName().isEmpty()); // exporting does not save the plot
+}
