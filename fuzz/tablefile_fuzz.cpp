@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::size_t rows = static_cast<std::size_t>(table.RunCount) + 1;
     if (bramoli::TableFileHeaderSize + rows * bramoli::TableRunDeckNameSize +
-            table.Variables.size() * (bramoli::TableVariableRecordSize + rows * bramoli::TableValueSize) + 2 !=
+            table.Variables.size() * (bramoli::TableVariableRecordSize + rows * bramoli::TableValueSize) +
+            2 !=
         size)
         __builtin_trap();
 

@@ -48,7 +48,8 @@ std::string CopyText(const TTable& table, TGridRect selection) {
     if (s.Left > s.Right || s.Top > s.Bottom)
         return out;
     // A cell is at most a few dozen characters; reserving for the usual ones spares the regrowth.
-    out.reserve(static_cast<std::size_t>(s.Right - s.Left + 1) * static_cast<std::size_t>(s.Bottom - s.Top + 1) * 12);
+    out.reserve(static_cast<std::size_t>(s.Right - s.Left + 1) *
+                static_cast<std::size_t>(s.Bottom - s.Top + 1) * 12);
     for (int r = s.Top; r <= s.Bottom; ++r) {
         if (r > s.Top)
             out += "\r\n";

@@ -11,17 +11,6 @@ namespace {
 /// Names and value texts in run decks are cut to this many characters.
 constexpr std::size_t DeckTextMax = 20;
 
-/// One line of the deck, prepared once for all runs.
-struct DeckLine {
-    std::string Upper;
-    /// An assignment line naming a file after the deck: where the run number goes (right after the
-    /// stem); npos for every other line.
-    std::size_t RunNumberAt = std::string::npos;
-    /// The variable whose statement replaces the line, -1 for none (only for lines without a run
-    /// number, whose text is the same in every run).
-    int Variable = -1;
-};
-
 /// The variable whose "NAME=value" the line ends up as, -1 for none. Each variable in column order is
 /// checked against the line as the earlier ones left it: the text before its first "=" (not the
 /// first character), trimmed, must equal the name. A replaced line is the name, "=" and the value, so
@@ -41,31 +30,107 @@ int ReplacingVariable(const std::string& line, const std::vector<std::string>& n
     return chosen;
 }
 
-std::vector<DeckLine> PrepareDeck(const std::string& content, const std::string& stem,
-                                  const std::vector<std::string>& names) {
-    std::vector<DeckLine> lines;
-    const std::string stemDot = stem + ".";
-    ForEachLine(content, [&](std::string_view text) {
-        DeckLine& l = lines.emplace_back();
-        l.Upper = UpperCase(std::string(text));
-        if (l.Upper.compare(0, 3, "ASS") == 0) {
-            // Only the first occurrence counts, and only past the keyword's first characters.
-            const auto at = l.Upper.find(stemDot);
-            if (at != std::string::npos && at >= 4) {
-                l.RunNumberAt = at + stem.size();
-                return;
+/// The run decks of one deck before the run is known: the upper-cased deck in pieces, with the lines
+/// that no run changes joined into long texts between the places each run fills in. Writing a run deck
+/// then appends a few dozen pieces rather than every line.
+class RunDeckTemplate {
+public:
+    RunDeckTemplate(std::string_view content, const std::string& stem, const std::vector<std::string>& names)
+        : Names(names) {
+        const std::string stemDot = stem + ".";
+        std::string upper;
+        ForEachLine(content, [&](std::string_view text) {
+            upper = UpperCase(std::string(text));
+            if (upper.compare(0, 3, "ASS") == 0) {
+                // Only the first occurrence of the stem counts, and only past the keyword's first characters.
+                const auto at = upper.find(stemDot);
+                if (at != std::string::npos && at >= 4) {
+                    AddAssignment(upper, at + stem.size());
+                    return;
+                }
+            }
+            const int k = ReplacingVariable(upper, Names);
+            if (k >= 0) {
+                Pieces.push_back({Piece::Statement, {}, 0, k});
+            } else {
+                AddText(upper);
+                AddText("\r\n");
+            }
+        });
+    }
+
+    /// Appends the run deck of the run (its number as text) with the variables' value texts to out.
+    void Fill(std::string& out, const std::string& number, const std::vector<std::string>& values) const {
+        for (const Piece& p : Pieces) {
+            switch (p.What) {
+            case Piece::Literal:
+                out += p.Text;
+                break;
+            case Piece::RunNumber:
+                out += number;
+                break;
+            case Piece::Statement:
+                AppendStatement(out, p.Variable, values);
+                break;
+            case Piece::Assignment: {
+                std::string line = p.Text;
+                line.insert(p.At, number);
+                const int k = ReplacingVariable(line, Names);
+                if (k >= 0)
+                    AppendStatement(out, k, values);
+                else
+                    out += line + "\r\n";
+                break;
+            }
             }
         }
-        l.Variable = ReplacingVariable(l.Upper, names);
-    });
-    return lines;
-}
+    }
 
-void AppendStatement(std::string& out, const std::string& name, const std::string& value) {
-    out += name;
-    out += '=';
-    out += value;
-}
+private:
+    struct Piece {
+        enum Kind { Literal, RunNumber, Statement, Assignment } What;
+        std::string Text;   ///< Literal: the text; Assignment: the line without its run number
+        std::size_t At = 0; ///< Assignment: where the run number goes
+        int Variable = -1;  ///< Statement: the variable
+    };
+
+    void AddText(std::string_view text) {
+        if (Pieces.empty() || Pieces.back().What != Piece::Literal)
+            Pieces.push_back({Piece::Literal, {}, 0, -1});
+        Pieces.back().Text += text;
+    }
+
+    /// An assignment line whose run number goes at position at.
+    void AddAssignment(const std::string& line, std::size_t at) {
+        // A run number before the "=" is part of the name a statement would have, so only then does
+        // the line need a look in every run; otherwise the number never changes what it becomes.
+        const auto eq = line.find('=');
+        if (eq != std::string::npos && at < eq) {
+            Pieces.push_back({Piece::Assignment, line, at, -1});
+            return;
+        }
+        const int k = ReplacingVariable(line, Names);
+        if (k >= 0) {
+            Pieces.push_back({Piece::Statement, {}, 0, k});
+            return;
+        }
+        AddText(std::string_view(line).substr(0, at));
+        Pieces.push_back({Piece::RunNumber, {}, 0, -1});
+        AddText(std::string_view(line).substr(at));
+        AddText("\r\n");
+    }
+
+    void AppendStatement(std::string& out, int k, const std::vector<std::string>& values) const {
+        const auto i = static_cast<std::size_t>(k);
+        out += Names[i];
+        out += '=';
+        out += values[i];
+        out += "\r\n";
+    }
+
+    const std::vector<std::string>& Names;
+    std::vector<Piece> Pieces;
+};
 
 } // namespace
 
@@ -75,7 +140,9 @@ std::string RunDeckName(const std::string& deck, int run) {
     return stem.substr(0, nameStart) + UpperCase(stem.substr(nameStart)) + std::to_string(run) + ".TMP";
 }
 
-std::string DeckStem(const std::string& deck) { return UpperCase(UpToLastDot(FileNamePart(deck))); }
+std::string DeckStem(const std::string& deck) {
+    return UpperCase(UpToLastDot(FileNamePart(deck)));
+}
 
 TRunDeckResult WriteTableDeck(TTable& table) {
     TRunDeckResult result;
@@ -100,10 +167,10 @@ TRunDeckResult WriteTableDeck(TTable& table) {
     names.reserve(table.Variables.size());
     for (const TTableVariable& v : table.Variables)
         names.push_back(TrimmedBoth(v.Name).substr(0, DeckTextMax));
-    const std::vector<DeckLine> lines = PrepareDeck(content, DeckStem(deck), names);
+    const RunDeckTemplate runDeck(content, DeckStem(deck), names);
 
     std::vector<std::string> values(table.Variables.size());
-    std::string out, scratch;
+    std::string out;
     out.reserve(content.size() + content.size() / 8 + 64);
     for (int run = 1; run <= table.RunCount; ++run) {
         const auto r = static_cast<std::size_t>(run);
@@ -121,25 +188,8 @@ TRunDeckResult WriteTableDeck(TTable& table) {
             table.RunDeckNames[r - 1].Text = name;
 
         out.clear();
-        const std::string number = std::to_string(run);
-        for (const DeckLine& l : lines) {
-            if (l.RunNumberAt != std::string::npos) {
-                scratch = l.Upper;
-                scratch.insert(l.RunNumberAt, number);
-                const int k = ReplacingVariable(scratch, names);
-                if (k >= 0)
-                    AppendStatement(out, names[static_cast<std::size_t>(k)], values[static_cast<std::size_t>(k)]);
-                else
-                    out += scratch;
-            } else if (l.Variable >= 0) {
-                const auto k = static_cast<std::size_t>(l.Variable);
-                AppendStatement(out, names[k], values[k]);
-            } else {
-                out += l.Upper;
-            }
-            out += "\r\n";
-        }
-        if (!WriteFileAtomically(name, out, error)) {
+        runDeck.Fill(out, std::to_string(run), values);
+        if (!WriteScratchFileAtomically(name, out, error)) {
             result.Message = "Error writing table file " + name;
             result.Reason = error;
             return result;

@@ -42,8 +42,12 @@ TFillResult FillTable(TTable& table, const TFillRequest& request) {
         }
         values[i] = x;
         switch (request.Mode) {
-        case TAlterMode::Increment: x += secondValue; break;
-        case TAlterMode::Multiplier: x *= secondValue; break;
+        case TAlterMode::Increment:
+            x += secondValue;
+            break;
+        case TAlterMode::Multiplier:
+            x *= secondValue;
+            break;
         case TAlterMode::LastValue:
             // One run alone simply gets the first value.
             if (last != first)
@@ -80,14 +84,19 @@ TRunsResult InsertDeleteRuns(TTable& table, const TRunsRequest& request) {
     }
     long long p = 0;
     switch (request.Position) {
-    case TRunsPosition::AtTop: p = 0; break;
-    case TRunsPosition::AtBottom: p = count; break;
+    case TRunsPosition::AtTop:
+        p = 0;
+        break;
+    case TRunsPosition::AtBottom:
+        p = count;
+        break;
     case TRunsPosition::AfterRow: {
         const std::optional<int> after = ParseInteger(request.AfterRow);
         if (!after || *after < 0 || *after > count) {
             result.Error = TRunsError::AfterRow;
             if (after)
-                result.Message = "\"After row\" must be a row number from 0 to " + std::to_string(count) + ".";
+                result.Message =
+                    "\"After row\" must be a row number from 0 to " + std::to_string(count) + ".";
             return result;
         }
         p = *after;
@@ -100,7 +109,8 @@ TRunsResult InsertDeleteRuns(TTable& table, const TRunsRequest& request) {
         std::vector<Real> values(N + 1, TableEnterValue);
         values[0] = v.Values[0];
         const auto kept = static_cast<std::size_t>(std::min<long long>(p, newCount));
-        std::copy(v.Values.begin() + 1, v.Values.begin() + 1 + static_cast<std::ptrdiff_t>(kept), values.begin() + 1);
+        std::copy(v.Values.begin() + 1, v.Values.begin() + 1 + static_cast<std::ptrdiff_t>(kept),
+                  values.begin() + 1);
         if (n >= 0) {
             // Runs p + 1 .. p + n stay "Enter value"; the later ones move down by n.
             for (std::size_t r = static_cast<std::size_t>(p + n) + 1; r <= N; ++r)
@@ -148,10 +158,14 @@ void InsertSorted(std::vector<TTableItem>& list, TTableItem item) {
     list.insert(at, std::move(item));
 }
 
-TTableItem ItemOf(const TFormVariable& c) { return {c.Name, c.RangeText, c.Label}; }
+TTableItem ItemOf(const TFormVariable& c) {
+    return {c.Name, c.RangeText, c.Label};
+}
 
 /// A constant's name as a table variable holds it.
-std::string VariableName(const std::string& name) { return name.substr(0, TableVariableNameMax); }
+std::string VariableName(const std::string& name) {
+    return name.substr(0, TableVariableNameMax);
+}
 
 } // namespace
 
@@ -170,13 +184,15 @@ TTableLists VariableLists(const TTable& table, const TDeckConstantList& constant
     for (const TTableVariable& v : table.Variables) {
         const auto c = std::find_if(constants.begin(), constants.end(),
                                     [&](const TFormVariable& f) { return VariableName(f.Name) == v.Name; });
-        lists.Destination.push_back(c == constants.end() ? TTableItem{v.Name, {}, {}} : TTableItem{v.Name, c->RangeText, c->Label});
+        lists.Destination.push_back(c == constants.end() ? TTableItem{v.Name, {}, {}}
+                                                         : TTableItem{v.Name, c->RangeText, c->Label});
     }
     for (const TFormVariable& c : constants) {
         if (c.Name.empty())
             continue;
-        const bool inTable = std::any_of(table.Variables.begin(), table.Variables.end(),
-                                         [&](const TTableVariable& v) { return v.Name == VariableName(c.Name); });
+        const bool inTable =
+            std::any_of(table.Variables.begin(), table.Variables.end(),
+                        [&](const TTableVariable& v) { return v.Name == VariableName(c.Name); });
         if (!inTable)
             lists.Source.push_back(ItemOf(c));
     }

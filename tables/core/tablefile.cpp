@@ -57,7 +57,9 @@ void EncodeValue(const TTableVariable& v, std::size_t k, uint8_t* p) {
 
 TableFileStatus EncodeTableFile(const TTable& table, std::string& out) {
     out.clear();
-    const auto invalid = [](const std::string& what) { return TableFileStatus{TableFileError::Invalid, what}; };
+    const auto invalid = [](const std::string& what) {
+        return TableFileStatus{TableFileError::Invalid, what};
+    };
     if (!TableShapeOk(table))
         return invalid("The table cannot be saved: it must have 0 to " + std::to_string(TableMaxRuns) +
                        " runs and a value and a run deck name for each of them.");
@@ -158,8 +160,9 @@ TableFileStatus DecodeTableFile(std::string_view bytes, const std::string& fileN
     result.RunDeckNames.resize(rowCount);
     for (uint64_t r = 0; r < rowCount; ++r, pos += TableRunDeckNameSize) {
         if (p[pos] > TableRunDeckNameMax)
-            return damaged("the run deck name of row " + std::to_string(r + 1) + " has " + std::to_string(p[pos]) +
-                           " characters, more than the " + std::to_string(TableRunDeckNameMax) + " of its field");
+            return damaged("the run deck name of row " + std::to_string(r + 1) + " has " +
+                           std::to_string(p[pos]) + " characters, more than the " +
+                           std::to_string(TableRunDeckNameMax) + " of its field");
         DecodeText(p + pos, result.RunDeckNames[r]);
     }
     result.Variables.resize(variableCount);
@@ -167,8 +170,9 @@ TableFileStatus DecodeTableFile(std::string_view bytes, const std::string& fileN
         TTableVariable& v = result.Variables[k];
         const uint8_t* r = p + pos;
         if (r[VarName] > TableVariableNameMax)
-            return damaged("the name of variable " + std::to_string(k + 1) + " has " + std::to_string(r[VarName]) +
-                           " characters, more than the " + std::to_string(TableVariableNameMax) + " of its field");
+            return damaged("the name of variable " + std::to_string(k + 1) + " has " +
+                           std::to_string(r[VarName]) + " characters, more than the " +
+                           std::to_string(TableVariableNameMax) + " of its field");
         std::memcpy(v.Record.data(), r, TableVariableRecordSize);
         v.Column = Get16(r + VarColumn);
         v.Name = GetString(r + VarName, TableVariableNameMax);
@@ -243,7 +247,8 @@ TTableDeck FindTableDeck(const std::string& tableFile, const std::string& deck, 
 }
 
 TDeckScan DeckScanFor(int unitSystem) {
-    return [unitSystem](const std::string& deck) { return ScanDeckConstantsOf(ResolveCase(deck), unitSystem); };
+    return
+        [unitSystem](const std::string& deck) { return ScanDeckConstantsOf(ResolveCase(deck), unitSystem); };
 }
 
 } // namespace bramoli

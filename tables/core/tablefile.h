@@ -69,9 +69,9 @@ using TDeckScan = std::function<std::optional<TDeckConstantList>(const std::stri
 
 /// The deck a table uses, with its constants.
 struct TTableDeck {
-    std::string Deck;                             ///< the last name tried
-    std::optional<TDeckConstantList> Constants;   ///< none when neither name gave constants
-    std::string Message;                          ///< DeckNotFoundMessage(Deck) when none, else empty
+    std::string Deck;                           ///< the last name tried
+    std::optional<TDeckConstantList> Constants; ///< none when neither name gave constants
+    std::string Message;                        ///< DeckNotFoundMessage(Deck) when none, else empty
 };
 
 /// Scans the table's deck, and when that gives no constants the name MovedDeckName gives.

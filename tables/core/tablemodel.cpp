@@ -40,7 +40,8 @@ bool TableShapeOk(const TTable& table) {
 }
 
 RealFormat DeckFormat(const TTableVariable& variable) {
-    const bool fixed = variable.FormatStyle != TableFormatExponent && variable.FormatStyle != TableFormatAutomatic;
+    const bool fixed =
+        variable.FormatStyle != TableFormatExponent && variable.FormatStyle != TableFormatAutomatic;
     return {fixed, variable.Digits};
 }
 
@@ -65,6 +66,8 @@ std::string GetS(const TTable& table, int column, int row) {
     return CellText(v, v.Values[static_cast<std::size_t>(row)]);
 }
 
-std::string TableFileNameForDeck(const std::string& deck) { return UpToFirstDot(deck) + ".TBL"; }
+std::string TableFileNameForDeck(const std::string& deck) {
+    return UpToFirstDot(deck) + ".TBL";
+}
 
 } // namespace bramoli

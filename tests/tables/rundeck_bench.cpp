@@ -1,8 +1,8 @@
 // Speed of writing run decks. Not a test; run by hand:
 //   rundeck_bench [runs, default 9999] [deck lines, default 1000] [directory, default a temporary one]
-// Writes the run decks of a table of 20 variables from a generated deck, then writes the same number of
-// files of the same size with the same atomic writer and nothing else to do, best of three each, and
-// prints both speeds and their ratio: the run decks are I/O bound when the ratio is near 1. The
+// Writes the run decks of a table of 20 variables from a generated deck, and alternately the same number
+// of files of the same size with the same scratch-file writer and nothing else to do, best of three each,
+// and prints both speeds and their ratio: the run decks are I/O bound when the ratio is near 1. The
 // files are removed.
 #include "tabledeck.h"
 #include "textio.h"
@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace bramoli;
 namespace fs = std::filesystem;
@@ -46,6 +48,16 @@ double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+/// The process's user and system CPU seconds so far.
+std::pair<double, double> CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto s = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return {s(u.ru_utime), s(u.ru_stime)};
+}
+
 void RemoveRunDecks(const fs::path& dir) {
     for (const auto& e : fs::directory_iterator(dir)) {
         if (e.path().extension() == ".TMP")
@@ -74,12 +86,19 @@ int main(int argc, char** argv) {
         for (int r = 1; r <= runs; ++r)
             table.Variables[static_cast<std::size_t>(k)].Values[static_cast<std::size_t>(r)] = r * 0.5L + k;
 
-    double best = 1e30;
+    // The plain writes put the same number of deck-sized files through the same writer with nothing to
+    // compute: the floor the run decks can reach. The two alternate, so that both see the same state of
+    // the disk and of the machine; the best round of each counts.
+    double best = 1e30, floor = 1e30;
+    double user = 0, system = 0, plainUser = 0, plainSystem = 0; // CPU seconds of all rounds
     std::uintmax_t bytes = 0;
     for (int round = 0; round < Rounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
+        auto cpu = CpuSeconds();
+        auto start = std::chrono::steady_clock::now();
         const TRunDeckResult result = WriteTableDeck(table);
         best = std::min(best, Seconds(start));
+        user += CpuSeconds().first - cpu.first;
+        system += CpuSeconds().second - cpu.second;
         if (!result.Ok()) {
             std::fprintf(stderr, "%s %s\n", result.Message.c_str(), result.Reason.c_str());
             return 1;
@@ -88,31 +107,32 @@ int main(int argc, char** argv) {
         for (const std::string& name : result.Written)
             bytes += fs::file_size(name);
         RemoveRunDecks(dir);
-    }
 
-    // The same files written with nothing to compute: the floor the writer can reach.
-    const std::string content = deck;
-    double floor = 1e30;
-    for (int round = 0; round < Rounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
+        cpu = CpuSeconds();
+        start = std::chrono::steady_clock::now();
         std::string error;
         for (int r = 1; r <= runs; ++r) {
-            if (!WriteFileAtomically(RunDeckName(deckPath, r), content, error)) {
+            if (!WriteScratchFileAtomically(RunDeckName(deckPath, r), deck, error)) {
                 std::fprintf(stderr, "%s\n", error.c_str());
                 return 1;
             }
         }
         floor = std::min(floor, Seconds(start));
+        plainUser += CpuSeconds().first - cpu.first;
+        plainSystem += CpuSeconds().second - cpu.second;
         RemoveRunDecks(dir);
     }
 
     const double mb = static_cast<double>(bytes) / 1e6;
-    const double plainMb = static_cast<double>(content.size()) * runs / 1e6;
-    std::printf("run decks: %d runs of a %d-line deck (%zu bytes), %.1f MB in %.3f s: %.1f MB/s\n", runs, lines,
-                deck.size(), mb, best, mb / best);
-    std::printf("plain atomic writes of the same files: %.1f MB in %.3f s: %.1f MB/s\n", plainMb, floor,
+    const double plainMb = static_cast<double>(deck.size()) * runs / 1e6;
+    std::printf("run decks: %d runs of a %d-line deck (%zu bytes), %.1f MB in %.3f s: %.1f MB/s\n", runs,
+                lines, deck.size(), mb, best, mb / best);
+    std::printf("plain writes of the same files: %.1f MB in %.3f s: %.1f MB/s\n", plainMb, floor,
                 plainMb / floor);
     std::printf("run decks at %.2f of the plain writes' speed\n", (mb / best) / (plainMb / floor));
+    std::printf(
+        "CPU per round: run decks %.3f s user, %.3f s system; plain writes %.3f s user, %.3f s system\n",
+        user / Rounds, system / Rounds, plainUser / Rounds, plainSystem / Rounds);
     if (ownDir)
         fs::remove_all(dir);
     else

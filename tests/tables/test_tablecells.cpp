@@ -16,7 +16,9 @@ TTable Grid() {
     return t;
 }
 
-Real At(const TTable& t, int column, int row) { return t.Variables[column - 1].Values[row]; }
+Real At(const TTable& t, int column, int row) {
+    return t.Variables[column - 1].Values[row];
+}
 
 } // namespace
 
@@ -31,10 +33,16 @@ TEST(TableCells, getS_showsMarkersAndEachFormat) {
         Real value;
         const char* text;
     } cases[] = {
-        {1, TableEnterValue, "Enter value"}, {1, TableBlankValue, " "},   {1, 12.5L, "12.50"},
-        {1, 0.05L, "5.000E-02"},             {1, 123456L, "123456"},      {1, -1e99L, "-inf"},
-        {2, 12.5L, "12.500"},                {2, TableEnterValue, "Enter value"},
-        {3, 1234, "1.234E+03"},              {3, -0.000123L, "-1.230E-04"},
+        {1, TableEnterValue, "Enter value"},
+        {1, TableBlankValue, " "},
+        {1, 12.5L, "12.50"},
+        {1, 0.05L, "5.000E-02"},
+        {1, 123456L, "123456"},
+        {1, -1e99L, "-inf"},
+        {2, 12.5L, "12.500"},
+        {2, TableEnterValue, "Enter value"},
+        {3, 1234, "1.234E+03"},
+        {3, -0.000123L, "-1.230E-04"},
     };
     for (const auto& c : cases) {
         t.Variables[c.column - 1].Values[1] = c.value;
@@ -49,18 +57,18 @@ TEST(TableCells, gridSetEditText_storesWholeNumbersBlanksOrNothing) {
         Real stored;
         bool changed;
     } cases[] = {
-        {"", TableBlankValue, true},   // an emptied cell is blank, not "Enter value"
+        {"", TableBlankValue, true}, // an emptied cell is blank, not "Enter value"
         {"   ", TableBlankValue, true},
-        {"-", 11, false},               // a number being typed leaves the value alone
+        {"-", 11, false}, // a number being typed leaves the value alone
         {"1e", 11, false},
         {"1e3", 1000, true},
         {" 2 ", 2, true},
         {"\t2.5\t", 2.5L, true},
-        {"INF", 11, false},             // no infinity by typing
+        {"INF", 11, false}, // no infinity by typing
         {"-inf", 11, false},
         {"1,5", 11, false},
         {"1e9999", 11, false},
-        {"11", 11, false},              // the same value is no change
+        {"11", 11, false}, // the same value is no change
         {"9.99e99", TableEnterValue, true},
     };
     for (const auto& c : cases) {
@@ -115,11 +123,26 @@ TEST(TableCells, paste_cases) {
         const char* message;
         std::vector<std::tuple<int, int, Real>> expect;
     } cases[] = {
-        {"INF is a blank", 1, 1, "INF\t-inf\tinf", 3, "",
+        {"INF is a blank",
+         1,
+         1,
+         "INF\t-inf\tinf",
+         3,
+         "",
          {{1, 1, TableBlankValue}, {2, 1, -1e99L}, {3, 1, TableBlankValue}}},
-        {"stops after the last run, unread text below it", 1, 3, "1\n2\nnot a number\n", 2, "",
+        {"stops after the last run, unread text below it",
+         1,
+         3,
+         "1\n2\nnot a number\n",
+         2,
+         "",
          {{1, 3, 1}, {1, 4, 2}}},
-        {"a bad number keeps the cells before it", 2, 1, "5\t6\r\n7\tx\t8", 3, "Bad number in row 2 column 3",
+        {"a bad number keeps the cells before it",
+         2,
+         1,
+         "5\t6\r\n7\tx\t8",
+         3,
+         "Bad number in row 2 column 3",
          {{2, 1, 5}, {3, 1, 6}, {2, 2, 7}, {3, 2, 32}}},
         {"an empty cell is no number", 1, 1, "1\t\t3", 1, "Bad number in row 1 column 2", {{1, 1, 1}}},
         {"a carriage return ends the cell's text", 1, 1, "1\rjunk\t2", 2, "", {{1, 1, 1}, {2, 1, 2}}},

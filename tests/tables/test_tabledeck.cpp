@@ -31,7 +31,9 @@ struct TempDir {
     }
 };
 
-void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void Write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -92,9 +94,9 @@ TEST(TableDeck, writeTableDeck_replacesStatementsAndAssignmentsOfEachRun) {
     EXPECT_EQ(t.RunDeckNames[3].Text, "");
     EXPECT_EQ(Read(names[2]), "* HOUSE DECK\r\n"
                               "CONSTANTS 4\r\n"
-                              "A=3.0000E+00\r\n"     // comment dropped
-                              "AB=1.5000E+00\r\n"    // only AB's own value
-                              "AREA = 3\r\n"         // A occurs in it, but the name is AREA
+                              "A=3.0000E+00\r\n"  // comment dropped
+                              "AB=1.5000E+00\r\n" // only AB's own value
+                              "AREA = 3\r\n"      // A occurs in it, but the name is AREA
                               " B = 4\r\n"
                               "ASSIGN HOUSE3.PLT 12\r\n"
                               "ASSIGN OTHER.OUT 6\r\n"
@@ -116,7 +118,9 @@ TEST(TableDeck, writeTableDeck_statementRules) {
         {"lower-case names never match the upper-cased deck", "flow=7", {"flow"}, "FLOW=7"},
         {"a leading = is no statement", "=FLOW", {"FLOW"}, "=FLOW"},
         {"the replaced line is checked against later variables", "X=1", {"X", "X"}, "X=2.0000E+00"},
-        {"names are cut to 20 characters", "ABCDEFGHIJKLMNOPQRST = 5", {"ABCDEFGHIJKLMNOPQRSTUVW"},
+        {"names are cut to 20 characters",
+         "ABCDEFGHIJKLMNOPQRST = 5",
+         {"ABCDEFGHIJKLMNOPQRSTUVW"},
          "ABCDEFGHIJKLMNOPQRST=1.0000E+00"},
         {"an assignment can be a statement too", "ASSIGNED = 3", {"ASSIGNED"}, "ASSIGNED=1.0000E+00"},
     };
@@ -131,6 +135,36 @@ TEST(TableDeck, writeTableDeck_statementRules) {
         ASSERT_TRUE(result.Ok()) << result.Message;
         EXPECT_EQ(Read(dir / "D1.TMP"), std::string(c.written) + "\r\n");
     }
+}
+
+TEST(TableDeck, writeTableDeck_assignmentRules) {
+    const struct {
+        const char* deckLine;
+        const char* written;
+    } cases[] = {
+        {"ASSIGN SS.OUT 6", "ASSIGN SS2.OUT 6"},
+        {"ASSX SS.OUT", "ASSX SS2.OUT"},          // any line that begins with ASS
+        {" ASSIGN SS.OUT 6", " ASSIGN SS.OUT 6"}, // not in the first column
+        {"ASS.SS.OUT 6", "ASS.SS.OUT 6"},         // the first "SS." stands within the first 4 characters
+        {"ASSIGN SSX.OUT 6", "ASSIGN SSX.OUT 6"},
+        {"ASSIGN \"/Runs/ss.out\" 6", "ASSIGN \"/RUNS/SS2.OUT\" 6"},
+        {"ASSIGN X=SS.OUT", "ASSIGN X=SS2.OUT"},
+        // With the run number the text before "=" is a variable's name: the statement rule follows.
+        {"ASSIGN SS.OUT = 1", "ASSIGN SS2.OUT=7.0000E+00"},
+    };
+    TempDir dir;
+    std::string deck;
+    for (const auto& c : cases)
+        deck += std::string(c.deckLine) + "\r\n";
+    Write(dir / "ss.dck", deck);
+    TTable t = NewTable(dir / "ss.dck", {"ASSIGN SS2.OUT"}, 2);
+    t.Variables[0].Values = {0, 7, 7};
+    ASSERT_TRUE(WriteTableDeck(t).Ok());
+    EXPECT_NE(Read(dir / "SS1.TMP").find("\r\nASSIGN SS1.OUT = 1\r\n"), std::string::npos);
+    std::string expected;
+    for (const auto& c : cases)
+        expected += std::string(c.written) + "\r\n";
+    EXPECT_EQ(Read(dir / "SS2.TMP"), expected);
 }
 
 TEST(TableDeck, writeTableDeck_valuesInTheVariablesFormatCutTo20) {
@@ -196,7 +230,8 @@ TEST(TableDeck, writeTableDeck_refusesBeforeWritingAnything) {
     EXPECT_NE(result.Message.find(RunDeckName(longName.DeckName.Text, 3)), std::string::npos);
     EXPECT_TRUE(result.Written.empty());
     EXPECT_FALSE(fs::exists(deep + "/HOUSE1.TMP"));
-    EXPECT_EQ(dir.Files(), (std::vector<std::string>{std::string(deep.substr(deep.rfind('/') + 1)), "house.dck"}));
+    EXPECT_EQ(dir.Files(),
+              (std::vector<std::string>{std::string(deep.substr(deep.rfind('/') + 1)), "house.dck"}));
 }
 
 TEST(TableDeck, writeTableDeck_findsTheDeckInAnotherLetterCase) {
@@ -212,7 +247,8 @@ TEST(TableDeck, writeTableDeck_onAFullDisk_reportsTheRunAndLeavesNoPartialDeck) 
     TINYFS_OR_SKIP(fs, 64);
     std::string deck;
     for (int i = 0; i < 200; ++i)
-        deck += "* a comment line long enough to fill the disk after a few runs " + std::to_string(i) + "\r\n";
+        deck +=
+            "* a comment line long enough to fill the disk after a few runs " + std::to_string(i) + "\r\n";
     Write(fs.Path("big.dck"), deck + "A=1\r\n");
     TTable t = NewTable(fs.Path("big.dck"), {"A"}, 50);
     for (int r = 1; r <= 50; ++r)

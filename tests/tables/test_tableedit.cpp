@@ -72,10 +72,9 @@ TEST(FillTable, runLimits) {
         const char* last;
         int firstUsed, lastUsed;
     } cases[] = {
-        {"1", "9999", 1, 12}, // Last Run past the table alters up to its last run
-        {"0", "2", 1, 2},     // First Run below 1 counts as 1
-        {"-7", "1", 1, 1},
-        {"5", "3", 5, 5},     // Last Run below First Run is raised to it
+        {"1", "9999", 1, 12},                     // Last Run past the table alters up to its last run
+        {"0", "2", 1, 2},                         // First Run below 1 counts as 1
+        {"-7", "1", 1, 1},      {"5", "3", 5, 5}, // Last Run below First Run is raised to it
         {" 12 ", "12", 12, 12},
     };
     for (const auto& c : cases) {
@@ -134,10 +133,13 @@ TEST(InsertDeleteRuns, insertAndDelete) {
         TRunsRequest request;
         std::vector<Real> runs;
     } cases[] = {
-        {"insert 2 after row 3", {"2", true, TRunsPosition::AfterRow, "3"},
+        {"insert 2 after row 3",
+         {"2", true, TRunsPosition::AfterRow, "3"},
          {1, 2, 3, TableEnterValue, TableEnterValue, 4, 5}},
         {"insert 1 at top", {"1", true, TRunsPosition::AtTop, "2"}, {TableEnterValue, 1, 2, 3, 4, 5}},
-        {"insert 2 at bottom", {"2", true, TRunsPosition::AtBottom, "2"}, {1, 2, 3, 4, 5, TableEnterValue, TableEnterValue}},
+        {"insert 2 at bottom",
+         {"2", true, TRunsPosition::AtBottom, "2"},
+         {1, 2, 3, 4, 5, TableEnterValue, TableEnterValue}},
         {"insert 1 after row 0", {"1", true, TRunsPosition::AfterRow, "0"}, {TableEnterValue, 1, 2, 3, 4, 5}},
         {"delete 2 at top", {"2", false, TRunsPosition::AtTop, "2"}, {3, 4, 5}},
         {"delete 2 after row 1", {"2", false, TRunsPosition::AfterRow, "1"}, {1, 4, 5}},
@@ -182,10 +184,12 @@ TEST(InsertDeleteRuns, refusedEntries) {
         const char* message;
     } cases[] = {
         {{"two", true, TRunsPosition::AtTop, "2"}, TRunsError::Rows, ""},
-        {{"9995", true, TRunsPosition::AtTop, "2"}, TRunsError::TooManyRuns,
+        {{"9995", true, TRunsPosition::AtTop, "2"},
+         TRunsError::TooManyRuns,
          "A table holds at most 9999 runs; this one has 5, so no more than 9994 can be inserted."},
         {{"2147483647", true, TRunsPosition::AtTop, "2"}, TRunsError::TooManyRuns, "at most 9999 runs"},
-        {{"1", true, TRunsPosition::AfterRow, "6"}, TRunsError::AfterRow,
+        {{"1", true, TRunsPosition::AfterRow, "6"},
+         TRunsError::AfterRow,
          "\"After row\" must be a row number from 0 to 5."},
         {{"1", false, TRunsPosition::AfterRow, "-1"}, TRunsError::AfterRow, "from 0 to 5"},
         {{"1", true, TRunsPosition::AfterRow, "x"}, TRunsError::AfterRow, ""},

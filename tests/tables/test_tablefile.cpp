@@ -81,21 +81,31 @@ TableBytes SampleFile() {
     b.Int32(256, 3).Int32(260, Rows);
     b.Int16(264, 120).Int16(266, 80).Int16(268, 0).Int16(270, 0).Int16(272, 400).Int16(274, -2);
     for (int r = 0; r < Rows; ++r)
-        b.Pattern(NamesAt + r * 97, 97, 10 + r).Str(NamesAt + r * 97, r < Runs ? "/sim/HOUSE" + std::to_string(r + 1) + ".TMP" : "");
+        b.Pattern(NamesAt + r * 97, 97, 10 + r)
+            .Str(NamesAt + r * 97, r < Runs ? "/sim/HOUSE" + std::to_string(r + 1) + ".TMP" : "");
     // Variable 1: automatic format, 4 digits; its record's reserved bytes and links hold garbage.
-    b.Pattern(Var1, 60, 33).Int16(Var1, 1).Int16(Var1 + 2, 0).Str(Var1 + 6, "AREA").Byte(Var1 + 44, 2).Int16(Var1 + 46, 4);
+    b.Pattern(Var1, 60, 33)
+        .Int16(Var1, 1)
+        .Int16(Var1 + 2, 0)
+        .Str(Var1 + 6, "AREA")
+        .Byte(Var1 + 44, 2)
+        .Int16(Var1 + 46, 4);
     // Element 0 is an unnormal (exponent set, integer bit clear), which no arithmetic makes.
     b.Ext(Var1 + 60, 0x0123456789ABCDEFull, 0x1234);
     b.Ext(Var1 + 70, 0x8000000000000001ull, 0x3FFF); // 1 + 2^-63
     b.Ext(Var1 + 80, 0xA000000000000000ull, 0xC000); // -2.5
-    b.ExtOf(Var1 + 90, 9.99e99L);                     // "Enter value"
+    b.ExtOf(Var1 + 90, 9.99e99L);                    // "Enter value"
     // Variable 2: fixed-point, 3 digits, a name filling its 30 characters.
-    b.Pattern(Var2, 60, 77).Int16(Var2, 2).Int16(Var2 + 2, 0).Str(Var2 + 6, std::string(30, 'Q')).Byte(Var2 + 44, 1);
+    b.Pattern(Var2, 60, 77)
+        .Int16(Var2, 2)
+        .Int16(Var2 + 2, 0)
+        .Str(Var2 + 6, std::string(30, 'Q'))
+        .Byte(Var2 + 44, 1);
     b.Int16(Var2 + 46, 3);
     b.Ext(Var2 + 60, 0, 0);
     b.Ext(Var2 + 70, 0xC800000000000000ull, 0x4005); // 100
-    b.ExtOf(Var2 + 80, 1e99L);                        // blank
-    b.Ext(Var2 + 90, 0, 0x8000);                      // -0
+    b.ExtOf(Var2 + 80, 1e99L);                       // blank
+    b.Ext(Var2 + 90, 0, 0x8000);                     // -0
     b.Int16(EndAt, 0);
     return b;
 }
@@ -225,12 +235,15 @@ TEST(TableFile, decode_damagedFiles_areRefusedWithWhatIsWrong) {
         {"half an end mark", good.substr(0, EndAt + 1), "end mark is missing"},
         {"end mark not 0", with([](TableBytes& b) { b.Int16(EndAt, 7); }), "end mark is 7 instead of 0"},
         {"bytes after the end", good + "x", "1 bytes follow the end mark"},
-        {"negative column count", with([](TableBytes& b) { b.Int32(256, -1); }), "column count -1 is below 1"},
+        {"negative column count", with([](TableBytes& b) { b.Int32(256, -1); }),
+         "column count -1 is below 1"},
         {"zero column count", with([](TableBytes& b) { b.Int32(256, 0); }), "column count 0 is below 1"},
-        {"huge column count", with([](TableBytes& b) { b.Int32(256, 0x7FFFFFFF); }), "ends within the variables"},
+        {"huge column count", with([](TableBytes& b) { b.Int32(256, 0x7FFFFFFF); }),
+         "ends within the variables"},
         {"one variable too many", with([](TableBytes& b) { b.Int32(256, 4); }), "ends within the variables"},
         {"one variable too few", with([](TableBytes& b) { b.Int32(256, 2); }), "end mark is 2 instead of 0"},
-        {"negative row count", with([](TableBytes& b) { b.Int32(260, -5); }), "row count -5 is not between 1 and 10000"},
+        {"negative row count", with([](TableBytes& b) { b.Int32(260, -5); }),
+         "row count -5 is not between 1 and 10000"},
         {"zero row count", with([](TableBytes& b) { b.Int32(260, 0); }), "row count 0 is not between"},
         {"huge row count", with([](TableBytes& b) { b.Int32(260, 0x7FFFFFFF); }), "row count 2147483647"},
         {"row count within the limit but not the file", with([](TableBytes& b) { b.Int32(260, 10000); }),
@@ -256,9 +269,7 @@ TEST(TableFile, decode_damagedFiles_areRefusedWithWhatIsWrong) {
 TEST(TableFile, readAndWriteFiles_keepTheWindowStateApart) {
     TempDir dir;
     const std::string path = dir / "RUN.TBL";
-    {
-        std::ofstream(path, std::ios::binary) << SampleFile().Bytes;
-    }
+    { std::ofstream(path, std::ios::binary) << SampleFile().Bytes; }
     TTable t = NewTable("/other.dck", {"X"}, 12);
     t.Changed = true;
     ASSERT_TRUE(ReadTableFile(path, t).Ok());
@@ -276,9 +287,7 @@ TEST(TableFile, readAndWriteFiles_keepTheWindowStateApart) {
     const TableFileStatus missing = ReadTableFile(dir / "NONE.TBL", t);
     EXPECT_EQ(missing.Error, TableFileError::Unreadable);
     EXPECT_NE(missing.Message.find("NONE.TBL"), std::string::npos);
-    {
-        std::ofstream(dir / "BAD.TBL", std::ios::binary) << SampleFile().Bytes.substr(0, 500);
-    }
+    { std::ofstream(dir / "BAD.TBL", std::ios::binary) << SampleFile().Bytes.substr(0, 500); }
     EXPECT_EQ(ReadTableFile(dir / "BAD.TBL", t).Error, TableFileError::Damaged);
     EXPECT_EQ(t.FileName, path);
     EXPECT_EQ(t.RunCount, 3);
@@ -361,9 +370,7 @@ TEST(TableDeckSearch, findTableDeck_triesTheSecondNameOnlyWhenTheFirstGivesNothi
 
 TEST(TableDeckSearch, deckScanFor_findsAMovedDeckOnDiskInAnyLetterCase) {
     TempDir dir;
-    {
-        std::ofstream(dir / "house.dck") << "CONSTANTS 1\r\nAREA=2\r\nEND\r\n";
-    }
+    { std::ofstream(dir / "house.dck") << "CONSTANTS 1\r\nAREA=2\r\nEND\r\n"; }
     const TTableDeck d = FindTableDeck(dir / "HOUSE.TBL", "/gone/HOUSE.DCK", DeckScanFor(1));
     EXPECT_EQ(d.Deck, dir / "HOUSE.DCK");
     ASSERT_TRUE(d.Constants);
