@@ -39,6 +39,7 @@ bool GridSetEditText(TTable& table, int column, int row, const std::string& text
     if (value == *cell)
         return false;
     *cell = value;
+    table.Changed = true;
     return true;
 }
 
@@ -90,6 +91,7 @@ TPasteResult PasteText(TTable& table, int column, int row, std::string_view text
                 return result;
             }
             *Cell(table, c, r) = value;
+            table.Changed = true;
             ++result.Cells;
         }
         if (last)
@@ -111,6 +113,7 @@ int ClearCells(TTable& table, TGridRect selection) {
     for (int c = s.Left; c <= s.Right; ++c) {
         for (int r = s.Top; r <= s.Bottom; ++r) {
             *Cell(table, c, r) = TableEnterValue;
+            table.Changed = true;
             ++n;
         }
     }

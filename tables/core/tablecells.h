@@ -1,5 +1,6 @@
 // The grid's cell rules as plain functions: what typing into a cell stores, the text a copy puts on
 // the clipboard and what a paste does with clipboard text. Plain C++; the table window calls them.
+// Each function that changes a value marks the table changed.
 //
 // Grid coordinates are used throughout: column c >= 1 is variable c, row r >= 1 is run r; row 0 holds
 // the names and column 0 the run numbers.
@@ -15,8 +16,7 @@ namespace bramoli {
 /// Stores what the cell editor's text means in the cell (column, row): the text is trimmed; empty
 /// text stores a blank (1e99); text that reads as a whole as a number stores that number ("INF" is no
 /// number here); anything else, such as a lone "-" while typing, leaves the value as it was. Returns
-/// whether the stored value changed (the caller marks the table changed). Cells outside the data area
-/// are left alone.
+/// whether the stored value changed. Cells outside the data area are left alone.
 bool GridSetEditText(TTable& table, int column, int row, const std::string& text);
 
 /// A rectangle of grid cells, inclusive.

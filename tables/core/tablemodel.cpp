@@ -2,9 +2,12 @@
 
 #include "paths.h"
 
+#include <algorithm>
+
 namespace bramoli {
 
 TTableVariable NewTableVariable(const std::string& name, int runCount, int column) {
+    runCount = std::clamp(runCount, 0, TableMaxRuns);
     TTableVariable v;
     v.Column = static_cast<int16_t>(column);
     v.Name = name.substr(0, TableVariableNameMax);
@@ -14,6 +17,7 @@ TTableVariable NewTableVariable(const std::string& name, int runCount, int colum
 }
 
 TTable NewTable(const std::string& deck, const std::vector<std::string>& names, int runCount) {
+    runCount = std::clamp(runCount, 0, TableMaxRuns);
     TTable t;
     t.DeckName.Text = deck.substr(0, TableDeckNameMax);
     t.RunCount = runCount;

@@ -91,11 +91,11 @@ struct TTable {
 };
 
 /// A new variable named name (cut to 30 characters) whose runs are all "Enter value", in the
-/// automatic format with 4 digits.
+/// automatic format with 4 digits. Run counts outside 0 .. 9999 are taken as the nearest limit.
 TTableVariable NewTableVariable(const std::string& name, int runCount, int column);
 
-/// A table of runCount runs (0 .. 9999) with one new variable per name, in the given order, for the
-/// deck; the alter dialog's runs are 1 .. runCount.
+/// A table of runCount runs (limited to 0 .. 9999) with one new variable per name, in the given
+/// order, for the deck; the alter dialog's runs are 1 .. runCount.
 TTable NewTable(const std::string& deck, const std::vector<std::string>& names, int runCount);
 
 /// Whether every variable has run count + 1 values, the run deck names run count + 1 entries, and

@@ -75,6 +75,7 @@ TEST(TableCells, gridSetEditText_storesWholeNumbersBlanksOrNothing) {
         TTable t = Grid();
         EXPECT_EQ(GridSetEditText(t, 1, 1, c.text), c.changed) << '"' << c.text << '"';
         EXPECT_EQ(At(t, 1, 1), c.stored) << '"' << c.text << '"';
+        EXPECT_EQ(t.Changed, c.changed) << '"' << c.text << '"';
     }
     TTable t = Grid();
     EXPECT_FALSE(GridSetEditText(t, 4, 1, "1"));
@@ -156,6 +157,7 @@ TEST(TableCells, paste_cases) {
         const TPasteResult p = PasteText(t, c.column, c.row, c.text);
         EXPECT_EQ(p.Cells, c.cells);
         EXPECT_EQ(p.Message, c.message);
+        EXPECT_EQ(t.Changed, c.cells > 0);
         for (const auto& [col, row, value] : c.expect)
             EXPECT_EQ(At(t, col, row), value) << "column " << col << " row " << row;
     }
@@ -186,6 +188,7 @@ TEST(TableCells, copyThenPaste_givesTheShownValuesBack) {
 TEST(TableCells, clearCells_setsTheSelectionToEnterValue) {
     TTable t = Grid();
     EXPECT_EQ(ClearCells(t, {2, 2, 9, 3}), 4);
+    EXPECT_TRUE(t.Changed);
     EXPECT_EQ(At(t, 2, 2), TableEnterValue);
     EXPECT_EQ(At(t, 3, 3), TableEnterValue);
     EXPECT_EQ(At(t, 1, 2), 12);

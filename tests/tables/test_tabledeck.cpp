@@ -244,27 +244,28 @@ TEST(TableDeck, writeTableDeck_findsTheDeckInAnotherLetterCase) {
 }
 
 TEST(TableDeck, writeTableDeck_onAFullDisk_reportsTheRunAndLeavesNoPartialDeck) {
-    TINYFS_OR_SKIP(fs, 64);
+    TINYFS_OR_SKIP(tiny, 64);
     std::string deck;
     for (int i = 0; i < 200; ++i)
         deck +=
             "* a comment line long enough to fill the disk after a few runs " + std::to_string(i) + "\r\n";
-    Write(fs.Path("big.dck"), deck + "A=1\r\n");
-    TTable t = NewTable(fs.Path("big.dck"), {"A"}, 50);
+    Write(tiny.Path("big.dck"), deck + "A=1\r\n");
+    TTable t = NewTable(tiny.Path("big.dck"), {"A"}, 50);
     for (int r = 1; r <= 50; ++r)
         t.Variables[0].Values[r] = r;
-    fs.Fill(3 * deck.size());
+    tiny.Fill(3 * deck.size());
     const TRunDeckResult result = WriteTableDeck(t);
     ASSERT_FALSE(result.Ok());
     ASSERT_FALSE(result.Written.empty());
     const int failed = static_cast<int>(result.Written.size()) + 1;
-    EXPECT_EQ(result.Message, "Error writing table file " + fs.Path("BIG" + std::to_string(failed) + ".TMP"));
+    EXPECT_EQ(result.Message,
+              "Error writing table file " + tiny.Path("BIG" + std::to_string(failed) + ".TMP"));
     EXPECT_NE(result.Reason.find("No space left"), std::string::npos) << result.Reason;
     int files = 0;
-    for (const auto& e : fs::directory_iterator(fs.Dir())) {
+    for (const auto& e : fs::directory_iterator(tiny.Dir())) {
         ++files;
         EXPECT_EQ(e.path().string().find(".tmp-"), std::string::npos) << e.path();
     }
     EXPECT_EQ(files, 2 + static_cast<int>(result.Written.size())); // deck, filler and the runs written
-    EXPECT_FALSE(fs::exists(fs.Path("BIG" + std::to_string(failed) + ".TMP")));
+    EXPECT_FALSE(fs::exists(tiny.Path("BIG" + std::to_string(failed) + ".TMP")));
 }

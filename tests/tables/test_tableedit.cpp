@@ -290,4 +290,9 @@ TEST(TableLists, newTable_namesAndFileName) {
     EXPECT_EQ(t.AlterLastRun, 10);
     EXPECT_EQ(TableFileNameForDeck("/d/plant.v1.dck"), "/d/plant.TBL");
     EXPECT_EQ(TableFileNameForDeck("/d.x/PLANT"), "/d.x/PLANT.TBL");
+    for (int runs : {-3, 0, 10000}) {
+        const TTable limited = NewTable("/d.dck", {"A"}, runs);
+        EXPECT_EQ(limited.RunCount, runs < 0 ? 0 : std::min(runs, TableMaxRuns));
+        EXPECT_TRUE(TableShapeOk(limited));
+    }
 }

@@ -294,19 +294,19 @@ TEST(TableFile, readAndWriteFiles_keepTheWindowStateApart) {
 }
 
 TEST(TableFile, write_onAFullDisk_failsAndLeavesTheOldFile) {
-    TINYFS_OR_SKIP(fs, 16);
-    const std::string path = fs.Path("RUN.TBL");
+    TINYFS_OR_SKIP(tiny, 16);
+    const std::string path = tiny.Path("RUN.TBL");
     const TTable small = NewTable("/d.dck", {"A"}, 2);
     ASSERT_TRUE(WriteTableFile(path, small).Ok());
     const std::string before = ReadBytes(path);
-    fs.Fill(512);
+    tiny.Fill(512);
     const TTable big = NewTable("/d.dck", {"A", "B", "C"}, 200);
     const TableFileStatus s = WriteTableFile(path, big);
     EXPECT_EQ(s.Error, TableFileError::WriteFailed);
     EXPECT_NE(s.Message.find(path), std::string::npos) << s.Message;
     EXPECT_EQ(ReadBytes(path), before);
     int files = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(fs.Dir()))
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(tiny.Dir()))
         ++files;
     EXPECT_EQ(files, 2); // the table and the filler, no temporary file
 }
