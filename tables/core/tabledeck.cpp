@@ -177,7 +177,7 @@ TRunDeckResult WriteTableDeck(TTable& table) {
         for (std::size_t k = 0; k < table.Variables.size(); ++k) {
             const TTableVariable& v = table.Variables[k];
             const Real x = r < v.Values.size() ? v.Values[r] : TableEnterValue;
-            if (x >= TableUndefinedFrom) {
+            if (!(x < TableUndefinedFrom)) { // a NaN read from a file is no value either
                 result.Message = SubstituteIntegers(TableUndefinedTemplate, {static_cast<int>(k) + 1, run});
                 return result;
             }

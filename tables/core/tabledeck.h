@@ -37,8 +37,8 @@ struct TRunDeckResult {
 /// into place, and stores their names in the table. The deck is read once before anything is written;
 /// a deck that cannot be read, or run deck names longer than the table file's 96-character field, stop
 /// before the first run. For each run: a value of 1e20 or more (which includes "Enter value" and blank)
-/// stops with TableUndefinedTemplate filled with the column and the run; a run deck that cannot be
-/// written stops with "Error writing table file " and its name.
+/// or a NaN stops with TableUndefinedTemplate filled with the column and the run; a run deck that
+/// cannot be written stops with "Error writing table file " and its name.
 TRunDeckResult WriteTableDeck(TTable& table);
 
 } // namespace bramoli

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 using namespace bramoli;
 namespace fs = std::filesystem;
@@ -195,7 +196,7 @@ TEST(TableDeck, writeTableDeck_aDotInADirectoryName) {
 }
 
 TEST(TableDeck, writeTableDeck_undefinedValueInRun2_writesRun1AndStops) {
-    for (Real undefined : {TableEnterValue, TableBlankValue, 1e20L}) {
+    for (Real undefined : {TableEnterValue, TableBlankValue, 1e20L, std::numeric_limits<Real>::quiet_NaN()}) {
         TempDir dir;
         TTable t = HouseTable(dir);
         t.Variables[1].Values[2] = undefined;
