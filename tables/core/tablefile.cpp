@@ -27,6 +27,8 @@ static_assert(VarName + 1 + TableVariableNameMax == 37);
 
 /// Rows are run count + 1: the run deck names have one spare entry, and the values an element 0.
 constexpr int MaxRows = TableMaxRuns + 1;
+/// Column numbers are 16-bit: the grid's run number column and at most 32767 variables.
+constexpr int MaxColumns = TableMaxVariables + 1;
 
 std::string Damaged(const std::string& fileName, const std::string& what) {
     return "The table file " + fileName + " is damaged: " + what + ".";
@@ -122,8 +124,9 @@ TableFileStatus DecodeTableFile(std::string_view bytes, const std::string& fileN
     const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
     const int32_t columns = Get32(p + OffColumnCount);
     const int32_t rows = Get32(p + OffRowCount);
-    if (columns < 1)
-        return damaged("its column count " + std::to_string(columns) + " is below 1");
+    if (columns < 1 || columns > MaxColumns)
+        return damaged("its column count " + std::to_string(columns) + " is not between 1 and " +
+                       std::to_string(MaxColumns));
     if (rows < 1 || rows > MaxRows)
         return damaged("its row count " + std::to_string(rows) + " is not between 1 and " +
                        std::to_string(MaxRows));

@@ -31,7 +31,8 @@ TTable NewTable(const std::string& deck, const std::vector<std::string>& names, 
 }
 
 bool TableShapeOk(const TTable& table) {
-    if (table.RunCount < 0 || table.RunCount > TableMaxRuns)
+    if (table.RunCount < 0 || table.RunCount > TableMaxRuns ||
+        table.Variables.size() > static_cast<std::size_t>(TableMaxVariables))
         return false;
     const auto rows = static_cast<std::size_t>(table.RunCount) + 1;
     if (table.RunDeckNames.size() != rows)

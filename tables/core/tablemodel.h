@@ -26,6 +26,8 @@ inline constexpr Real TableUndefinedFrom = 1e20L;
 
 /// The run deck names have room for 10000 entries (one spare), so a table holds at most 9999 runs.
 inline constexpr int TableMaxRuns = 9999;
+/// Column numbers are 16-bit, so a table holds at most 32767 variables.
+inline constexpr int TableMaxVariables = 32767;
 /// Longest texts of the stored fields.
 inline constexpr std::size_t TableVariableNameMax = 30;
 inline constexpr std::size_t TableRunDeckNameMax = 96;
@@ -98,8 +100,8 @@ TTableVariable NewTableVariable(const std::string& name, int runCount, int colum
 /// order, for the deck; the alter dialog's runs are 1 .. runCount.
 TTable NewTable(const std::string& deck, const std::vector<std::string>& names, int runCount);
 
-/// Whether every variable has run count + 1 values, the run deck names run count + 1 entries, and
-/// the run count lies in 0 .. 9999.
+/// Whether every variable has run count + 1 values, the run deck names run count + 1 entries, the
+/// run count lies in 0 .. 9999 and there are at most 32767 variables.
 bool TableShapeOk(const TTable& table);
 
 /// The text of a grid cell: row 0 gives the variable's name; "Enter value" for 9.99e99, " " for
