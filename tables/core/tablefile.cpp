@@ -64,7 +64,8 @@ TableFileStatus EncodeTableFile(const TTable& table, std::string& out) {
     };
     if (!TableShapeOk(table))
         return invalid("The table cannot be saved: it must have 0 to " + std::to_string(TableMaxRuns) +
-                       " runs and a value and a run deck name for each of them.");
+                       " runs, at most " + std::to_string(TableMaxVariables) +
+                       " variables, and a value and a run deck name for each run.");
     if (table.DeckName.Text.size() > TableDeckNameMax)
         return invalid("The deck name " + table.DeckName.Text + " is longer than the " +
                        std::to_string(TableDeckNameMax) + " characters a table file can hold.");
