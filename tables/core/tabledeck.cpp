@@ -14,10 +14,11 @@ constexpr std::size_t DeckTextMax = 20;
 /// The variable whose "NAME=value" the line ends up as, -1 for none. Each variable in column order is
 /// checked against the line as the earlier ones left it: the text before its first "=" (not the
 /// first character), trimmed, must equal the name. A replaced line is the name, "=" and the value, so
-/// for the later variables only its part up to "=" matters.
+/// for the later variables only its part up to "=" matters. Like every deck rule, this one looks at
+/// the first 255 characters of a line only.
 int ReplacingVariable(const std::string& line, const std::vector<std::string>& names) {
     int chosen = -1;
-    std::string current = line;
+    std::string current = ShortStr(line);
     for (std::size_t k = 0; k < names.size(); ++k) {
         if (current.find(names[k]) == std::string::npos)
             continue;
@@ -42,8 +43,9 @@ public:
         ForEachLine(content, [&](std::string_view text) {
             upper = UpperCase(std::string(text));
             if (upper.compare(0, 3, "ASS") == 0) {
-                // Only the first occurrence of the stem counts, and only past the keyword's first characters.
-                const auto at = upper.find(stemDot);
+                // Only the first occurrence of the stem within the recognised part counts, and only past
+                // the keyword's first characters.
+                const auto at = ShortStr(upper).find(stemDot);
                 if (at != std::string::npos && at >= 4) {
                     AddAssignment(upper, at + stem.size());
                     return;

@@ -110,9 +110,9 @@ TEST(TableDeck, writeTableDeck_replacesStatementsAndAssignmentsOfEachRun) {
 TEST(TableDeck, writeTableDeck_statementRules) {
     const struct {
         const char* what;
-        const char* deckLine;
+        std::string deckLine;
         std::vector<std::string> names;
-        const char* written;
+        std::string written;
     } cases[] = {
         {"blanks around the name", "  FLOW   = 7 ", {"FLOW"}, "FLOW=1.0000E+00"},
         {"a table name with blanks is trimmed", "FLOW=7", {" FLOW "}, "FLOW=1.0000E+00"},
@@ -124,26 +124,33 @@ TEST(TableDeck, writeTableDeck_statementRules) {
          {"ABCDEFGHIJKLMNOPQRSTUVW"},
          "ABCDEFGHIJKLMNOPQRST=1.0000E+00"},
         {"an assignment can be a statement too", "ASSIGNED = 3", {"ASSIGNED"}, "ASSIGNED=1.0000E+00"},
+        {"only the first 255 characters are recognised",
+         "A" + std::string(254, ' ') + "= 5",
+         {"A"},
+         "A" + std::string(254, ' ') + "= 5"},
+        {"a long line is copied whole", "X" + std::string(300, 'y'), {"A"}, "X" + std::string(300, 'Y')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        Write(dir / "d.dck", std::string(c.deckLine) + "\r\n");
+        Write(dir / "d.dck", c.deckLine + "\r\n");
         TTable t = NewTable(dir / "d.dck", c.names, 1);
         for (std::size_t k = 0; k < c.names.size(); ++k)
             t.Variables[k].Values[1] = static_cast<Real>(k + 1);
         const TRunDeckResult result = WriteTableDeck(t);
         ASSERT_TRUE(result.Ok()) << result.Message;
-        EXPECT_EQ(Read(dir / "D1.TMP"), std::string(c.written) + "\r\n");
+        EXPECT_EQ(Read(dir / "D1.TMP"), c.written + "\r\n");
     }
 }
 
 TEST(TableDeck, writeTableDeck_assignmentRules) {
     const struct {
-        const char* deckLine;
-        const char* written;
+        std::string deckLine;
+        std::string written;
     } cases[] = {
         {"ASSIGN SS.OUT 6", "ASSIGN SS2.OUT 6"},
+        {"ASSIGN" + std::string(246, ' ') + "SS.OUT 6", "ASSIGN" + std::string(246, ' ') + "SS2.OUT 6"},
+        {"ASSIGN" + std::string(247, ' ') + "SS.OUT 6", "ASSIGN" + std::string(247, ' ') + "SS.OUT 6"},
         {"ASSX SS.OUT", "ASSX SS2.OUT"},          // any line that begins with ASS
         {" ASSIGN SS.OUT 6", " ASSIGN SS.OUT 6"}, // not in the first column
         {"ASS.SS.OUT 6", "ASS.SS.OUT 6"},         // the first "SS." stands within the first 4 characters
@@ -156,7 +163,7 @@ TEST(TableDeck, writeTableDeck_assignmentRules) {
     TempDir dir;
     std::string deck;
     for (const auto& c : cases)
-        deck += std::string(c.deckLine) + "\r\n";
+        deck += c.deckLine + "\r\n";
     Write(dir / "ss.dck", deck);
     TTable t = NewTable(dir / "ss.dck", {"ASSIGN SS2.OUT"}, 2);
     t.Variables[0].Values = {0, 7, 7};
@@ -164,7 +171,7 @@ TEST(TableDeck, writeTableDeck_assignmentRules) {
     EXPECT_NE(Read(dir / "SS1.TMP").find("\r\nASSIGN SS1.OUT = 1\r\n"), std::string::npos);
     std::string expected;
     for (const auto& c : cases)
-        expected += std::string(c.written) + "\r\n";
+        expected += c.written + "\r\n";
     EXPECT_EQ(Read(dir / "SS2.TMP"), expected);
 }
 
