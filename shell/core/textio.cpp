@@ -231,8 +231,10 @@ bool ReadFileLines(const std::string& fileName, std::vector<std::string>& lines,
     return true;
 }
 
-bool WriteFileAtomically(const std::string& fileName, const std::string& content, std::string& error,
-                         int* errorNumber) {
+namespace {
+
+bool ReplaceFile(const std::string& fileName, const std::string& content, std::string& error,
+                 int* errorNumber, bool sync) {
     int err = 0;
     const auto fail = [&](std::string message) {
         error = std::move(message);
@@ -281,7 +283,7 @@ bool WriteFileAtomically(const std::string& fileName, const std::string& content
     bool ok = WriteAll(fd, content, err);
     // ENOSPC and EIO of delayed writes surface here at the latest; a file system that cannot sync
     // (EINVAL) has nothing to flush.
-    if (ok && ::fsync(fd) != 0 && errno != EINVAL) {
+    if (ok && sync && ::fsync(fd) != 0 && errno != EINVAL) {
         err = errno;
         ok = false;
     }
@@ -299,7 +301,7 @@ bool WriteFileAtomically(const std::string& fileName, const std::string& content
     }
     // The rename itself is made durable by syncing the directory; the new file is in place whatever
     // this gives, so a directory that cannot be synced is no failure.
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = sync ? ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (dirFd >= 0) {
         (void)::fsync(dirFd);
         ::close(dirFd);
@@ -307,6 +309,18 @@ bool WriteFileAtomically(const std::string& fileName, const std::string& content
     if (errorNumber)
         *errorNumber = 0;
     return true;
+}
+
+} // namespace
+
+bool WriteFileAtomically(const std::string& fileName, const std::string& content, std::string& error,
+                         int* errorNumber) {
+    return ReplaceFile(fileName, content, error, errorNumber, true);
+}
+
+bool WriteScratchFileAtomically(const std::string& fileName, const std::string& content, std::string& error,
+                                int* errorNumber) {
+    return ReplaceFile(fileName, content, error, errorNumber, false);
 }
 
 } // namespace bramoli

@@ -79,4 +79,10 @@ bool ReadFileLines(const std::string& fileName, std::vector<std::string>& lines,
 bool WriteFileAtomically(const std::string& fileName, const std::string& content, std::string& error,
                          int* errorNumber = nullptr);
 
+/// WriteFileAtomically for scratch files that are deleted after use (the run decks of a table): the same
+/// temporary file, checked writes and close, and rename, but neither the file nor the directory is synced;
+/// after a crash such a file is not wanted, and syncing thousands of them costs far more than writing them.
+bool WriteScratchFileAtomically(const std::string& fileName, const std::string& content, std::string& error,
+                                int* errorNumber = nullptr);
+
 } // namespace bramoli
