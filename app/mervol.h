@@ -15,6 +15,8 @@ class QMenu;
 
 namespace bramoli {
 
+struct TPlotDocument;
+
 class TDocumentWindow;
 
 class TDORVANELFORM : public QMainWindow {
@@ -100,6 +102,21 @@ public:
     /// The Plot menu opens: New Plot is enabled when a deck is current and its directory holds a "*.PLT"
     /// file or, failing that, a "*.O*" file.
     void Plot1Click();
+    // Plots (see mervol_plots.cpp).
+    /// New Plot: the plot setup for the current deck's directory; a new plot window for its result.
+    void NewPlot1Click();
+    /// Overlay Plot: the plot setup adds lines to the last plot window made.
+    void OverlayPlot1Click();
+    /// Modify Plot: the modify dialog for the active plot window.
+    void ModifyPlot1Click();
+    /// The modify dialog for a plot window (also its double click). Deleting its last line releases the
+    /// window without its close question.
+    void ModifyPlot(class TPlotForm* plot);
+    /// A new plot window showing doc.
+    class TPlotForm* MakePlotWindow(TPlotDocument&& doc);
+    /// The plot setup dialog, created once and kept for the whole run (its plot counter numbers the
+    /// captions of new plots).
+    class TPlotSetup* PlotSetup();
 
     // Form documents (see mervol_forms.cpp).
     /// Opens a form document for editing: the form window with its Source page, the working directory
@@ -121,6 +138,8 @@ public:
     class TSetupDlg* SetupDlg = nullptr;
     /// The print window selection dialog, created once at start-up.
     class TPrintDlg* PrintDlg = nullptr;
+    /// The plot setup dialog (PlotSetup() makes it when it is first needed).
+    class TPlotSetup* PlotSetupDlg = nullptr;
     void Print1Click();
     void PrintSetup1Click();
 

@@ -116,6 +116,9 @@ void TDORVANELFORM::CreatePlotMenu() {
     OverlayPlot1 = Item(Plot1, "OverlayPlot1", QStringLiteral("&Overlay Plot"));
     ModifyPlot1 = Item(Plot1, "ModifyPlot1", QStringLiteral("&Modify Plot"));
     connect(Plot1, &QMenu::aboutToShow, this, &TDORVANELFORM::Plot1Click);
+    connect(NewPlot1, &QAction::triggered, this, &TDORVANELFORM::NewPlot1Click);
+    connect(OverlayPlot1, &QAction::triggered, this, &TDORVANELFORM::OverlayPlot1Click);
+    connect(ModifyPlot1, &QAction::triggered, this, &TDORVANELFORM::ModifyPlot1Click);
 }
 
 void TDORVANELFORM::CreateWindowsMenu() {

@@ -60,6 +60,7 @@ std::unique_ptr<TDORVANELFORM> StartUp(const QString& exePath, const QStringList
     main->SetupDlg = new TSetupDlg(main.get());
     main->SetupDlg->SetDocumentWindows([w = main.get()] { return w->DocumentWindows(); });
     main->PrintDlg = new TPrintDlg(main.get());
+    main->PlotSetup();
     AppState().Compiling = new TCompiling(main.get());
 
     main->ShowAboutBox();

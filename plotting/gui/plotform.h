@@ -35,6 +35,8 @@ public:
 
     /// The plot shown: caption and record.
     const TPlotDocument& Document() const { return doc_; }
+    /// The plot for a dialog that changes its record; call RecordChanged() afterwards.
+    TPlotDocument& Document() { return doc_; }
     /// The record for a dialog that changes it; call RecordChanged() afterwards.
     TPlotRecord& Record() { return doc_.Record; }
     /// Replaces the plot shown; the window caption becomes the document's caption.

@@ -1,8 +1,17 @@
 // Plot windows in the main window: opening plot files, Save, Save as, the New Plot enabling rule and
-// the export command.
+// the export command, and the Plot menu's commands.
 #include "appfixture.h"
+#include "modplot.h"
 #include "plotfile.h"
 #include "plotform.h"
+#include "plotsetup.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <QFile>
 #include <QMdiSubWindow>
@@ -177,4 +186,86 @@ TEST_F(PlotWindows, exportPlotIsOfferedForPlotWindowsOnly) {
     w.ActionNamed("ExportPlot1")->trigger();
     EXPECT_EQ(ReadFile(csv), QByteArray("TIME,LEVEL\r\n0,2\r\n1,1\r\n2,3\r\n"));
     EXPECT_TRUE(plot->FileName().isEmpty()); // exporting does not save the plot
+}
+
+// The Plot menu end to end: New Plot from the deck's plot file, Overlay onto the plot window made last,
+// Modify through the plot's double click, and deleting the last line releasing the window unasked.
+TEST_F(PlotWindows, newOverlayAndModifyPlotFromThePlotMenu) {
+    TDORVANELFORM& w = Open();
+    WriteFile(dir.filePath("RUN.DCK"), "END\r\n");
+    WriteFile(dir.filePath("RUN.PLT"), "TIME A B\r\ns m m\r\n0 1 5\r\n1 2 6\r\n2 4 9\r\n");
+    w.CurrentDeckName = dir.filePath("RUN.DCK");
+    w.PlotFileName = dir.filePath("RUN.PLT");
+
+    // New Plot: X is TIME, Y the second column, as the dialog proposes.
+    QTimer::singleShot(0, [] {
+        auto* setup = qobject_cast<TPlotSetup*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(setup);
+        QTest::mouseClick(setup->OKBtn, Qt::LeftButton);
+    });
+    w.ActionNamed("NewPlot1")->trigger();
+    ASSERT_EQ(w.DocumentWindows().size(), 1);
+    auto* plot = qobject_cast<TPlotForm*>(w.DocumentWindows().first());
+    ASSERT_TRUE(plot);
+    EXPECT_EQ(plot->windowTitle(), "Plot 1: from RUN.PLT");
+    ASSERT_EQ(plot->Document().Record.Lines.size(), 1u);
+    EXPECT_EQ(plot->Document().Record.Lines[0].Y, (std::vector<double>{1, 2, 4}));
+    EXPECT_EQ(AppState().CurrentForm, plot);
+    EXPECT_TRUE(w.ActionNamed("OverlayPlot1")->isEnabled());
+
+    // Overlay: column B onto the same plot.
+    QTimer::singleShot(0, [] {
+        auto* setup = qobject_cast<TPlotSetup*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(setup);
+        setup->ListBoxY->clearSelection();
+        setup->ListBoxY->item(2)->setSelected(true);
+        QTest::mouseClick(setup->OKBtn, Qt::LeftButton);
+    });
+    w.ActionNamed("OverlayPlot1")->trigger();
+    ASSERT_EQ(plot->Document().Record.Lines.size(), 2u);
+    EXPECT_EQ(plot->Document().Record.Lines[1].YName, "B");
+    EXPECT_EQ(plot->Document().Record.Lines[1].Y, (std::vector<double>{5, 6, 9}));
+
+    // Modify through the double click: Delete takes the chosen (last) line.
+    QTimer::singleShot(0, [] {
+        auto* modify = qobject_cast<TModPlot*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(modify);
+        EXPECT_EQ(modify->windowTitle(), "Modify Plot 1: from RUN.PLT");
+        QTest::mouseClick(modify->Delete, Qt::LeftButton);
+    });
+    emit plot->ModifyRequested();
+    ASSERT_EQ(plot->Document().Record.Lines.size(), 1u);
+    EXPECT_EQ(plot->Document().Record.Lines[0].YName, "A");
+
+    // Modify Plot on the last line: the window goes without its close question.
+    const QPointer<TPlotForm> watched(plot);
+    QTimer::singleShot(0, [] {
+        auto* modify = qobject_cast<TModPlot*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(modify);
+        QTest::mouseClick(modify->Delete, Qt::LeftButton);
+    });
+    w.ActionNamed("ModifyPlot1")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_TRUE(w.DocumentWindows().isEmpty());
+    EXPECT_TRUE(platform.Of("message").isEmpty()) << platform.Messages().join("; ").toStdString();
+    EXPECT_FALSE(w.ActionNamed("ModifyPlot1")->isEnabled());
+}
+
+TEST_F(PlotWindows, overlayGoesToThePlotMadeLast_withTwoBeepsWhenThereAreSeveral) {
+    TDORVANELFORM& w = Open();
+    WriteFile(dir.filePath("RUN.PLT"), "TIME A\r\n0 1\r\n1 2\r\n");
+    w.PlotFileName = dir.filePath("RUN.PLT");
+    TPlotForm* first = AddPlot("Plot 1: RUN.PLT");
+    TPlotForm* last = AddPlot("Plot 2: RUN.PLT");
+    Activate(first);
+    QTimer::singleShot(0, [] {
+        auto* setup = qobject_cast<TPlotSetup*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(setup);
+        QTest::mouseClick(setup->OKBtn, Qt::LeftButton);
+    });
+    w.ActionNamed("OverlayPlot1")->trigger();
+    EXPECT_EQ(platform.Of("beep").size(), 2);
+    EXPECT_EQ(first->Document().Record.Lines.size(), 1u);
+    EXPECT_EQ(last->Document().Record.Lines.size(), 2u);
 }
