@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <utility>
+
 namespace bramoli {
 
 TPrintJob::TPrintJob() = default;
@@ -98,18 +100,22 @@ bool TPrintJob::Begin(QPrinter& printer, QString& error) {
 }
 
 void TPrintJob::PrintWindows(const QList<TDocumentWindow*>& windows) {
+    // Whatever follows a plot starts on a new page; the break waits for something to follow, so that
+    // a plot printed last leaves no empty page behind.
+    bool breakAfterPlot = false;
     for (TDocumentWindow* window : windows) {
         auto* printable = dynamic_cast<TPrintable*>(window);
         if (!printable)
             continue;
+        if (std::exchange(breakAfterPlot, false))
+            BreakPage();
         if (window->Kind() == kindPlot) {
-            // A plot is never split: it starts on a new page when the rest of this one is too short, and
-            // whatever follows it starts on a new page too.
+            // A plot is never split: it starts on a new page when the rest of this one is too short.
             const int h = printable->PrintHeight(*this);
             if (PageHeight() - PrintUnit < PrintY + h)
                 BreakPage();
             printable->PrintOn(*this);
-            BreakPage();
+            breakAfterPlot = true;
         } else {
             printable->PrintOn(*this);
             NewLine(2 * PrintLineHeight);

@@ -494,8 +494,9 @@ TEST_F(PlotFormTest, printedPlotIsScaledCentredAndCaptioned) {
     EXPECT_TRUE(page1.contains("Plot 7: CAPTIONED.PLT")) << page1.toStdString();
     EXPECT_TRUE(page1.contains("LEVEL")) << page1.toStdString(); // the legend
     EXPECT_FALSE(page1.contains("SECOND"));
-    // A plot always starts on a page of its own.
+    // A plot always starts on a page of its own; no empty page follows the last one.
     EXPECT_TRUE(page2.contains("Plot 8: SECOND.PLT")) << page2.toStdString();
+    EXPECT_TRUE(pdftest::PdfTool("pdfinfo", {pdf}).contains(QRegularExpression("Pages: +2\n")));
 }
 
 TEST(PlotExportCsv, linesGiveXAndYColumnsWithNamesAndUnits) {
