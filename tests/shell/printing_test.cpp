@@ -253,7 +253,7 @@ TEST_F(PrintingTest, theProgressWindowAndTheWaitCursorShowWhileTheJobRuns) {
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<TPrintProgress*>(w) && w->isVisible());
     // Only the window in "Print:" was printed: one page.
-    EXPECT_EQ(PageCount(pdf), 2); // the plot breaks the page after itself
+    EXPECT_EQ(PageCount(pdf), 1); // and no empty page after the plot
     EXPECT_FALSE(PageText(pdf, 1).contains("Line 001"));
 }
 
