@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <limits>
@@ -120,19 +122,41 @@ bool ExactDigits(uint64_t mantissa, int shift, Digits& r) {
     return true;
 }
 
+// A positive finite x as mantissa * 2^shift with the top bit of the 64-bit mantissa set. The x87
+// 80-bit format is read from its bytes (the integer bit is stored), as converting such a real to an
+// integer is slow; other formats of at most 64 mantissa bits go through frexp. False for the rest and
+// for the subnormals of the 80-bit format.
+bool SplitReal(Real x, uint64_t& mantissa, int& shift) {
+    using Limits = std::numeric_limits<Real>;
+    if constexpr (Limits::digits == 64 && Limits::max_exponent == 16384 &&
+                  std::endian::native == std::endian::little) {
+        unsigned char bytes[sizeof(Real)];
+        std::memcpy(bytes, &x, sizeof bytes);
+        std::memcpy(&mantissa, bytes, sizeof mantissa);
+        const int biased = (bytes[8] | (bytes[9] & 0x7F) << 8);
+        shift = biased - 16383 - 63;
+        return biased != 0 && (mantissa >> 63) != 0;
+    } else if constexpr (Limits::digits <= 64) {
+        int e = 0;
+        const Real fraction = std::frexp(x, &e); // x = fraction * 2^e, fraction in [0.5, 1)
+        mantissa = static_cast<uint64_t>(std::ldexp(fraction, 64));
+        shift = e - 64;
+        return true;
+    } else {
+        return false;
+    }
+}
+
 Digits SignificantDigits(Real ax) {
     Digits r;
     if (ax == 0) {
         std::fill(std::begin(r.d), std::end(r.d), '0');
         return r;
     }
-    if constexpr (std::numeric_limits<Real>::digits <= 64) {
-        int e = 0;
-        const Real fraction = std::frexp(ax, &e); // ax = fraction * 2^e, fraction in [0.5, 1)
-        const auto mantissa = static_cast<uint64_t>(fraction * 0x1p64L);
-        if (ExactDigits(mantissa, e - 64, r))
-            return r;
-    }
+    uint64_t mantissa = 0;
+    int shift = 0;
+    if (SplitReal(ax, mantissa, shift) && ExactDigits(mantissa, shift, r))
+        return r;
     char buf[64];
     const auto res =
         std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific, SignificantCount - 1);

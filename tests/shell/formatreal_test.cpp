@@ -22,48 +22,66 @@ using namespace bramoli;
 
 namespace {
 
-// Compares FormatReal with the reference in both notations with 0 to 9 decimals and one other count
-// (negative, or more decimals than the 18 digits hold). Reports the first few differences only, so
-// that a fault does not drown the output.
+// Compares FormatReal with the reference. Every format is both notations with 0 to 9 decimals and
+// one other count (negative, or more decimals than the 18 digits hold). Reports the first few
+// differences only, so that a fault does not drown the output.
 class Comparer {
 public:
     explicit Comparer(uint64_t seed) : rng_(seed) {}
     ~Comparer() { EXPECT_EQ(differences_, 0u) << "of " << compared_ << " texts compared"; }
 
+    /// Every format.
+    void CheckAll(Real x) {
+        Prepare(x);
+        for (int16_t d = 0; d <= 9; ++d) {
+            Compare(x, {true, d});
+            Compare(x, {false, d});
+        }
+        const int16_t extra = ExtraDecimals();
+        Compare(x, {true, extra});
+        Compare(x, {false, extra});
+    }
+
+    /// A few formats drawn at random: enough over many values, and quicker.
     void Check(Real x) {
-        static const int16_t extra[] = {-1, 10, 13, 17, 18, 19, 25};
-        CheckFormats(x, extra[rng_() % std::size(extra)]);
+        Prepare(x);
+        for (int i = 0; i < 4; ++i) {
+            const bool fixed = (rng_() & 1) != 0;
+            const auto d = static_cast<int16_t>(i == 3 ? ExtraDecimals() : static_cast<int>(rng_() % 10));
+            Compare(x, {fixed, d});
+        }
     }
 
     std::mt19937_64& Rng() { return rng_; }
 
 private:
-    void CheckFormats(Real x, int16_t extraDecimals) {
-        const bool special = std::isnan(x) || std::isinf(x) || std::fabs(x) == RealInf;
-        reference::Digits digits;
-        if (!special)
-            digits = reference::SignificantDigits(std::fabs(x));
-        auto one = [&](RealFormat format) {
-            const std::string expected = special
-                                             ? reference::FormatReal(format, x)
-                                             : reference::FormatFromDigits(format, std::signbit(x), digits);
-            const std::string got = FormatReal(format, x);
-            ++compared_;
-            if (got != expected && ++differences_ <= 10) {
-                char text[64];
-                std::snprintf(text, sizeof text, "%.21Lg", x);
-                ADD_FAILURE() << text << (format.Fixed ? " fixed " : " exponent ") << format.Decimals
-                              << ": got \"" << got << "\", expected \"" << expected << "\"";
-            }
-        };
-        for (int16_t d = 0; d <= 9; ++d) {
-            one({true, d});
-            one({false, d});
-        }
-        one({true, extraDecimals});
-        one({false, extraDecimals});
+    int16_t ExtraDecimals() {
+        static const int16_t extra[] = {-1, 10, 13, 16, 17, 18, 19, 25};
+        return extra[rng_() % std::size(extra)];
     }
 
+    // The reference's 18 digits serve all formats of one value.
+    void Prepare(Real x) {
+        special_ = std::isnan(x) || std::isinf(x) || std::fabs(x) == RealInf;
+        if (!special_)
+            digits_ = reference::SignificantDigits(std::fabs(x));
+    }
+
+    void Compare(Real x, RealFormat format) {
+        const std::string expected = special_ ? reference::FormatReal(format, x)
+                                              : reference::FormatFromDigits(format, std::signbit(x), digits_);
+        const std::string got = FormatReal(format, x);
+        ++compared_;
+        if (got != expected && ++differences_ <= 10) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.21Lg", x);
+            ADD_FAILURE() << text << (format.Fixed ? " fixed " : " exponent ") << format.Decimals
+                          << ": got \"" << got << "\", expected \"" << expected << "\"";
+        }
+    }
+
+    bool special_ = false;
+    reference::Digits digits_;
     std::mt19937_64 rng_;
     std::size_t compared_ = 0;
     std::size_t differences_ = 0;
@@ -93,8 +111,8 @@ TEST(FormatRealFast, specialValuesAndTheEndsOfTheRanges) {
         9999999999999999999.0L, 0.99999999999999999995L, 1.00000000000000000005L, 0.125L, 0.375L, 2.5L, 3.5L,
         0.285L, 0.005L, 1e-7L};
     for (Real x : values) {
-        c.Check(x);
-        c.Check(-x);
+        c.CheckAll(x);
+        c.CheckAll(-x);
     }
     // Powers of two and ten and their neighbours across the whole range.
     for (int e = -16445; e <= 16383; e += 7) {
@@ -107,7 +125,7 @@ TEST(FormatRealFast, specialValuesAndTheEndsOfTheRanges) {
         ASSERT_TRUE(TryParseReal("1e" + std::to_string(e), p));
         for (Real x : {p, std::nextafter(p, 0.0L), std::nextafter(p, LDBL_MAX),
                        static_cast<Real>(static_cast<double>(p))})
-            c.Check(x);
+            c.CheckAll(x);
     }
 }
 
@@ -115,7 +133,7 @@ TEST(FormatRealFast, doublesOfEveryExponent) {
     Comparer c(2);
     for (uint64_t exponent = 0; exponent <= 0x7FF; ++exponent) {
         // Most work goes where tables keep their values; the rest of the range still sees every exponent.
-        const int count = exponent >= 1023 - 40 && exponent <= 1023 + 130 ? 1500 : 12;
+        const int count = exponent >= 1023 - 40 && exponent <= 1023 + 130 ? 2000 : 12;
         for (int i = 0; i < count; ++i) {
             const uint64_t mantissa = c.Rng()() & 0xFFFFFFFFFFFFFull;
             c.Check(FromBits(exponent << 52 | mantissa | (i % 2 == 0 ? 0 : 1ull << 63)));
@@ -126,10 +144,11 @@ TEST(FormatRealFast, doublesOfEveryExponent) {
 TEST(FormatRealFast, longDoublesADoubleCannotHold) {
     Comparer c(3);
     auto& rng = c.Rng();
-    for (int i = 0; i < 250000; ++i) {
+    for (int i = 0; i < 300000; ++i) {
         const uint64_t mantissa = rng() | 1ull << 63 | 1; // odd: more than 53 bits
+        // Mostly from 1e-12 to 1e39, around the ends of the exact integer conversion.
         const int exponent =
-            i % 10 == 0 ? static_cast<int>(rng() % 32800) - 16445 : static_cast<int>(rng() % 200) - 100;
+            i % 10 == 0 ? static_cast<int>(rng() % 32800) - 16445 : static_cast<int>(rng() % 170) - 40;
         const Real x = std::ldexp(static_cast<Real>(mantissa), exponent - 63);
         c.Check(i % 2 == 0 ? x : -x);
     }
@@ -156,8 +175,13 @@ TEST(FormatRealFast, tiesAndTheirNeighbours) {
     for (int k = 0; k < 20000; ++k) {
         for (int j : {1, 2, 3, 4, 7}) {
             const Real x = std::ldexp(static_cast<Real>(k), -j);
-            c.Check(x);
-            c.Check(-x);
+            if (k < 2000) {
+                c.CheckAll(x);
+                c.CheckAll(-x);
+            } else {
+                c.Check(x);
+                c.Check(-x);
+            }
         }
     }
     // Exact ties at the 18th significant digit: 19-digit values ending in 5, as doubles
