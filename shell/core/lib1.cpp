@@ -207,7 +207,7 @@ std::string FormatFixed(bool neg, const Digits& dg, int decimals) {
         headSize = SignificantCount;
         zeros = keep - SignificantCount;
     }
-    if (head[0] == '0') // the head is a single zero or starts with a nonzero digit
+    if (head[0] == '0') // only a value that rounds to zero here starts with a zero
         neg = false;    // no "-0.00"
     const long size = headSize + zeros;
     const long width = std::max(size, static_cast<long>(decimals) + 1);
