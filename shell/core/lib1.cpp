@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -281,6 +282,22 @@ std::string FormatReal(RealFormat format, Real x) {
     return format.Fixed ? FormatFixed(neg, dg, format.Decimals) : FormatExponent(neg, dg, format.Decimals);
 }
 
+namespace {
+
+// trunc(n - ln(a) / 2.3025) as the 80-bit arithmetic gives it. The double logarithm is several times
+// faster and gives the same whole number unless n - ln(a) / 2.3025 lies within a hair of one (their
+// difference is below 1e-12), where the 80-bit one decides.
+Real TruncatedDecimals(Real a, int n) {
+    if (a >= DBL_MIN && a <= DBL_MAX) {
+        const double d = n - std::log(static_cast<double>(a)) / 2.3025;
+        if (std::fabs(d - std::round(d)) > 1e-9)
+            return std::trunc(d);
+    }
+    return std::trunc(static_cast<Real>(n) - std::log(a) / 2.3025L);
+}
+
+} // namespace
+
 RealFormat ChooseRealFormat(Real value, int n) {
     RealFormat r{true, 1};
     if (value == 0)
@@ -288,7 +305,7 @@ RealFormat ChooseRealFormat(Real value, int n) {
     const Real a = std::fabs(value);
     if (a <= 1e-5L)
         return {false, static_cast<int16_t>(n - 1)};
-    const Real t = std::trunc(static_cast<Real>(n) - std::log(a) / 2.3025L);
+    const Real t = TruncatedDecimals(a, n);
     if (t >= 0 && t <= n)
         return {true, static_cast<int16_t>(t)};
     if (a > IntPower(10, n))

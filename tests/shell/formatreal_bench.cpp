@@ -1,5 +1,5 @@
-// FormatReal's speed against the straightforward conversion it replaced, and the time to copy a full
-// 9,999 x 50 table as text. Run by hand: formatreal_bench
+// FormatReal's speed (and that of the automatic format choice) against the straightforward conversion it
+// replaced, and the time to copy a full 9,999 x 50 table as text. Run by hand: formatreal_bench
 #include "formatreal_reference.h"
 #include "lib1.h"
 #include "tablecells.h"
@@ -67,7 +67,9 @@ int main() {
         std::printf("%-14s %16.0f %16.0f %7.1fx\n", f.name, before, after, after / before);
     }
     {
-        auto automatic = [](RealFormat, Real v) { return reference::FormatReal(ChooseRealFormat(v, 4), v); };
+        auto automatic = [](RealFormat, Real v) {
+            return reference::FormatReal(reference::ChooseRealFormat(v, 4), v);
+        };
         auto automaticNew = [](RealFormat, Real v) { return FormatReal(ChooseRealFormat(v, 4), v); };
         const double before = ValuesPerSecond(values, {}, automatic);
         const double after = ValuesPerSecond(values, {}, automaticNew);

@@ -1,6 +1,7 @@
-// The straightforward FormatReal that the product's fast one must match byte for byte: every value
-// goes through the 80-bit conversion of the C++ library and the rounding works on digit strings.
-// Kept for the comparison test and the benchmark only.
+// The straightforward FormatReal and ChooseRealFormat that the product's fast ones must match byte for
+// byte: every value goes through the 80-bit conversion of the C++ library, the rounding works on digit
+// strings and every format choice takes the 80-bit logarithm. Kept for the comparison test and the
+// benchmark only.
 #pragma once
 
 #include "lib1.h"
@@ -118,6 +119,24 @@ inline std::string FormatReal(RealFormat format, Real x) {
     if (std::isinf(x))
         return x > 0 ? "inf" : "-inf";
     return FormatFromDigits(format, std::signbit(x), SignificantDigits(std::fabs(x)));
+}
+
+// The format choice with the 80-bit logarithm for every value.
+inline RealFormat ChooseRealFormat(Real value, int n) {
+    RealFormat r{true, 1};
+    if (value == 0)
+        return r;
+    const Real a = std::fabs(value);
+    if (a <= 1e-5L)
+        return {false, static_cast<int16_t>(n - 1)};
+    const Real t = std::trunc(static_cast<Real>(n) - std::log(a) / 2.3025L);
+    if (t >= 0 && t <= n)
+        return {true, static_cast<int16_t>(t)};
+    if (a > bramoli::IntPower(10, n))
+        return {true, 0};
+    if (a <= bramoli::IntPower(10, n - 1))
+        return {false, static_cast<int16_t>(n - 1)};
+    return {true, static_cast<int16_t>(n)};
 }
 
 } // namespace reference

@@ -210,3 +210,59 @@ TEST(FormatRealFast, tiesAndTheirNeighbours) {
         c.Check(static_cast<double>(boundary));
     }
 }
+
+// The automatic format choice decides with a quick logarithm away from the points where the number of
+// decimals changes; at and around them the result must still be the 80-bit one.
+TEST(ChooseRealFormatFast, sameChoiceAsThe80BitLogarithm) {
+    std::mt19937_64 rng(6);
+    std::size_t differences = 0;
+    auto check = [&](Real x, int n) {
+        const RealFormat expected = reference::ChooseRealFormat(x, n);
+        const RealFormat got = ChooseRealFormat(x, n);
+        if (!(got == expected) && ++differences <= 10) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.21Lg", x);
+            ADD_FAILURE() << text << " with " << n << " digits: got " << got.Fixed << "/" << got.Decimals
+                          << ", expected " << expected.Fixed << "/" << expected.Decimals;
+        }
+    };
+    std::vector<Real> values = {0.0L,
+                                -0.0L,
+                                1e-5L,
+                                std::nextafter(1e-5L, 1.0L),
+                                std::numeric_limits<Real>::quiet_NaN(),
+                                std::numeric_limits<Real>::infinity(),
+                                RealInf,
+                                LDBL_MAX,
+                                LDBL_TRUE_MIN,
+                                DBL_MAX,
+                                std::nextafter(static_cast<Real>(DBL_MAX), LDBL_MAX),
+                                DBL_MIN,
+                                std::nextafter(static_cast<Real>(DBL_MIN), 0.0L)};
+    // Where n - ln(a) / 2.3025 is a whole number, and the powers of ten, with their neighbours.
+    for (int j = -60; j <= 60; ++j) {
+        for (Real p : {std::exp(2.3025L * j), static_cast<Real>(std::exp(2.3025 * j)), IntPower(10, j)}) {
+            Real down = p, up = p;
+            values.push_back(p);
+            for (int step = 0; step < 3; ++step) {
+                down = std::nextafter(down, 0.0L);
+                up = std::nextafter(up, LDBL_MAX);
+                values.push_back(down);
+                values.push_back(up);
+            }
+        }
+    }
+    for (int i = 0; i < 200000; ++i) {
+        const uint64_t mantissa = rng() | 1ull << 63;
+        const int exponent =
+            i % 10 == 0 ? static_cast<int>(rng() % 32800) - 16445 : static_cast<int>(rng() % 120) - 60;
+        values.push_back(std::ldexp(static_cast<Real>(mantissa), exponent - 63));
+    }
+    for (Real x : values) {
+        for (int n = 1; n <= 9; ++n) {
+            check(x, n);
+            check(-x, n);
+        }
+    }
+    EXPECT_EQ(differences, 0u);
+}
