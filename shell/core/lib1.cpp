@@ -1,10 +1,17 @@
 #include "lib1.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <limits>
 #include <system_error>
 
 namespace bramoli {
@@ -15,95 +22,248 @@ std::string ErrorNumberText(int n) { return "Error #" + std::to_string(n); }
 
 namespace {
 
-// The 18 significant decimal digits of |x| (x finite) and the decimal exponent of the first digit.
-// Rounding to the wanted number of places is then done on these digits, half away from zero, so that
-// 0.285 shows as 0.29 and 2.5 as 3 with no decimals, as users read them.
+constexpr int SignificantCount = 18;
+
+// The digits of a finite |x| rounded to 18 significant ones, and the decimal exponent of the first
+// digit. The rounding to the wanted number of places is then done on these digits, half away from
+// zero, so that 0.285 shows as 0.29 and 2.5 as 3 with no decimals, as users read them.
 struct Digits {
-    std::string d; // exactly 18 digits
-    int exp = 0;   // value = d[0].d[1..] * 10^exp
+    char d[SignificantCount]; // value = d[0].d[1..17] * 10^exp
+    int exp = 0;
 };
+
+__extension__ typedef unsigned __int128 Wide;
+
+// 5^27 is the largest power of five that keeps a 64-bit mantissa times it within 128 bits; 10^38 the
+// largest power of ten below 2^127.
+constexpr int MaxPow5 = 27;
+constexpr int MaxPow10 = 38;
+
+template <class T, int N> constexpr std::array<T, N + 1> Powers(T base) {
+    std::array<T, N + 1> p{};
+    p[0] = 1;
+    for (int i = 1; i <= N; ++i)
+        p[static_cast<std::size_t>(i)] = p[static_cast<std::size_t>(i) - 1] * base;
+    return p;
+}
+constexpr auto Pow5 = Powers<uint64_t, MaxPow5>(5);
+constexpr auto Pow10 = Powers<Wide, MaxPow10>(10);
+
+// mantissa * 2^shift * 10^k as its integer part and how the fraction compares with one half (-1, 0,
+// 1), computed exactly in 128 bits; false when the numbers do not fit.
+bool ScaledExactly(uint64_t mantissa, int shift, int k, Wide& q, int& fraction) {
+    if (k >= 0) {
+        if (k > MaxPow5)
+            return false;
+        const Wide scaled = static_cast<Wide>(mantissa) * Pow5[static_cast<std::size_t>(k)];
+        const int s = shift + k; // the product is scaled * 2^s
+        if (s >= 0) {
+            if (s > 63)
+                return false;
+            q = scaled << s;
+            fraction = -1;
+            return true;
+        }
+        if (s < -127)
+            return false;
+        const Wide low = scaled & ((static_cast<Wide>(1) << -s) - 1);
+        const Wide half = static_cast<Wide>(1) << (-s - 1);
+        q = scaled >> -s;
+        fraction = low < half ? -1 : low > half ? 1 : 0;
+        return true;
+    }
+    // A value of 10^18 or more: divide by 10^-k (and by 2^-shift for the few with a binary fraction).
+    if (-k > MaxPow10 || shift > 63 || shift < -63)
+        return false;
+    const Wide num = static_cast<Wide>(mantissa) << std::max(shift, 0);
+    Wide den = Pow10[static_cast<std::size_t>(-k)];
+    if (shift < 0) {
+        if (den >> (127 + shift) != 0)
+            return false;
+        den <<= -shift;
+    }
+    q = num / den;
+    const Wide low = num - q * den;
+    fraction = low < den - low ? -1 : low > den - low ? 1 : 0;
+    return true;
+}
+
+// |x| = mantissa * 2^shift (top mantissa bit set) to 18 significant digits by exact integer
+// arithmetic, ties to the even neighbour as the library conversion rounds; for the values whose
+// scaled products fit in 128 bits (about 1e-10 up to 1e38). Returns false for the others.
+bool ExactDigits(uint64_t mantissa, int shift, Digits& r) {
+    constexpr uint64_t Lowest = 100000000000000000ULL; // 10^17
+    constexpr uint64_t Limit = 10 * Lowest;
+    // |x| lies in [2^(shift+63), 2^(shift+64)): a guess of the decimal exponent that is right or one
+    // too small.
+    int exp = static_cast<int>(std::floor((shift + 63) * 0.30102999566398119521));
+    Wide q = 0;
+    int fraction = 0;
+    if (!ScaledExactly(mantissa, shift, SignificantCount - 1 - exp, q, fraction))
+        return false;
+    if (q >= Limit) {
+        ++exp;
+        if (!ScaledExactly(mantissa, shift, SignificantCount - 1 - exp, q, fraction))
+            return false;
+    }
+    if (q < Lowest || q >= Limit)
+        return false;
+    auto n = static_cast<uint64_t>(q);
+    if (fraction > 0 || (fraction == 0 && (n & 1) != 0))
+        ++n;
+    if (n == Limit) {
+        n = Lowest;
+        ++exp;
+    }
+    for (int i = SignificantCount; i-- > 0;) {
+        r.d[i] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    r.exp = exp;
+    return true;
+}
+
+// A positive finite x as mantissa * 2^shift with the top bit of the 64-bit mantissa set. The x87
+// 80-bit format is read from its bytes (the integer bit is stored), as converting such a real to an
+// integer is slow; other formats of at most 64 mantissa bits go through frexp. False for the rest and
+// for the subnormals of the 80-bit format.
+bool SplitReal(Real x, uint64_t& mantissa, int& shift) {
+    using Limits = std::numeric_limits<Real>;
+    if constexpr (Limits::digits == 64 && Limits::max_exponent == 16384 &&
+                  std::endian::native == std::endian::little) {
+        unsigned char bytes[sizeof(Real)];
+        std::memcpy(bytes, &x, sizeof bytes);
+        std::memcpy(&mantissa, bytes, sizeof mantissa);
+        const int biased = (bytes[8] | (bytes[9] & 0x7F) << 8);
+        shift = biased - 16383 - 63;
+        return biased != 0 && (mantissa >> 63) != 0;
+    } else if constexpr (Limits::digits <= 64) {
+        int e = 0;
+        const Real fraction = std::frexp(x, &e); // x = fraction * 2^e, fraction in [0.5, 1)
+        mantissa = static_cast<uint64_t>(std::ldexp(fraction, 64));
+        shift = e - 64;
+        return true;
+    } else {
+        return false;
+    }
+}
 
 Digits SignificantDigits(Real ax) {
     Digits r;
     if (ax == 0) {
-        r.d.assign(18, '0');
+        std::fill(std::begin(r.d), std::end(r.d), '0');
         return r;
     }
+    uint64_t mantissa = 0;
+    int shift = 0;
+    if (SplitReal(ax, mantissa, shift) && ExactDigits(mantissa, shift, r))
+        return r;
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific, 17);
-    std::string s(buf, res.ptr);
-    const auto e = s.find('e');
-    r.d = s.substr(0, 1) + s.substr(2, e - 2);
-    r.exp = std::stoi(s.substr(e + 1));
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific, SignificantCount - 1);
+    // "d.ddddddddddddddddde+XX"
+    r.d[0] = buf[0];
+    std::copy(buf + 2, buf + SignificantCount + 1, r.d + 1);
+    const char* e = buf + SignificantCount + 2;
+    const bool negative = *e == '-';
+    int exp = 0;
+    std::from_chars(e + 1, res.ptr, exp);
+    r.exp = negative ? -exp : exp;
     return r;
 }
 
-// Rounds the leading `keep` digits half up; returns true when a carry made the number one digit longer.
-bool RoundDigits(std::string& digits, std::size_t keep) {
-    if (keep >= digits.size()) {
-        digits.append(keep - digits.size(), '0');
-        return false;
+// Rounds the first `keep` (< 18) digits half up into out; returns the number of digits written, which
+// is keep + 1 when a carry ran past the first digit ("999" -> "1000").
+int RoundedDigits(const Digits& dg, int keep, char* out) {
+    std::copy(dg.d, dg.d + keep, out + 1);
+    out[0] = '0';
+    if (dg.d[keep] >= '5') {
+        int i = keep;
+        while (out[i] == '9')
+            out[i--] = '0';
+        ++out[i];
     }
-    const bool up = digits[keep] >= '5';
-    digits.resize(keep);
-    if (!up)
-        return false;
-    for (std::size_t i = keep; i-- > 0;) {
-        if (digits[i] == '9') {
-            digits[i] = '0';
-        } else {
-            ++digits[i];
-            return false;
-        }
-    }
-    digits.insert(digits.begin(), '1');
-    return true;
+    if (out[0] == '1')
+        return keep + 1;
+    std::copy(out + 1, out + keep + 1, out);
+    return keep;
 }
 
 std::string FormatFixed(bool neg, const Digits& dg, int decimals) {
     decimals = std::max(decimals, 0);
-    // N = round(|x| * 10^decimals) as a digit string.
+    // N = round(|x| * 10^decimals): `head` digits followed by `zeros` zeros.
     const long keep = static_cast<long>(dg.exp) + 1 + decimals;
-    std::string n;
+    char rounded[SignificantCount + 1];
+    const char* head = rounded;
+    long headSize = 1;
+    long zeros = 0;
     if (keep < 0) {
-        n = "0";
+        rounded[0] = '0';
     } else if (keep == 0) {
-        n = dg.d[0] >= '5' ? "1" : "0";
+        rounded[0] = dg.d[0] >= '5' ? '1' : '0';
+    } else if (keep < SignificantCount) {
+        headSize = RoundedDigits(dg, static_cast<int>(keep), rounded);
     } else {
-        n = dg.d;
-        RoundDigits(n, static_cast<std::size_t>(keep));
+        head = dg.d;
+        headSize = SignificantCount;
+        zeros = keep - SignificantCount;
     }
-    if (n.size() < static_cast<std::size_t>(decimals) + 1)
-        n.insert(0, static_cast<std::size_t>(decimals) + 1 - n.size(), '0');
-    const auto firstNonZero = n.find_first_not_of('0');
-    if (firstNonZero == std::string::npos)
-        neg = false; // no "-0.00"
-    if (decimals > 0)
-        n.insert(n.size() - static_cast<std::size_t>(decimals), ".");
-    return neg ? "-" + n : n;
+    if (head[0] == '0') // only a value that rounds to zero here starts with a zero
+        neg = false;    // no "-0.00"
+    const long size = headSize + zeros;
+    const long width = std::max(size, static_cast<long>(decimals) + 1);
+    const long pad = width - size;
+    std::string out(static_cast<std::size_t>((neg ? 1 : 0) + width + (decimals > 0 ? 1 : 0)), '0');
+    char* p = out.data();
+    if (neg)
+        *p++ = '-';
+    const long point = width - decimals;
+    for (long i = 0; i < width; ++i) {
+        if (i == point)
+            *p++ = '.';
+        const long j = i - pad;
+        *p++ = j >= 0 && j < headSize ? head[j] : '0';
+    }
+    return out;
 }
 
-std::string FormatExponent(bool neg, Digits dg, int decimals) {
+std::string FormatExponent(bool neg, const Digits& dg, int decimals) {
     const int shown = std::max(decimals, 1);
-    std::string m = dg.d;
-    if (RoundDigits(m, static_cast<std::size_t>(shown) + 1)) {
-        m.pop_back();
-        ++dg.exp;
+    const int keep = shown + 1; // the mantissa's digits
+    int exp = dg.exp;
+    char rounded[SignificantCount + 1];
+    const char* m = rounded;
+    if (keep < SignificantCount) {
+        if (RoundedDigits(dg, keep, rounded) > keep)
+            ++exp; // "9.99" became "10.0": one digit more, shown as 1.00 times the next power
+    } else {
+        m = dg.d;
     }
-    if (m.find_first_not_of('0') == std::string::npos) {
-        dg.exp = 0;
+    if (m[0] == '0') { // only zero has a zero first digit
+        exp = 0;
         neg = false;
     }
-    std::string out = (neg ? "-" : "") + m.substr(0, 1) + "." + m.substr(1);
-    std::string expDigits = std::to_string(std::abs(dg.exp));
-    if (expDigits.size() < 4)
-        expDigits.insert(0, 4 - expDigits.size(), '0');
-    // At most two leading zeros of the four exponent digits go: E+0002 -> E+02, E+0123 -> E+123.
-    for (int i = 0; i < 2 && expDigits.size() > 1 && expDigits[0] == '0'; ++i)
-        expDigits.erase(0, 1);
-    if (decimals <= 0)
-        out.erase(out.size() - 2); // a single-digit mantissa: drop "." and the one decimal
-    return out + "E" + (dg.exp < 0 ? "-" : "+") + expDigits;
+    // The exponent has at least two digits: four, of which at most two leading zeros are dropped.
+    char expDigits[8];
+    const auto expEnd = std::to_chars(expDigits, expDigits + sizeof expDigits, exp < 0 ? -exp : exp).ptr;
+    const long expSize = expEnd - expDigits;
+    const long mantissaSize = decimals <= 0 ? 1 : 1 + keep; // a single digit, or digit "." decimals
+    std::string out(static_cast<std::size_t>((neg ? 1 : 0) + mantissaSize + 2 + std::max(expSize, 2L)), '0');
+    char* p = out.data();
+    if (neg)
+        *p++ = '-';
+    *p++ = m[0];
+    if (decimals > 0) {
+        *p++ = '.';
+        for (int i = 1; i < keep; ++i)
+            *p++ = i < SignificantCount ? m[i] : '0';
+    }
+    *p++ = 'E';
+    *p++ = exp < 0 ? '-' : '+';
+    if (expSize < 2)
+        ++p; // the leading zero
+    std::copy(expDigits, expEnd, p);
+    return out;
 }
 
 } // namespace
@@ -122,6 +282,22 @@ std::string FormatReal(RealFormat format, Real x) {
     return format.Fixed ? FormatFixed(neg, dg, format.Decimals) : FormatExponent(neg, dg, format.Decimals);
 }
 
+namespace {
+
+// trunc(n - ln(a) / 2.3025) as the 80-bit arithmetic gives it. The double logarithm is several times
+// faster and gives the same whole number unless n - ln(a) / 2.3025 lies within a hair of one (their
+// difference is below 1e-12), where the 80-bit one decides.
+Real TruncatedDecimals(Real a, int n) {
+    if (a >= DBL_MIN && a <= DBL_MAX) {
+        const double d = n - std::log(static_cast<double>(a)) / 2.3025;
+        if (std::fabs(d - std::round(d)) > 1e-9)
+            return std::trunc(d);
+    }
+    return std::trunc(static_cast<Real>(n) - std::log(a) / 2.3025L);
+}
+
+} // namespace
+
 RealFormat ChooseRealFormat(Real value, int n) {
     RealFormat r{true, 1};
     if (value == 0)
@@ -129,7 +305,7 @@ RealFormat ChooseRealFormat(Real value, int n) {
     const Real a = std::fabs(value);
     if (a <= 1e-5L)
         return {false, static_cast<int16_t>(n - 1)};
-    const Real t = std::trunc(static_cast<Real>(n) - std::log(a) / 2.3025L);
+    const Real t = TruncatedDecimals(a, n);
     if (t >= 0 && t <= n)
         return {true, static_cast<int16_t>(t)};
     if (a > IntPower(10, n))
