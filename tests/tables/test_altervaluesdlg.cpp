@@ -3,6 +3,7 @@
 #include "altervaluesdlg.h"
 
 #include "scriptedplatform.h"
+#include "tabledialogtest.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -18,31 +19,14 @@
 #include <vector>
 
 using namespace bramoli;
+using test::Check;
+using test::Runs;
+using test::Type;
 
 namespace {
 
-/// Two variables; run r of variable k holds 100 k + r.
 TTable Table(int runs) {
-    TTable table = NewTable("/decks/HOUSE.DCK", {"WIDTH", "HEIGHT"}, runs);
-    for (std::size_t k = 0; k < 2; ++k) {
-        for (int r = 1; r <= runs; ++r)
-            table.Variables[k].Values[static_cast<std::size_t>(r)] = 100.0L * static_cast<Real>(k + 1) + r;
-    }
-    table.Changed = false;
-    return table;
-}
-
-/// Clicks a radio button on its indicator (its centre may lie past its text in a wide layout).
-void Check(QRadioButton* button) {
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
-    ASSERT_TRUE(button->isChecked()) << button->objectName().toStdString();
-}
-
-void Type(QLineEdit* edit, const QString& text) {
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-    ASSERT_EQ(edit->text(), text);
+    return test::TwoVariableTable(runs);
 }
 
 /// Chooses the mode as a user does: a press on the mode panel, then the menu entry.
@@ -62,10 +46,6 @@ void ChooseVariable(TAlterValuesDlg& dlg, int row) {
     QTest::mouseClick(dlg.ListBox->viewport(), Qt::LeftButton, Qt::NoModifier,
                       dlg.ListBox->visualItemRect(dlg.ListBox->item(row)).center());
     ASSERT_EQ(dlg.ListBox->currentRow(), row);
-}
-
-std::vector<Real> Runs(const TTable& table, std::size_t variable) {
-    return {table.Variables[variable].Values.begin() + 1, table.Variables[variable].Values.end()};
 }
 
 class AlterValuesDlgTest : public ::testing::Test {
@@ -145,7 +125,7 @@ TEST_F(AlterValuesDlgTest, ok_limitsTheRunsToTheTableAndCloses) {
     EXPECT_EQ(table.AlterLastRun, 12);
     EXPECT_EQ(dlg.LastRunV->text(), "12");
     const std::vector<Real> runs = Runs(table, 0);
-    EXPECT_EQ(runs[8], 109);
+    EXPECT_EQ(runs[8], 9);
     EXPECT_EQ((std::vector<Real>(runs.begin() + 9, runs.end())), (std::vector<Real>{1, 2, 3}));
 }
 
@@ -160,7 +140,7 @@ TEST_F(AlterValuesDlgTest, clearValues_makesTheRunsEnterValue) {
     dlg.FirstValue->setText("not a number");
     QTest::mouseClick(dlg.Button1, Qt::LeftButton);
     EXPECT_EQ(dlg.FirstRunV->text(), "1");
-    EXPECT_EQ(Runs(table, 0), (std::vector<Real>{TableEnterValue, TableEnterValue, 103, 104, 105}));
+    EXPECT_EQ(Runs(table, 0), (std::vector<Real>{TableEnterValue, TableEnterValue, 3, 4, 5}));
     EXPECT_TRUE(platform.Of("beep").isEmpty());
 }
 

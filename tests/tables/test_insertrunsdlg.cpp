@@ -3,6 +3,7 @@
 #include "insertrunsdlg.h"
 
 #include "scriptedplatform.h"
+#include "tabledialogtest.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,37 +15,16 @@
 #include <vector>
 
 using namespace bramoli;
+using test::Check;
+using test::Runs;
+using test::Type;
 
 namespace {
 
 constexpr Real E = TableEnterValue;
 
-/// Two variables; run r holds r in the first and 10 r in the second.
 TTable Table(int runs) {
-    TTable table = NewTable("/decks/HOUSE.DCK", {"WIDTH", "HEIGHT"}, runs);
-    for (int r = 1; r <= runs; ++r) {
-        table.Variables[0].Values[static_cast<std::size_t>(r)] = r;
-        table.Variables[1].Values[static_cast<std::size_t>(r)] = 10 * r;
-    }
-    table.Changed = false;
-    return table;
-}
-
-std::vector<Real> Runs(const TTable& table, std::size_t variable) {
-    return {table.Variables[variable].Values.begin() + 1, table.Variables[variable].Values.end()};
-}
-
-/// Clicks a radio button on its indicator (its centre may lie past its text in a wide layout).
-void Check(QRadioButton* button) {
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
-    ASSERT_TRUE(button->isChecked()) << button->objectName().toStdString();
-}
-
-void Type(QLineEdit* edit, const QString& text) {
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-    ASSERT_EQ(edit->text(), text);
+    return test::TwoVariableTable(runs);
 }
 
 /// The entries of one use of the dialog.

@@ -4,6 +4,7 @@
 
 #include "scriptedplatform.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace bramoli;
 
@@ -50,15 +53,24 @@ void Select(QListWidget* list, const QStringList& names) {
     ASSERT_EQ(list->selectedItems().size(), names.size());
 }
 
-/// Drops a drag that started in `from` onto `onto`, as the drag and drop machinery delivers it.
-void Drop(QListWidget* onto, const QString& from) {
-    QMimeData data;
-    data.setData(TParameterList::MimeFormat(), from.toUtf8());
+/// The data of a drag of the selected entries, as the list hands it to the drag.
+std::unique_ptr<QMimeData> Dragged(QListWidget* from) {
+    return std::unique_ptr<QMimeData>(from->model()->mimeData(from->selectionModel()->selectedIndexes()));
+}
+
+/// Drops the data onto the list as the drag and drop machinery delivers it.
+void Drop(QListWidget* onto, const QMimeData* data) {
+    ASSERT_NE(data, nullptr);
     const QPoint at(5, 5);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(onto->viewport(), &enter);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    // Whatever the desktop proposes, a move would have the dragging list remove the rows itself.
+    drop.setDropAction(Qt::MoveAction);
     QApplication::sendEvent(onto->viewport(), &drop);
+    if (drop.isAccepted()) {
+        EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    }
 }
 
 class NewTableDlgTest : public ::testing::Test {
@@ -141,17 +153,19 @@ TEST_F(NewTableDlgTest, drop_movesLikeTheButtons_onlyFromTheOtherList) {
     TNewTableDlg dlg("/decks/HOUSE.DCK", Constants());
     dlg.show();
     Select(dlg.SrcList, {"A", "C"});
-    // A drop back onto the list it came from, or from elsewhere, changes nothing.
-    Drop(dlg.SrcList, "SrcList");
-    Drop(dlg.DstList, "SomeOtherList");
+    // A drop back onto the list it came from, or of anything else, changes nothing.
+    Drop(dlg.SrcList, Dragged(dlg.SrcList).get());
+    QMimeData text;
+    text.setText("A");
+    Drop(dlg.DstList, &text);
     EXPECT_EQ(dlg.DstList->count(), 0);
 
-    Drop(dlg.DstList, "SrcList");
+    Drop(dlg.DstList, Dragged(dlg.SrcList).get());
     EXPECT_EQ(Texts(dlg.DstList), QStringList({"C", "A"}));
     EXPECT_EQ(Texts(dlg.SrcList), QStringList({"B", "D"}));
 
     Select(dlg.DstList, {"A"});
-    Drop(dlg.SrcList, "DstList");
+    Drop(dlg.SrcList, Dragged(dlg.DstList).get());
     EXPECT_EQ(Texts(dlg.SrcList), QStringList({"A", "B", "D"}));
     EXPECT_EQ(Texts(dlg.DstList), QStringList({"C"}));
 }
