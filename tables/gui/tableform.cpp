@@ -49,7 +49,11 @@ TTableForm::TTableForm(int runCount, int variableCount, QWidget* parent) : TDocu
     table_.Changed = true;
 }
 
-TTableForm::~TTableForm() = default;
+TTableForm::~TTableForm() {
+    // The grid and its model read the table, which goes before the window's children would.
+    delete grid_;
+    delete model_;
+}
 
 void TTableForm::SetTable(TTable table) {
     table_ = std::move(table);

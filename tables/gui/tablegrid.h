@@ -104,6 +104,8 @@ public:
     TGridRect Selection() const;
     /// Moves to the next row of the same column, when there is one.
     void MoveDown();
+    /// Whether a cell editor is open.
+    bool Editing() const { return state() == EditingState; }
     /// Closes the cell editor.
     void EndEditing(QWidget* editor);
     /// Turns the editing option off while Shift is held; it comes back on release.
