@@ -33,9 +33,11 @@ int16_t ToInt16(int v) {
 
 } // namespace
 
-TTableForm::TTableForm(int runCount, int variableCount, QWidget* parent) : TDocumentWindow(kindTable, parent) {
-    table_ = NewTable(std::string(), std::vector<std::string>(static_cast<std::size_t>(std::max(0, variableCount))),
-                      runCount);
+TTableForm::TTableForm(int runCount, int variableCount, QWidget* parent)
+    : TDocumentWindow(kindTable, parent) {
+    table_ =
+        NewTable(std::string(),
+                 std::vector<std::string>(static_cast<std::size_t>(std::max(0, variableCount))), runCount);
     model_ = new TTableModel(table_, this);
     grid_ = new TTableGrid(*model_, this);
     grid_->setFrameShape(QFrame::NoFrame);
@@ -65,9 +67,13 @@ void TTableForm::TableChanged() {
     FormResize();
 }
 
-QString TTableForm::FileName() const { return FromStd(table_.FileName); }
+QString TTableForm::FileName() const {
+    return FromStd(table_.FileName);
+}
 
-void TTableForm::SetFileName(const QString& name) { table_.FileName = ToStd(name); }
+void TTableForm::SetFileName(const QString& name) {
+    table_.FileName = ToStd(name);
+}
 
 bool TTableForm::ReadTable(const QString& name) {
     TTable read;
@@ -78,7 +84,8 @@ bool TTableForm::ReadTable(const QString& name) {
     }
     setWindowTitle(name);
     // The deck is looked for where the table says, then beside the table under the table's name.
-    const TTableDeck deck = FindTableDeck(ToStd(name), read.DeckName.Text, DeckScanFor(AppState().Settings.UnitSystem));
+    const TTableDeck deck =
+        FindTableDeck(ToStd(name), read.DeckName.Text, DeckScanFor(AppState().Settings.UnitSystem));
     AppState().DeckConstants = deck.Constants;
     read.DeckName.Text = deck.Deck;
     read.FileName = ToStd(name);
@@ -95,8 +102,8 @@ bool TTableForm::ReadTable(const QString& name) {
 void TTableForm::StoreGeometry() {
     const QPoint origin = mapToGlobal(QPoint(0, 0));
     const QSize client = ClientSize();
-    table_.Geometry = {ToInt16(origin.x()), ToInt16(origin.y()), 0, 0, ToInt16(client.width()),
-                       ToInt16(client.height())};
+    table_.Geometry = {ToInt16(origin.x()),     ToInt16(origin.y()),     0, 0,
+                       ToInt16(client.width()), ToInt16(client.height())};
 }
 
 bool TTableForm::SaveTable(const QString& name) {
@@ -119,7 +126,9 @@ bool TTableForm::Save() {
     return SaveTable(FromStd(name));
 }
 
-bool TTableForm::SaveAs(const QString& name) { return SaveTable(name); }
+bool TTableForm::SaveAs(const QString& name) {
+    return SaveTable(name);
+}
 
 bool TTableForm::FormCloseQuery() {
     if (table_.FileName.empty() || !table_.Changed)
@@ -180,7 +189,9 @@ TWindowCapabilities TTableForm::Capabilities() const {
     return c;
 }
 
-QSize TTableForm::ClientSize() const { return size(); }
+QSize TTableForm::ClientSize() const {
+    return size();
+}
 
 void TTableForm::SetClientSize(QSize client) {
     client = client.expandedTo(QSize(0, 0));
@@ -193,7 +204,9 @@ int TTableForm::FullWidth() const {
     return TableRunColumnWidth + static_cast<int>(table_.Variables.size()) * TableColumnWidth;
 }
 
-int TTableForm::FullHeight() const { return TableNameRowHeight + table_.RunCount * TableRowHeight; }
+int TTableForm::FullHeight() const {
+    return TableNameRowHeight + table_.RunCount * TableRowHeight;
+}
 
 // Fitting the window: the client area takes as many whole columns and rows as fit in it (a column is
 // counted when more than half of it fits), but never more than the table has; where the table is
@@ -260,14 +273,16 @@ void TTableForm::PrintOn(TPrintJob& job) {
 
     const int columns = static_cast<int>(table_.Variables.size());
     std::vector<QString> names(static_cast<std::size_t>(columns));
-    std::vector<int> widest(static_cast<std::size_t>(columns)), widestValue(static_cast<std::size_t>(columns));
+    std::vector<int> widest(static_cast<std::size_t>(columns)),
+        widestValue(static_cast<std::size_t>(columns));
     const QFontMetrics boldMetrics(bold, canvas->device()), plainMetrics(plain, canvas->device());
     for (int c = 1; c <= columns; ++c) {
         const auto i = static_cast<std::size_t>(c - 1);
         names[i] = FromStoredText(GetS(table_, c, 0));
         int values = 0;
         for (int r = 1; r <= table_.RunCount; ++r)
-            values = std::max(values, plainMetrics.horizontalAdvance(QString::fromStdString(GetS(table_, c, r))));
+            values =
+                std::max(values, plainMetrics.horizontalAdvance(QString::fromStdString(GetS(table_, c, r))));
         widestValue[i] = values;
         widest[i] = std::max(values, boldMetrics.horizontalAdvance(names[i]));
     }
@@ -285,7 +300,8 @@ void TTableForm::PrintOn(TPrintJob& job) {
             for (int c = first; c <= last; ++c) {
                 const auto i = static_cast<std::size_t>(c - 1);
                 if (r == 0) {
-                    job.TextOut(x + (widest[i] - boldMetrics.horizontalAdvance(names[i])) / 2, job.PrintY, names[i]);
+                    job.TextOut(x + (widest[i] - boldMetrics.horizontalAdvance(names[i])) / 2, job.PrintY,
+                                names[i]);
                 } else {
                     const QString value = QString::fromStdString(GetS(table_, c, r));
                     const int blockRight = x + (widest[i] - widestValue[i]) / 2 + widestValue[i];

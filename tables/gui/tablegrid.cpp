@@ -1,9 +1,9 @@
 #include "tablegrid.h"
 
 #include <QKeyEvent>
-#include <climits>
 #include <QLineEdit>
 #include <QPainter>
+#include <climits>
 
 namespace bramoli {
 
@@ -94,15 +94,23 @@ void TTableHeader::mousePressEvent(QMouseEvent* event) {
     emit Pressed();
 }
 
-void TTableHeader::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
+void TTableHeader::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+}
 
-void TTableHeader::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+void TTableHeader::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+}
 
-void TTableHeader::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+void TTableHeader::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+}
 
-TTableDelegate::TTableDelegate(TTableModel& model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+TTableDelegate::TTableDelegate(TTableModel& model, QObject* parent)
+    : QStyledItemDelegate(parent), model_(model) {}
 
-void TTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void TTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) const {
     QStyleOptionViewItem o = option;
     initStyleOption(&o, index);
     const bool selected = o.state & QStyle::State_Selected;
@@ -117,7 +125,8 @@ void TTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->restore();
 }
 
-QWidget* TTableDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+QWidget* TTableDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                      const QModelIndex& index) const {
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
     const int column = index.column() + 1, row = index.row() + 1;

@@ -47,8 +47,8 @@ TEST_F(TableWindow, openingATableFileShowsItInTheTableWindow) {
     EXPECT_EQ(Item("Table1")->text(), "Table " + table);
     EXPECT_TRUE(Item("Table1")->isEnabled());
     EXPECT_EQ(AppState().CurrentForm, form);
-    for (const char* on : {"RunTable1", "AlterTable1", "InsertDeleteRuns1", "InsertDeleteVars1", "Cut1", "Copy1",
-                           "Paste1", "Save1", "Saveas1", "Print1"})
+    for (const char* on : {"RunTable1", "AlterTable1", "InsertDeleteRuns1", "InsertDeleteVars1", "Cut1",
+                           "Copy1", "Paste1", "Save1", "Saveas1", "Print1"})
         EXPECT_TRUE(Item(on)->isEnabled()) << on;
     for (const char* off : {"Calculate1", "NewTable1", "Find1", "Replace1", "ModifyPlot1", "Undo1"})
         EXPECT_FALSE(Item(off)->isEnabled()) << off;

@@ -43,7 +43,9 @@ protected:
         return *form;
     }
     Real Value(int column, int row) const {
-        return form->Table().Variables[static_cast<std::size_t>(column - 1)].Values[static_cast<std::size_t>(row)];
+        return form->Table()
+            .Variables[static_cast<std::size_t>(column - 1)]
+            .Values[static_cast<std::size_t>(row)];
     }
     QString Shown(int column, int row) const {
         return form->Grid()->model()->index(row - 1, column - 1).data().toString();
