@@ -274,6 +274,18 @@ TEST_F(TableFormTest, saveGivesTheFileNameTheTableExtension) {
     EXPECT_EQ(form->FileName(), Path("RUN.TBL"));
 }
 
+TEST_F(TableFormTest, writeErrorIsReportedAndTheTableStaysChanged) {
+    Make();
+    form->SetFileName(Path("KEEP.TBL"));
+    form->Table().Changed = true;
+    const QString name = Path("no/such/dir/T.TBL");
+    EXPECT_FALSE(form->SaveTable(name));
+    ASSERT_EQ(platform.Messages().size(), 1);
+    EXPECT_TRUE(platform.Messages().first().contains(name)) << platform.Messages().first().toStdString();
+    EXPECT_TRUE(form->Modified());
+    EXPECT_EQ(form->FileName(), Path("KEEP.TBL"));
+}
+
 TEST_F(TableFormTest, damagedFileIsReportedAndTheOpenTableStays) {
     Make();
     form->SetFileName(Path("KEEP.TBL"));
