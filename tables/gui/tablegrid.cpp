@@ -159,8 +159,11 @@ bool TTableDelegate::eventFilter(QObject* object, QEvent* event) {
             emit EnterPressed(qobject_cast<QWidget*>(object));
             return true;
         }
-        if (key->key() == Qt::Key_Shift) {
-            emit ShiftPressed(qobject_cast<QWidget*>(object));
+        // Shift alone types the letters and signs of a number; with an arrow it selects cells.
+        const bool arrow = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down ||
+                           key->key() == Qt::Key_Left || key->key() == Qt::Key_Right;
+        if (arrow && key->modifiers().testFlag(Qt::ShiftModifier)) {
+            emit ShiftArrowPressed(qobject_cast<QWidget*>(object), key->key());
             return true;
         }
     }
@@ -179,9 +182,11 @@ TTableGrid::TTableGrid(TTableModel& model, QWidget* parent)
         EndEditing(editor);
         MoveDown();
     });
-    connect(delegate, &TTableDelegate::ShiftPressed, this, [this](QWidget* editor) {
+    connect(delegate, &TTableDelegate::ShiftArrowPressed, this, [this](QWidget* editor, int key) {
         EndEditing(editor);
         SuspendEditing();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::ShiftModifier);
+        QTableView::keyPressEvent(&press);
     });
 
     nameRow_->setSectionResizeMode(QHeaderView::Fixed);

@@ -81,8 +81,8 @@ public:
 signals:
     /// Enter was pressed in the editor.
     void EnterPressed(QWidget* editor);
-    /// Shift went down in the editor.
-    void ShiftPressed(QWidget* editor);
+    /// An arrow key with Shift was pressed in the editor.
+    void ShiftArrowPressed(QWidget* editor, int key);
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
@@ -91,8 +91,9 @@ private:
     TTableModel& model_;
 };
 
-/// The grid view: Enter moves down the column; while Shift is held the grid does not edit, so Shift
-/// with the arrow keys extends the selection.
+/// The grid view: Enter moves down the column; while Shift is held the grid does not start editing, so
+/// Shift with the arrow keys extends the selection. In an open cell editor Shift types as usual (the
+/// "E" and "+" of a number) and Shift with an arrow ends the editing and extends the selection.
 class TTableGrid : public QTableView {
     Q_OBJECT
 public:

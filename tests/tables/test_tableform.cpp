@@ -131,18 +131,32 @@ TEST_F(TableFormTest, enterMovesDownTheColumnAndStopsAtTheLastRun) {
     EXPECT_EQ(form->Grid()->CurrentCell(), QPoint(3, 3));
 }
 
-TEST_F(TableFormTest, shiftEndsEditingSoShiftArrowsExtendTheSelection) {
+TEST_F(TableFormTest, shiftArrowsExtendTheSelectionAndShiftAloneKeepsTheEditor) {
     Make();
+    // Shift for the letters and signs of a number keeps the cell editor open.
     QLineEdit* editor = EditCell(1, 1);
     ASSERT_TRUE(editor);
+    editor->clear();
+    QTest::keyClicks(editor, "1");
     QTest::keyPress(editor, Qt::Key_Shift);
+    QTest::keyClicks(editor, "E+", Qt::ShiftModifier);
+    QTest::keyRelease(editor, Qt::Key_Shift);
+    QTest::keyClicks(editor, "5");
+    EXPECT_TRUE(form->Grid()->Editing());
+    EXPECT_EQ(Value(1, 1), 1e5L);
+    // Shift with an arrow ends the editing and extends the selection, also from the editor.
+    QTest::keyPress(editor, Qt::Key_Shift);
+    QTest::keyClick(editor, Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_FALSE(form->Grid()->Editing());
-    QTest::keyClick(form->Grid(), Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(form->Grid(), Qt::Key_Right, Qt::ShiftModifier);
     QTest::keyRelease(form->Grid(), Qt::Key_Shift);
     const TGridRect s = form->Grid()->Selection();
     EXPECT_EQ((std::array{s.Left, s.Top, s.Right, s.Bottom}), (std::array{1, 1, 2, 2}));
-    // Editing is back after Shift is released.
+    // While Shift is held the grid does not start editing; after it is released, typing edits again.
+    QTest::keyPress(form->Grid(), Qt::Key_Shift);
+    QTest::keyClicks(form->Grid(), "E", Qt::ShiftModifier);
+    EXPECT_FALSE(form->Grid()->Editing());
+    QTest::keyRelease(form->Grid(), Qt::Key_Shift);
     QTest::keyClicks(form->Grid(), "4");
     EXPECT_TRUE(form->Grid()->Editing());
 }
