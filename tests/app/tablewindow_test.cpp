@@ -121,6 +121,26 @@ TEST_F(TableWindow, tableItemBringsTheWindowOrOpensTheDecksTable) {
     EXPECT_EQ(w.MdiArea()->activeSubWindow()->widget(), Table());
 }
 
+TEST_F(TableWindow, closingTheChangedTablesFrameAsksAndCancelKeepsIt) {
+    TDORVANELFORM& w = Open();
+    w.ReadaFile(table);
+    ASSERT_TRUE(Table());
+    auto* sub = qobject_cast<QMdiSubWindow*>(Table()->parentWidget());
+    ASSERT_TRUE(sub);
+    EXPECT_TRUE(sub->close()) << "unchanged: closes without a question";
+    QApplication::processEvents();
+    EXPECT_TRUE(platform.Messages().isEmpty());
+
+    w.ReadaFile(table);
+    ASSERT_TRUE(Table());
+    ASSERT_TRUE(GridSetEditText(Table()->Table(), 2, 2, "3"));
+    sub = qobject_cast<QMdiSubWindow*>(Table()->parentWidget());
+    platform.Answer("message", mrCancel);
+    EXPECT_FALSE(sub->close());
+    EXPECT_EQ(platform.Messages(), QStringList{table + " has been changed.  Save it?"});
+    EXPECT_TRUE(Table());
+}
+
 TEST_F(TableWindow, damagedTableFileIsReportedAndNoWindowStays) {
     WriteFile(table, QByteArray(40, 'x'));
     TDORVANELFORM& w = Open();

@@ -117,6 +117,15 @@ TEST_F(TableFormTest, typingStoresOnEveryChange_emptyIsBlank_partialNumberKeepsT
     EXPECT_EQ(Value(2, 1), -2.5L);
 }
 
+TEST_F(TableFormTest, typingOnACellReplacesItsText) {
+    Make();
+    form->Grid()->SetCurrentCell(1, 2);
+    form->Grid()->setFocus();
+    QTest::keyClicks(form->Grid(), "5");
+    ASSERT_TRUE(form->Grid()->Editing());
+    EXPECT_EQ(Value(1, 2), 5.0L);
+}
+
 TEST_F(TableFormTest, enterMovesDownTheColumnAndStopsAtTheLastRun) {
     Make(3);
     QLineEdit* editor = EditCell(3, 1);
