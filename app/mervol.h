@@ -91,6 +91,8 @@ public:
     void Input1Click();
     void Listing1Click();
     void Log1Click();
+    /// Brings the table window to the front, or opens the current deck's table file.
+    void Table1Click();
     void Diagram1Click();
     // Saving (see mervol_save.cpp).
     void New1Click();

@@ -13,6 +13,7 @@
 #include "quivarform.h"
 #include "recentfiles.h"
 #include "shellglobals.h"
+#include "tableform.h"
 #include "textio.h"
 #include "viewform.h"
 
@@ -457,11 +458,26 @@ void TDORVANELFORM::GetTBLFile(const QString& deck, bool show) {
         Table1->setEnabled(false);
         return;
     }
-    // The table window is not part of this program yet: the table is offered but cannot be shown.
-    if (show)
-        ShowMsg(QStringLiteral("Table files cannot be opened in this version of BRAMOLI: ") + name, 1, true);
+    // There is one table at a time: the open one goes without asking.
+    if (TDocumentWindow* old = AppState().TableForm) {
+        AppState().TableForm = nullptr;
+        if (AppState().CurrentForm == old)
+            AppState().CurrentForm = nullptr;
+        delete old->parentWidget();
+    }
+    if (show) {
+        auto* table = new TTableForm(5, 3);
+        AddDocumentWindow(table);
+        // A table file that cannot be read leaves no empty table behind (its message has been shown).
+        if (!table->ReadTable(name)) {
+            if (AppState().CurrentForm == table)
+                AppState().CurrentForm = nullptr;
+            delete table->parentWidget();
+        }
+    }
     Table1->setText(QStringLiteral("Table ") + name);
-    Table1->setEnabled(false);
+    Table1->setEnabled(true);
+    UpdateMenu();
 }
 
 void TDORVANELFORM::GetDGMFile(const QString& deck) {
@@ -542,6 +558,14 @@ void TDORVANELFORM::Listing1Click() {
 
 void TDORVANELFORM::Log1Click() {
     FrontOrOpen(*this, kindLogView, [this] { GetLOGFile(CurrentDeckName, true); });
+}
+
+void TDORVANELFORM::Table1Click() {
+    if (TDocumentWindow* table = AppState().TableForm)
+        BringToFront(mdi_, table);
+    else if (!CurrentDeckName.isEmpty())
+        GetTBLFile(CurrentDeckName, true);
+    UpdateMenu();
 }
 
 void TDORVANELFORM::Diagram1Click() {

@@ -139,6 +139,7 @@ void TDORVANELFORM::CreateWindowsMenu() {
     connect(Input1, &QAction::triggered, this, &TDORVANELFORM::Input1Click);
     connect(Listing1, &QAction::triggered, this, &TDORVANELFORM::Listing1Click);
     connect(Log1, &QAction::triggered, this, &TDORVANELFORM::Log1Click);
+    connect(Table1, &QAction::triggered, this, &TDORVANELFORM::Table1Click);
     connect(Diagram1, &QAction::triggered, this, &TDORVANELFORM::Diagram1Click);
     connect(Tile1, &QAction::triggered, this, &TDORVANELFORM::Tile1Click);
     connect(Cascade1, &QAction::triggered, this, &TDORVANELFORM::Cascade1Click);
