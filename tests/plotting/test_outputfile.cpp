@@ -379,6 +379,10 @@ TEST_F(OutputFileOnDisk, unreadableFiles_areReportedByName) {
     }
 }
 
+// Under the address sanitizer the child runs with fiu's preloaded library before the sanitizer's
+// runtime, and that library keeps one allocation for the process's life: both are fine here.
+constexpr const char* ChildAsanOptions = "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0";
+
 // A read error on a file that kept its size is an error, not an early end of the file. The failing
 // read comes from libfiu: the test runs itself again under fiu-run with every pread failing with EIO.
 TEST_F(OutputFileOnDisk, aReadErrorIsReported_notTakenForTheEndOfTheFile) {
@@ -395,7 +399,7 @@ TEST_F(OutputFileOnDisk, aReadErrorIsReported_notTakenForTheEndOfTheFile) {
     const std::string path = Write("RUN.O1", "TIME V\n0 1\n1 2\n");
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     const std::string command =
-        "BRAMOLI_PREAD_FAILS='" + path + "' ASAN_OPTIONS=verify_asan_link_order=0 fiu-run -x -c " +
+        "BRAMOLI_PREAD_FAILS='" + path + "' " + ChildAsanOptions + " fiu-run -x -c " +
         "'enable name=posix/io/rw/pread,failinfo=5' '" + self +
         "' --gtest_filter=OutputFileOnDisk.aReadErrorIsReported_notTakenForTheEndOfTheFile > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << "the read under fiu-run did not report the error";
