@@ -120,6 +120,16 @@ public:
     /// captions of new plots).
     class TPlotSetup* PlotSetup();
 
+    // Tables (see mervol_tables.cpp).
+    /// New Table: the new-table dialog for the active deck editor's or form window's deck.
+    void NewTable1Click();
+    /// Insert/Delete Vars, Alter Table, Insert/Delete Runs: their dialogs on the open table.
+    void InsertDeleteVars1Click();
+    void AlterTable1Click();
+    void InsertDeleteRuns1Click();
+    /// Shows a new table in the table window, in place of the open one (which goes without asking).
+    void ShowNewTable(struct TTable table);
+
     // Form documents (see mervol_forms.cpp).
     /// Opens a form document for editing: the form window with its Source page, the working directory
     /// the document's, "~temp.qvd" copied there. force: open the file even without a marker line.

@@ -108,6 +108,10 @@ void TDORVANELFORM::CreateParametricsMenu() {
     AlterTable1 = Item(Parametrics1, "AlterTable1", QStringLiteral("&Alter Table"));
     InsertDeleteRuns1 = Item(Parametrics1, "InsertDeleteRuns1", QStringLiteral("&Insert/Delete Runs"));
     InsertDeleteVars1 = Item(Parametrics1, "InsertDeleteVars1", QStringLiteral("Insert/Delete Vars"));
+    connect(NewTable1, &QAction::triggered, this, &TDORVANELFORM::NewTable1Click);
+    connect(AlterTable1, &QAction::triggered, this, &TDORVANELFORM::AlterTable1Click);
+    connect(InsertDeleteRuns1, &QAction::triggered, this, &TDORVANELFORM::InsertDeleteRuns1Click);
+    connect(InsertDeleteVars1, &QAction::triggered, this, &TDORVANELFORM::InsertDeleteVars1Click);
 }
 
 void TDORVANELFORM::CreatePlotMenu() {

@@ -1,11 +1,20 @@
 // The table window in the main window: opening table files, one table at a time, Save and Save as,
-// the Windows menu's Table item and the menus the table window enables.
+// the Windows menu's Table item, the menus the table window enables and the Parametrics menu's dialogs.
+#include "altervaluesdlg.h"
 #include "appfixture.h"
+#include "editform.h"
+#include "insertrunsdlg.h"
+#include "newtabledlg.h"
 #include "tablecells.h"
 #include "tablefile.h"
 #include "tableform.h"
 
 #include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
 
 namespace bramoli::test {
 
@@ -152,5 +161,95 @@ TEST_F(TableWindow, damagedTableFileIsReportedAndNoWindowStays) {
 }
 
 } // namespace
+
+} // namespace bramoli::test
+
+namespace bramoli::test {
+
+namespace {
+
+template <typename Dialog> Dialog* ModalDialog() {
+    return qobject_cast<Dialog*>(QApplication::activeModalWidget());
+}
+
+} // namespace
+
+// The Parametrics menu through its dialogs: a new table from the active deck, its values altered,
+// its runs changed, and every run deleted closing the window through its question.
+TEST_F(TableWindow, parametricsMenuMakesAndReshapesTheTable) {
+    TDORVANELFORM& w = Open();
+    Activate(w.OpenEditor(deck));
+    QTimer::singleShot(0, [] {
+        auto* dialog = ModalDialog<TNewTableDlg>();
+        ASSERT_TRUE(dialog);
+        dialog->Runs->setText("4");
+        QTest::mouseClick(dialog->IncAllBtn, Qt::LeftButton);
+        QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+    });
+    Item("NewTable1")->trigger();
+    TTableForm* form = Table();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->windowTitle(), table);
+    EXPECT_EQ(form->Table().RunCount, 4);
+    ASSERT_EQ(form->Table().Variables.size(), 2u);
+    EXPECT_EQ(form->Table().Variables[0].Name, "A");
+    EXPECT_EQ(form->Grid()->model()->index(3, 1).data().toString(), "Enter value"); // run 4 of B
+    EXPECT_EQ(Item("Table1")->text(), "Table " + table);
+    EXPECT_TRUE(form->Modified());
+
+    Activate(form);
+    QTimer::singleShot(0, [] {
+        auto* dialog = ModalDialog<TAlterValuesDlg>();
+        ASSERT_TRUE(dialog);
+        dialog->FirstValue->setText("10");
+        dialog->IncorLast->setText("2.5");
+        QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+    });
+    Item("AlterTable1")->trigger();
+    EXPECT_EQ(form->Grid()->model()->index(3, 0).data().toString(), "17.50"); // run 4 of A
+
+    QTimer::singleShot(0, [] {
+        auto* dialog = ModalDialog<TInsertRunsDlg>();
+        ASSERT_TRUE(dialog);
+        dialog->RowsEdit->setText("2");
+        QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+    });
+    Item("InsertDeleteRuns1")->trigger();
+    EXPECT_EQ(form->Table().RunCount, 6);
+    EXPECT_EQ(form->Grid()->model()->rowCount(), 6);
+
+    // Deleting every run closes the window through its question: Cancel keeps it, No lets it go.
+    const auto deleteAll = [] {
+        QTimer::singleShot(0, [] {
+            auto* dialog = ModalDialog<TInsertRunsDlg>();
+            ASSERT_TRUE(dialog);
+            dialog->RowsEdit->setText("6");
+            dialog->DeleteButton->setChecked(true);
+            QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+        });
+    };
+    form->SetFileName(table);
+    platform.Cancel("message");
+    deleteAll();
+    Item("InsertDeleteRuns1")->trigger();
+    ASSERT_EQ(Table(), form);
+    EXPECT_EQ(form->Table().RunCount, 6);
+    platform.Answer("message", 7);
+    deleteAll();
+    Item("InsertDeleteRuns1")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Table(), nullptr);
+}
+
+TEST_F(TableWindow, newTableOnADeckWithoutConstantsWarnsAndMakesNothing) {
+    TDORVANELFORM& w = Open();
+    const QString plain = dir.filePath("PLAIN.DCK");
+    WriteFile(plain, "END\r\n");
+    Activate(w.OpenEditor(plain));
+    Item("NewTable1")->trigger();
+    EXPECT_EQ(platform.Messages(),
+              QStringList{"File " + plain + " does not have any KALMOS Constant statements."});
+    EXPECT_EQ(Table(), nullptr);
+}
 
 } // namespace bramoli::test
