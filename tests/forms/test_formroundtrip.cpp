@@ -89,7 +89,13 @@ TEST(FormRoundTrip, twentyThousandGroupsAndCheckBoxes_readAndWrittenInWellUnderA
     std::cout << "read and write of " << count << " groups and check boxes: " << cpu << " s processor time, "
               << wall << " s elapsed\n";
     RecordProperty("cpu_seconds", std::to_string(cpu));
-    EXPECT_LT(cpu, 5.0); // generous for slow machines and sanitizer builds; it takes a fraction of that
+    // Generous for slow and busy machines (it takes a fraction of that): the bound catches work that
+    // grows with the square of the groups, not a slow run. The sanitizers make it several times slower.
+#ifdef BRAMOLI_SANITIZED
+    EXPECT_LT(cpu, 20.0);
+#else
+    EXPECT_LT(cpu, 5.0);
+#endif
 
     // Every group kept the state its lines had: a check box takes it from its group.
     EXPECT_EQ(ReadBytes("BIG.QVD"), ReadBytes("BIG.BAK"));
