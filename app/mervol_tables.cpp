@@ -49,7 +49,8 @@ void TDORVANELFORM::NewTable1Click() {
     const std::string deck = ToStd(w->FileName());
     const std::optional<TDeckConstantList> constants = DeckScanFor(AppState().Settings.UnitSystem)(deck);
     if (!constants) {
-        ShowMsg(QStringLiteral("File ") + FromStd(deck) + QStringLiteral(" does not have any KALMOS Constant statements."),
+        ShowMsg(QStringLiteral("File ") + FromStd(deck) +
+                    QStringLiteral(" does not have any KALMOS Constant statements."),
                 2, false);
         return;
     }

@@ -138,7 +138,9 @@ public:
     }
     TWindow Start() const { return {bytes_.data(), bytes_.data() + bytes_.size(), true}; }
     void Fill(TWindow& w) override { w.AtEnd = true; }
-    std::uint64_t Offset(const char* p) const override { return static_cast<std::uint64_t>(p - bytes_.data()); }
+    std::uint64_t Offset(const char* p) const override {
+        return static_cast<std::uint64_t>(p - bytes_.data());
+    }
     std::uint64_t Size() const override { return bytes_.size(); }
 
 private:
@@ -185,8 +187,8 @@ public:
         }
         char* const b = buffer_.get();
         bufferOffset_ = next_ - keep;
-        const std::size_t want = static_cast<std::size_t>(
-            std::min<std::uint64_t>(capacity_ - keep, file_.SizeAtOpen() - next_));
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(capacity_ - keep, file_.SizeAtOpen() - next_));
         const std::size_t got = want > 0 ? file_.ReadAt(next_, b + keep, want) : 0;
         next_ += got;
         if (got > 0)
@@ -397,8 +399,9 @@ bool ParseColumns(TByteSource& source, TWindow w, const std::string& fileName, T
         table.Clear();
         return false;
     };
-    const std::size_t sample = std::min<std::size_t>(
-        {static_cast<std::size_t>(std::min<std::uint64_t>(dataBytes, sampleBytes)), static_cast<std::size_t>(w.End - w.P)});
+    const std::size_t sample =
+        std::min<std::size_t>({static_cast<std::size_t>(std::min<std::uint64_t>(dataBytes, sampleBytes)),
+                               static_cast<std::size_t>(w.End - w.P)});
     std::uint64_t expected = std::max<std::uint64_t>(1, CountLines(std::string_view(w.P, sample), 0));
     if (sample < dataBytes)
         expected = expected * dataBytes / std::max<std::size_t>(1, sample) +
@@ -453,7 +456,9 @@ bool ParseColumns(TByteSource& source, TWindow w, const std::string& fileName, T
         filled = 0;
         return true;
     };
-    const auto tooManyRows = [&]() { return tooLarge(lineEnds + CountRestLines(source, w) + (source.LastByte() != '\n')); };
+    const auto tooManyRows = [&]() {
+        return tooLarge(lineEnds + CountRestLines(source, w) + (source.LastByte() != '\n'));
+    };
 
     const char*& p = w.P;
     const char*& end = w.End;

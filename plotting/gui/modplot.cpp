@@ -4,8 +4,9 @@
 #include "numericedit.h"
 #include "platform.h"
 #include "plotpainter.h"
-#include "stylepicker.h"
 #include "qtconv.h"
+#include "stylepicker.h"
+#include "widgetnames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,16 +25,6 @@
 namespace bramoli {
 
 namespace {
-
-template <typename W> W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-/// The stored bytes of a text as shown: UTF-8 when they are valid UTF-8, else Windows-1252.
-QString Shown(const std::string& bytes) {
-    return FromStoredText(bytes);
-}
 
 /// The edited text in the encoding of the text it replaces, cut to at most max characters and bytes.
 /// An unchanged text gives back the same bytes.
@@ -56,7 +47,10 @@ QString LimitText(const RealFormat& format, Real value) {
 
 /// The entry of a line in the line list: "Y vs. " cut to 25 characters, then X, cut to 45 in all.
 QString LineEntry(const TPlotLine& line) {
-    return (Shown(line.YName) + QStringLiteral(" vs. ")).left(25).append(Shown(line.XName)).left(45);
+    return (FromStoredText(line.YName) + QStringLiteral(" vs. "))
+        .left(25)
+        .append(FromStoredText(line.XName))
+        .left(45);
 }
 
 } // namespace
@@ -179,7 +173,7 @@ void TModPlot::FormCreate() {
 
 void TModPlot::FormActivate() {
     const TPlotRecord& r = plot_.Record;
-    setWindowTitle(QStringLiteral("Modify ") + Shown(plot_.Caption));
+    setWindowTitle(QStringLiteral("Modify ") + FromStoredText(plot_.Caption));
 
     PlotLineBox->clear();
     for (const TPlotLine& line : r.Lines)
@@ -187,8 +181,8 @@ void TModPlot::FormActivate() {
     currentLine_ = static_cast<int>(r.Lines.size());
     PlotLineBox->setCurrentIndex(currentLine_ - 1);
 
-    XAxisLabel->setText(Shown(r.XTitle));
-    YAxisLabel->setText(Shown(r.YTitle));
+    XAxisLabel->setText(FromStoredText(r.XTitle));
+    YAxisLabel->setText(FromStoredText(r.YTitle));
     (r.XLog ? LogX : LinearX)->setChecked(true);
     (r.YLog ? LogY : LinearY)->setChecked(true);
     shownMinX_ = LimitText(r.XFormat, r.XMin);

@@ -6,6 +6,7 @@
 #include "qtconv.h"
 #include "scale.h"
 #include "stylepicker.h"
+#include "widgetnames.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -34,16 +35,6 @@
 namespace bramoli {
 
 namespace {
-
-template <typename W> W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-/// Column names and units are bytes of the file; they are shown as UTF-8 when valid, else Windows-1252.
-QString ShownText(const std::string& bytes) {
-    return FromStoredText(bytes);
-}
 
 std::string Cut(std::string s, std::size_t n) {
     if (s.size() > n)
@@ -290,7 +281,7 @@ void TPlotSetup::SetXList() {
     const QSignalBlocker block(ListBoxX);
     ListBoxX->clear();
     for (int c = 0; c < table_.ColumnCount; ++c)
-        ListBoxX->addItem(ShownText(table_.Names[static_cast<std::size_t>(c)]));
+        ListBoxX->addItem(FromStoredText(table_.Names[static_cast<std::size_t>(c)]));
     if (table_.ColumnCount > 0)
         ListBoxX->setCurrentRow(0);
     ListBoxXClick();
@@ -301,7 +292,7 @@ void TPlotSetup::SetYList() {
         const QSignalBlocker block(ListBoxY);
         ListBoxY->clear();
         for (int c = 0; c < table_.ColumnCount; ++c)
-            ListBoxY->addItem(ShownText(table_.Names[static_cast<std::size_t>(c)]));
+            ListBoxY->addItem(FromStoredText(table_.Names[static_cast<std::size_t>(c)]));
         // A file of one column has no second entry: nothing is chosen and the user picks the column.
         if (table_.ColumnCount > 1)
             ListBoxY->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);

@@ -14,10 +14,14 @@
 namespace bramoli {
 
 /// A path for the plain code: the file system's bytes.
-inline std::string ToStd(const QString& path) { return QFile::encodeName(path).toStdString(); }
+inline std::string ToStd(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 /// A path from the plain code.
-inline QString FromStd(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+inline QString FromStd(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
 
 /// Text bytes of a file or record as shown: UTF-8 when they are valid UTF-8, else Windows-1252.
 inline QString FromStoredText(std::string_view bytes) {
@@ -25,6 +29,8 @@ inline QString FromStoredText(std::string_view bytes) {
 }
 
 /// A stored platform colour value (0x00BBGGRR).
-inline QColor FromColorRef(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+inline QColor FromColorRef(int32_t c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
 
 } // namespace bramoli

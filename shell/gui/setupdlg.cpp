@@ -8,6 +8,7 @@
 #include "readdft.h"
 #include "settings.h"
 #include "shellglobals.h"
+#include "widgetnames.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,11 +40,6 @@ const QString PictureFilter = QStringLiteral("Bitmaps (*.bmp)|*.bmp");
 
 int32_t ToColorRef(const QColor& c) {
     return ColorRef(c.red(), c.green(), c.blue());
-}
-
-template <typename W> W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform.h"
 #include "qtconv.h"
+#include "widgetnames.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -19,11 +20,6 @@
 namespace bramoli {
 
 namespace {
-
-template <typename W> W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QString ModeName(TAlterMode mode) {
     switch (mode) {

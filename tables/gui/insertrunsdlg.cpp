@@ -1,6 +1,7 @@
 #include "insertrunsdlg.h"
 
 #include "platform.h"
+#include "widgetnames.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -16,11 +17,6 @@
 namespace bramoli {
 
 namespace {
-
-template <typename W> W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 void FocusRefused(QLineEdit* edit) {
     edit->setFocus();

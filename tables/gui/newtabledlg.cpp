@@ -2,6 +2,7 @@
 
 #include "platform.h"
 #include "qtconv.h"
+#include "widgetnames.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -19,14 +20,7 @@
 
 namespace bramoli {
 
-namespace {
-
-template <typename W> W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-} // namespace
+namespace {} // namespace
 
 // ---- TParameterList -----------------------------------------------------------------------------
 
