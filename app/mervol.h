@@ -114,6 +114,8 @@ public:
     /// The modify dialog for a plot window (also its double click). Deleting its last line releases the
     /// window without its close question.
     void ModifyPlot(class TPlotForm* plot);
+    /// Adds a plot window to the frame at its own size and shows it.
+    void ShowPlotWindow(class TPlotForm* plot);
     /// A new plot window showing doc.
     class TPlotForm* MakePlotWindow(TPlotDocument&& doc);
     /// The plot setup dialog, created once and kept for the whole run (its plot counter numbers the
@@ -129,6 +131,8 @@ public:
     void InsertDeleteRuns1Click();
     /// Shows a new table in the table window, in place of the open one (which goes without asking).
     void ShowNewTable(struct TTable table);
+    /// Closes the open table window without its question (there is one table at a time).
+    void DiscardTableWindow();
 
     // Form documents (see mervol_forms.cpp).
     /// Opens a form document for editing: the form window with its Source page, the working directory

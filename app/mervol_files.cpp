@@ -169,10 +169,7 @@ TPlotForm* TDORVANELFORM::OpenPlot(const QString& path) {
         delete plot;
         return nullptr;
     }
-    QMdiSubWindow* sub = AddDocumentWindow(plot, false);
-    // A plot window opens at its own size, not at the size of the frame.
-    sub->resize(sub->sizeHint());
-    ShowDocumentWindow(sub);
+    ShowPlotWindow(plot);
     return plot;
 }
 
@@ -458,13 +455,7 @@ void TDORVANELFORM::GetTBLFile(const QString& deck, bool show) {
         Table1->setEnabled(false);
         return;
     }
-    // There is one table at a time: the open one goes without asking.
-    if (TDocumentWindow* old = AppState().TableForm) {
-        AppState().TableForm = nullptr;
-        if (AppState().CurrentForm == old)
-            AppState().CurrentForm = nullptr;
-        delete old->parentWidget();
-    }
+    DiscardTableWindow();
     if (show) {
         auto* table = new TTableForm(5, 3);
         AddDocumentWindow(table);

@@ -20,13 +20,17 @@ TPlotSetup* TDORVANELFORM::PlotSetup() {
     return PlotSetupDlg;
 }
 
-TPlotForm* TDORVANELFORM::MakePlotWindow(TPlotDocument&& doc) {
-    auto* plot = new TPlotForm();
-    plot->SetDocument(std::move(doc));
+void TDORVANELFORM::ShowPlotWindow(TPlotForm* plot) {
     QMdiSubWindow* sub = AddDocumentWindow(plot, false);
     // A plot window opens at its own size, not at the size of the frame.
     sub->resize(sub->sizeHint());
     ShowDocumentWindow(sub);
+}
+
+TPlotForm* TDORVANELFORM::MakePlotWindow(TPlotDocument&& doc) {
+    auto* plot = new TPlotForm();
+    plot->SetDocument(std::move(doc));
+    ShowPlotWindow(plot);
     return plot;
 }
 

@@ -25,7 +25,7 @@ TTableForm* CurrentTable() {
 
 } // namespace
 
-void TDORVANELFORM::ShowNewTable(TTable table) {
+void TDORVANELFORM::DiscardTableWindow() {
     // There is one table at a time: the open one goes without asking.
     if (TDocumentWindow* old = AppState().TableForm) {
         AppState().TableForm = nullptr;
@@ -33,6 +33,10 @@ void TDORVANELFORM::ShowNewTable(TTable table) {
             AppState().CurrentForm = nullptr;
         delete old->parentWidget();
     }
+}
+
+void TDORVANELFORM::ShowNewTable(TTable table) {
+    DiscardTableWindow();
     const QString name = FromStd(table.FileName);
     auto* form = new TTableForm(table.RunCount, static_cast<int>(table.Variables.size()));
     form->SetTable(std::move(table));
@@ -91,7 +95,7 @@ void TDORVANELFORM::InsertDeleteRuns1Click() {
     if (dialog.exec() == QDialog::Accepted) {
         if (dialog.ClosesTable()) {
             // Every run would go: the table window closes, through its close question.
-            if (auto* sub = qobject_cast<QWidget*>(form->parentWidget()))
+            if (QWidget* sub = form->parentWidget())
                 sub->close();
         } else {
             form->TableChanged();
