@@ -1,5 +1,6 @@
 #include "modplot.h"
 
+#include "axiscontrols.h"
 #include "lib1.h"
 #include "numericedit.h"
 #include "platform.h"
@@ -65,46 +66,23 @@ QWidget* TModPlot::MakeAxisGroup(const QString& title, char axis) {
     auto* group = new QGroupBox(title);
     group->setObjectName(x ? QStringLiteral("XAxisGroup") : QStringLiteral("YAxisGroup"));
 
-    auto* min = Named(new QLineEdit, x ? "MinXV" : "MinYV");
-    auto* max = Named(new QLineEdit, x ? "MaxXV" : "MaxYV");
-    auto* linear = Named(new QRadioButton(QStringLiteral("Linear")), x ? "LinearX" : "LinearY");
-    auto* log = Named(new QRadioButton(QStringLiteral("Log")), x ? "LogX" : "LogY");
-    auto* ticks = Named(new QLineEdit, x ? "TicksVX" : "TicksVY");
-    auto* style = Named(new QComboBox, x ? "XStyle" : "YStyle");
-    style->addItems({QStringLiteral("E"), QStringLiteral("F")});
-    auto* digits = Named(new QComboBox, x ? "XDigits" : "YDigits");
-    for (int d = 0; d <= 9; ++d)
-        digits->addItem(QString::number(d));
+    const TAxisControls c = MakeAxisControls(axis, {QStringLiteral("E"), QStringLiteral("F")});
     auto* label = Named(new QLineEdit, x ? "XAxisLabel" : "YAxisLabel");
     auto* grid = Named(new QCheckBox(QStringLiteral("Gridlines")), x ? "XGridlines" : "YGridLines");
 
     auto* layout = new QGridLayout(group);
-    layout->addWidget(new QLabel(QStringLiteral("Minimum")), 0, 0);
-    layout->addWidget(min, 0, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Maximum")), 1, 0);
-    layout->addWidget(max, 1, 1);
-    auto* scale = new QHBoxLayout;
-    scale->addWidget(linear);
-    scale->addWidget(log);
-    layout->addLayout(scale, 2, 0, 1, 2);
-    layout->addWidget(new QLabel(QStringLiteral("No. of Ticks")), 3, 0);
-    layout->addWidget(ticks, 3, 1);
-    auto* format = new QHBoxLayout;
-    format->addWidget(style);
-    format->addWidget(digits);
-    layout->addWidget(new QLabel(QStringLiteral("Format")), 4, 0);
-    layout->addLayout(format, 4, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Title")), 5, 0);
-    layout->addWidget(label, 5, 1);
-    layout->addWidget(grid, 6, 0, 1, 2);
+    const int row = AddAxisRows(layout, 0, c);
+    layout->addWidget(new QLabel(QStringLiteral("Title")), row, 0);
+    layout->addWidget(label, row, 1);
+    layout->addWidget(grid, row + 1, 0, 1, 2);
 
-    (x ? MinXV : MinYV) = min;
-    (x ? MaxXV : MaxYV) = max;
-    (x ? LinearX : LinearY) = linear;
-    (x ? LogX : LogY) = log;
-    (x ? TicksVX : TicksVY) = ticks;
-    (x ? XStyle : YStyle) = style;
-    (x ? XDigits : YDigits) = digits;
+    (x ? MinXV : MinYV) = c.Min;
+    (x ? MaxXV : MaxYV) = c.Max;
+    (x ? LinearX : LinearY) = c.Linear;
+    (x ? LogX : LogY) = c.Log;
+    (x ? TicksVX : TicksVY) = c.Ticks;
+    (x ? XStyle : YStyle) = c.Style;
+    (x ? XDigits : YDigits) = c.Digits;
     (x ? XAxisLabel : YAxisLabel) = label;
     (x ? XGridlines : YGridLines) = grid;
     return group;

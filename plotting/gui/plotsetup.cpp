@@ -1,5 +1,6 @@
 #include "plotsetup.h"
 
+#include "axiscontrols.h"
 #include "lib1.h"
 #include "numericedit.h"
 #include "platform.h"
@@ -42,19 +43,6 @@ std::string Cut(std::string s, std::size_t n) {
     return s;
 }
 
-QComboBox* FormatBox(const char* name) {
-    auto* box = Named(new QComboBox, name);
-    box->addItems({QStringLiteral("F"), QStringLiteral("E")});
-    return box;
-}
-
-QComboBox* DigitsBox(const char* name) {
-    auto* box = Named(new QComboBox, name);
-    for (int i = 0; i <= 9; ++i)
-        box->addItem(QString::number(i));
-    return box;
-}
-
 } // namespace
 
 TPlotSetup::TPlotSetup(QWidget* parent) : QDialog(parent) {
@@ -75,53 +63,30 @@ void TPlotSetup::FormCreate() {
     ListBoxX->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBoxY = Named(new QListWidget, "ListBoxY");
     ListBoxY->setSelectionMode(QAbstractItemView::MultiSelection);
-    XStyle = FormatBox("XStyle");
-    YStyle = FormatBox("YStyle");
-    XDigits = DigitsBox("XDigits");
-    YDigits = DigitsBox("YDigits");
-    MinXV = Named(new QLineEdit, "MinXV");
-    MaxXV = Named(new QLineEdit, "MaxXV");
-    MinYV = Named(new QLineEdit, "MinYV");
-    MaxYV = Named(new QLineEdit, "MaxYV");
-    LinearX = Named(new QRadioButton(QStringLiteral("Linear")), "LinearX");
-    LogX = Named(new QRadioButton(QStringLiteral("Log")), "LogX");
-    LinearY = Named(new QRadioButton(QStringLiteral("Linear")), "LinearY");
-    LogY = Named(new QRadioButton(QStringLiteral("Log")), "LogY");
-    TicksVX = Named(new QLineEdit(QStringLiteral("5")), "TicksVX");
-    TicksVY = Named(new QLineEdit(QStringLiteral("5")), "TicksVY");
-
     // One group box per axis: the column list, then the limits, scale, ticks and format.
-    const auto axisBox = [this](const QString& title, QListWidget* list, QLineEdit* min, QLineEdit* max,
-                                QRadioButton* linear, QRadioButton* log, QLineEdit* ticks, QComboBox* style,
-                                QComboBox* digits) {
+    const auto axisBox = [this](const QString& title, char axis, QListWidget* list) {
+        const TAxisControls c = MakeAxisControls(axis, {QStringLiteral("F"), QStringLiteral("E")});
+        c.Ticks->setText(QStringLiteral("5"));
+        const bool x = axis == 'X';
+        (x ? MinXV : MinYV) = c.Min;
+        (x ? MaxXV : MaxYV) = c.Max;
+        (x ? LinearX : LinearY) = c.Linear;
+        (x ? LogX : LogY) = c.Log;
+        (x ? TicksVX : TicksVY) = c.Ticks;
+        (x ? XStyle : YStyle) = c.Style;
+        (x ? XDigits : YDigits) = c.Digits;
         auto* box = new QGroupBox(title);
         auto* grid = new QGridLayout(box);
         grid->addWidget(list, 0, 0, 1, 2);
-        grid->addWidget(new QLabel(QStringLiteral("Minimum")), 1, 0);
-        grid->addWidget(min, 1, 1);
-        grid->addWidget(new QLabel(QStringLiteral("Maximum")), 2, 0);
-        grid->addWidget(max, 2, 1);
-        auto* scale = new QHBoxLayout;
-        scale->addWidget(linear);
-        scale->addWidget(log);
+        AddAxisRows(grid, 1, c);
         auto* group = new QButtonGroup(box);
-        group->addButton(linear);
-        group->addButton(log);
-        grid->addLayout(scale, 3, 0, 1, 2);
-        grid->addWidget(new QLabel(QStringLiteral("No. of Ticks")), 4, 0);
-        grid->addWidget(ticks, 4, 1);
-        auto* format = new QHBoxLayout;
-        format->addWidget(style);
-        format->addWidget(digits);
-        grid->addWidget(new QLabel(QStringLiteral("Format")), 5, 0);
-        grid->addLayout(format, 5, 1);
+        group->addButton(c.Linear);
+        group->addButton(c.Log);
         return box;
     };
     auto* axes = new QHBoxLayout;
-    axes->addWidget(
-        axisBox(QStringLiteral("X Axis"), ListBoxX, MinXV, MaxXV, LinearX, LogX, TicksVX, XStyle, XDigits));
-    axes->addWidget(
-        axisBox(QStringLiteral("Y Axis"), ListBoxY, MinYV, MaxYV, LinearY, LogY, TicksVY, YStyle, YDigits));
+    axes->addWidget(axisBox(QStringLiteral("X Axis"), 'X', ListBoxX));
+    axes->addWidget(axisBox(QStringLiteral("Y Axis"), 'Y', ListBoxY));
 
     FromRowV = Named(new QLineEdit(QStringLiteral("1")), "FromRowV");
     ToRowV = Named(new QLineEdit(QStringLiteral("20")), "ToRowV");
