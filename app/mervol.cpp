@@ -63,6 +63,7 @@ TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
 
     // FormCreate
     AppState().TableRunning = false;
+    AppState().StopRequested = false;
     if (!ReadDFT())
         return;
     AppState().AssignedOutputFiles.clear();
@@ -135,6 +136,9 @@ void TDORVANELFORM::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
+    // A table run still going on ends with its engine.
+    if (AppState().TableRunning)
+        AppState().StopRequested = true;
     for (QMdiSubWindow* sub : mdi_->subWindowList())
         delete sub;
     FormDestroy();

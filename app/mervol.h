@@ -141,6 +141,9 @@ public:
 
     // Running the engine, the external tools, the manuals and the web site (mervol_run.cpp).
     void Calculate1Click();
+    /// Run Table: writes the open table's run decks and runs the engine on each in turn; while they
+    /// run, the item reads "Stop table" and stops them (the running engine is ended).
+    void RunTable1Click();
     void CompileModule1Click();
     void RebuildKALMOS1Click();
     void ExecuteCommand1Click();
@@ -219,6 +222,14 @@ private:
     bool SaveFormSource(class TQUIVARForm* form);
     /// Calculate's steps for a form window: the name, the checks and the save question. False: stop.
     bool PrepareFormRun(class TQUIVARForm* form, QString& name);
+    /// The before and after commands of the form document a run is about to use.
+    static void FormCommands(class TQUIVARForm* form, const QString& name, QString& before, QString& after);
+    /// The first document window, in window order, captioned with the deck's name.
+    TDocumentWindow* DeckWindowOf(const QString& deck) const;
+    /// The table run's save question for the deck's window. False: the run does not start.
+    bool SaveDeckBeforeTableRun(TDocumentWindow* deckWindow, const QString& deck);
+    /// The Windows menu's listing, log, output and plot entries for a run deck's files.
+    void ShowRunFiles(const QString& runDeck);
     void SubWindowActivated(QMdiSubWindow* sub);
     void FormDestroy();
     /// The number of fixed File menu items (11, or 8 in the stand-alone mode).

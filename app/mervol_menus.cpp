@@ -91,6 +91,7 @@ void TDORVANELFORM::CreateKALMOSMenu() {
     N4 = Separator(KALMOS1, "N4");
     ExecuteCommand1 = Item(KALMOS1, "ExecuteCommand1", QStringLiteral("Execute User Command"));
     connect(Calculate1, &QAction::triggered, this, &TDORVANELFORM::Calculate1Click);
+    connect(RunTable1, &QAction::triggered, this, &TDORVANELFORM::RunTable1Click);
     connect(CompileModule1, &QAction::triggered, this, &TDORVANELFORM::CompileModule1Click);
     connect(RebuildKALMOS1, &QAction::triggered, this, &TDORVANELFORM::RebuildKALMOS1Click);
     connect(ExecuteCommand1, &QAction::triggered, this, &TDORVANELFORM::ExecuteCommand1Click);

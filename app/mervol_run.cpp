@@ -20,11 +20,9 @@
 
 namespace bramoli {
 
-namespace {
-
-/// The before and after commands of the form document a run is about to use. On the Source page the
-/// form may have been emptied by saving the source: the commands come from the saved document then.
-void FormCommands(TQUIVARForm* form, const QString& name, QString& before, QString& after) {
+/// On the Source page the form may have been emptied by saving the source: the commands come from the
+/// saved document then.
+void TDORVANELFORM::FormCommands(TQUIVARForm* form, const QString& name, QString& before, QString& after) {
     if (form->Kind() != kindFormSource) {
         before = form->BeforeCommand();
         after = form->AfterCommand();
@@ -37,8 +35,6 @@ void FormCommands(TQUIVARForm* form, const QString& name, QString& before, QStri
     before = FromStd(saved.State.BeforeCommand);
     after = FromStd(saved.State.AfterCommand);
 }
-
-} // namespace
 
 bool TDORVANELFORM::PrepareFormRun(TQUIVARForm* form, QString& name) {
     name = form->FileName();

@@ -39,6 +39,8 @@ void TDORVANELFORM::UpdateMenu() {
         for (QAction* a : {RunTable1, Print1, Edit1->menuAction(), Parametrics1->menuAction(), OverlayPlot1,
                            ModifyPlot1, Save1, Saveas1, ExportPlot1})
             a->setEnabled(false);
+        // "Stop table" stays within reach while the table's runs go on.
+        RunTable1->setEnabled(AppState().TableRunning);
         return;
     }
     // Save acts on every open window and Print offers those that print; the rest act on the active one.
@@ -63,7 +65,7 @@ void TDORVANELFORM::UpdateMenu() {
     NewTable1->setEnabled(c.Calculate);
     Calculate1->setEnabled(c.Calculate);
     CompileModule1->setEnabled(c.Compile);
-    RunTable1->setEnabled(c.RunTable);
+    RunTable1->setEnabled(c.RunTable || AppState().TableRunning);
     for (QAction* a : {AlterTable1, InsertDeleteRuns1, InsertDeleteVars1})
         a->setEnabled(c.AlterTable);
     ModifyPlot1->setEnabled(c.ModifyPlot);

@@ -8,6 +8,7 @@
 
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QTimer>
 #include <QUrl>
@@ -53,6 +54,26 @@ void WaitFor(QProcess* process) {
     loop.exec();
 }
 
+/// Ends a program that is still running: SIGTERM first, so that it can close its files, then SIGKILL
+/// after EndProgramGraceMs. The event loop runs meanwhile; returns when the program has ended. The
+/// process object deletes itself once the program has ended, hence the guard.
+void EndProgram(const QPointer<QProcess>& process) {
+    if (!process || process->state() == QProcess::NotRunning)
+        return;
+    QEventLoop loop;
+    QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer grace;
+    grace.setSingleShot(true);
+    QObject::connect(&grace, &QTimer::timeout, &loop, &QEventLoop::quit);
+    process->terminate();
+    grace.start(EndProgramGraceMs);
+    loop.exec();
+    if (process && process->state() != QProcess::NotRunning) {
+        process->kill();
+        process->waitForFinished(-1);
+    }
+}
+
 } // namespace
 
 int CheckProgram(const QString& program, QString& resolved) {
@@ -63,6 +84,10 @@ int CheckProgram(const QString& program, QString& resolved) {
 }
 
 bool RunProgramOK(const QString& command) {
+    return RunProgramOK(command, TOnStop::LeaveRunning);
+}
+
+bool RunProgramOK(const QString& command, TOnStop onStop) {
     QString documentPath;
     const bool document = IsDocument(command, documentPath);
     if (document && ThePlatform().OpenUrl(QUrl::fromLocalFile(documentPath)))
@@ -95,7 +120,10 @@ bool RunProgramOK(const QString& command) {
         ReportFailure(command, ENOEXEC);
         return false;
     }
+    const QPointer<QProcess> guard(process);
     WaitFor(process);
+    if (onStop == TOnStop::EndProgram)
+        EndProgram(guard);
     return true;
 }
 

@@ -16,6 +16,19 @@ namespace bramoli {
 /// result is false.
 bool RunProgramOK(const QString& command);
 
+/// What a wait that ends through StopRequested does with the program still running.
+enum class TOnStop {
+    LeaveRunning, ///< the program goes on by itself
+    EndProgram,   ///< the program is asked to end (SIGTERM) and killed when it has not ended in time
+};
+
+/// RunProgramOK with the choice of what a stop does. With EndProgram the call returns only when the
+/// program has ended, so that the files it reads can be removed afterwards.
+bool RunProgramOK(const QString& command, TOnStop onStop);
+
+/// How long a program asked to end may take before it is killed.
+inline constexpr int EndProgramGraceMs = 3000;
+
 /// Checks that the program of a split command line can be started (CheckProgramStart): 0 when it can;
 /// otherwise the code the messages show (2 program missing, 3 its directory missing, 13 not
 /// executable). A program without a directory part is looked for on the PATH. resolved receives the

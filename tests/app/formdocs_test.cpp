@@ -2,6 +2,7 @@
 // Save and Save as on both pages, Calculate with before and after commands through the test engine,
 // the unit choice of the settings dialog, the stand-alone copy and the demo form document.
 #include "appfixture.h"
+#include "testengine.h"
 #include "formcontrols.h"
 #include "formencoding.h"
 #include "pdftools.h"
@@ -76,19 +77,9 @@ QByteArray Decoded(const QByteArray& encoded) {
     return out;
 }
 
-/// Installs the test engine under the name in the directory.
-void InstallEngine(const QString& dir, const QString& name) {
-    const QString exe = dir + "/" + name;
-    QFile::remove(exe);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(BRAMOLI_TESTENGINE), exe));
-    QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 /// The lines the test engines in the directory wrote to its runs.txt.
 QStringList Runs(const QString& dir) {
-    QStringList lines = QString::fromUtf8(ReadFile(dir + "/runs.txt")).split('\n');
-    lines.removeAll(QString());
-    return lines.filter(QRegularExpression("^(arg|end) "));
+    return EngineRuns(dir).filter(QRegularExpression("^(arg|end) "));
 }
 
 } // namespace

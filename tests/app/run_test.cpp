@@ -1,6 +1,7 @@
 // Calculate with a test engine in a temporary engine directory, and the external tools, manuals and web
 // site of the main window.
 #include "appfixture.h"
+#include "testengine.h"
 #include "editform.h"
 #include "tools.h"
 
@@ -12,29 +13,6 @@
 
 using namespace bramoli;
 using namespace bramoli::test;
-
-namespace {
-
-/// The lines the test engine in the directory wrote to its runs.txt (empty when it never ran).
-QStringList EngineRuns(const QString& engineDir) {
-    QFile f(engineDir + "/runs.txt");
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
-    lines.removeAll(QString());
-    return lines;
-}
-
-/// Installs the test engine as ZEPHOR.exe in the directory.
-void InstallEngine(const QString& engineDir) {
-    QDir().mkpath(engineDir);
-    const QString exe = engineDir + "/ZEPHOR.exe";
-    QFile::remove(exe);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(BRAMOLI_TESTENGINE), exe));
-    QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-} // namespace
 
 /// A program folder BRAMOLI/EXE (the manuals' "Documentation" folder beside it), an engine folder and a
 /// deck folder whose names hold blanks.

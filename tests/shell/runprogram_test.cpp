@@ -90,6 +90,32 @@ TEST_F(RunProgram, stopRequestEndsTheWaitAndLeavesTheProgramRunning) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marker); }, 5000));
 }
 
+// With EndProgram a stop ends the program before the call returns: at once for a program that honours
+// SIGTERM, after the grace time by SIGKILL for one that ignores it.
+TEST_F(RunProgram, stopRequestEndsTheProgramWhenAskedTo) {
+    const QString marker = Path(QStringLiteral("marker"));
+    QTimer::singleShot(100, [] { AppState().StopRequested = true; });
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(RunProgramOK(TestProg + QStringLiteral(" sleep 1500 ") + marker, TOnStop::EndProgram));
+    EXPECT_LT(t.elapsed(), 1000);
+    AppState().StopRequested = false;
+    QTest::qWait(1700);
+    EXPECT_FALSE(QFileInfo::exists(marker));
+
+    const QString pidFile = Path(QStringLiteral("pid"));
+    QTimer::singleShot(300, [] { AppState().StopRequested = true; });
+    t.start();
+    EXPECT_TRUE(RunProgramOK(QStringLiteral("/bin/sh -c \"echo $$ > '") + pidFile +
+                                 QStringLiteral("'; trap '' TERM; while :; do sleep 0.05; done\""),
+                             TOnStop::EndProgram));
+    EXPECT_GE(t.elapsed(), EndProgramGraceMs);
+    const QStringList pid = ReadLines(pidFile);
+    ASSERT_EQ(pid.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + pid.first())); // killed and reaped
+    EXPECT_TRUE(platform.Messages().isEmpty());
+}
+
 TEST_F(RunProgram, startFailuresReportedWithTheirCodes) {
     QFile plain(Path(QStringLiteral("notexec")));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));

@@ -1,0 +1,223 @@
+// Running the open table: one run deck per run, then the engine on each of them in turn, with the
+// deck window's before and after commands around each run. While the runs go on, the Run Table item
+// reads "Stop table" and stops them.
+#include "mervol.h"
+
+#include "compiling.h"
+#include "decklines.h"
+#include "editform.h"
+#include "lib1.h"
+#include "platform.h"
+#include "qtconv.h"
+#include "quivarform.h"
+#include "runprogram.h"
+#include "settings.h"
+#include "shellglobals.h"
+#include "tabledeck.h"
+#include "tableform.h"
+#include "textio.h"
+#include "tools.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace bramoli {
+
+namespace {
+
+/// Whatever way a table run ends: the item's caption, both flags, the progress window, the menus and
+/// the working directory as they were before it.
+class TableRunEnd {
+public:
+    TableRunEnd(TDORVANELFORM& w, QAction* item) : w_(w), item_(item), workingDir_(QDir::currentPath()) {}
+    ~TableRunEnd() {
+        item_->setText(QStringLiteral("&Run Table"));
+        AppState().TableRunning = false;
+        AppState().StopRequested = false;
+        if (TCompiling* progress = AppState().Compiling)
+            progress->FormDeactivate();
+        w_.UpdateMenu();
+        QDir::setCurrent(workingDir_);
+    }
+    TableRunEnd(const TableRunEnd&) = delete;
+    TableRunEnd& operator=(const TableRunEnd&) = delete;
+
+private:
+    TDORVANELFORM& w_;
+    QAction* item_;
+    QString workingDir_;
+};
+
+void RemoveRunDecks(const std::vector<std::string>& runDecks) {
+    for (const std::string& name : runDecks)
+        QFile::remove(FromStd(name));
+}
+
+/// The progress window, shown 120 pixels below the top of the screen.
+void ShowProgress() {
+    TCompiling* progress = AppState().Compiling;
+    if (!progress)
+        return;
+    progress->show();
+    const QScreen* screen = progress->screen() ? progress->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        progress->move(progress->x(), screen->geometry().top() + 120);
+}
+
+} // namespace
+
+TDocumentWindow* TDORVANELFORM::DeckWindowOf(const QString& deck) const {
+    for (TDocumentWindow* w : DocumentWindows())
+        if (w->windowTitle() == deck)
+            return w;
+    return nullptr;
+}
+
+bool TDORVANELFORM::SaveDeckBeforeTableRun(TDocumentWindow* deckWindow, const QString& deck) {
+    auto* form = qobject_cast<TQUIVARForm*>(deckWindow);
+    auto* editor = qobject_cast<TEditForm*>(deckWindow);
+    bool modified = false;
+    if (editor)
+        modified = editor->Modified();
+    else if (form && form->Kind() == kindFormSource)
+        modified = !AppState().DeckSaved;
+    else if (form)
+        modified = form->DCKChanged() || (form->EditingMode && !AppState().DeckSaved);
+    if (!modified)
+        return true;
+    const int answer = ShowMsg(QStringLiteral("Do you wish to save file ") + deck +
+                                   QStringLiteral(" before running the table?"),
+                               7, true);
+    if (answer == mrCancel)
+        return false;
+    if (answer != mrYes)
+        return true;
+    // A save that failed has been reported; the runs would not use what the window shows.
+    if (editor)
+        return editor->Save();
+    if (form->Kind() == kindFormSource)
+        return SaveFormSource(form);
+    if (!WriteFormValues(form, deck))
+        return false;
+    AppState().DeckSaved = true;
+    return true;
+}
+
+void TDORVANELFORM::ShowRunFiles(const QString& runDeck) {
+    // The output files the run deck assigns, in place of those of the deck, while the menu is renewed.
+    const QStringList deckAssigned = AppState().AssignedOutputFiles;
+    TAssignedOutputFiles assigned;
+    std::string content, error;
+    if (ReadWholeFile(ToStd(runDeck), content, error))
+        for (const std::string& line : SplitLines(content))
+            assigned.AddLine(line, ToStd(runDeck));
+    AppState().AssignedOutputFiles.clear();
+    for (const std::string& f : assigned.Files)
+        AppState().AssignedOutputFiles << FromStd(f);
+    GetLSTFile(runDeck, false);
+    GetLOGFile(runDeck, false);
+    GetOUTFile(runDeck, false);
+    GetPLTFile(runDeck, false);
+    AppState().AssignedOutputFiles = deckAssigned;
+}
+
+void TDORVANELFORM::RunTable1Click() {
+    // 1: a second Run Table while the runs go on stops them.
+    if (AppState().TableRunning) {
+        AppState().StopRequested = true;
+        return;
+    }
+    auto* tableForm = qobject_cast<TTableForm*>(AppState().TableForm.data());
+    if (!tableForm)
+        return;
+
+    // 2: the deck's window and its save question.
+    const QString deck = FromStd(tableForm->Table().DeckName.Text);
+    const QPointer<TDocumentWindow> deckWindow = DeckWindowOf(deck);
+    if (deckWindow && !SaveDeckBeforeTableRun(deckWindow, deck))
+        return;
+    // The runs renew the listing, log, output and plot windows: they agree to go first.
+    if (!QueryKALMOSWindows({kindListingView, kindLogView, kindOutputView, kindPlot}))
+        return;
+    // The form's commands (also on its Source page) are read now: the window may go while the runs go
+    // on.
+    QString before, after;
+    if (auto* form = qobject_cast<TQUIVARForm*>(deckWindow.data()))
+        FormCommands(form, deck, before, after);
+
+    // 3: from here on, TableRunEnd puts everything back however the run ends.
+    RunTable1->setText(QStringLiteral("Stop table"));
+    AppState().TableRunning = true;
+    AppState().StopRequested = false;
+    const TableRunEnd end(*this, RunTable1);
+
+    // 4: the run decks. The table may change or close while its runs go on: its run decks and their
+    // count are taken now.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TRunDeckResult decks = WriteTableDeck(tableForm->Table());
+    QApplication::restoreOverrideCursor();
+    if (!decks.Ok()) {
+        ShowMsg(FromStd(decks.Reason.empty() ? decks.Message : decks.Message + "\n\n" + decks.Reason), 0, true);
+        return;
+    }
+    const std::vector<std::string>& runDecks = decks.Written;
+
+    // 5: the engine directory, or one the user chooses. Cancelling ends the table run before any run:
+    // its run decks are of no use then.
+    if (!QFileInfo(FromStd(AppState().Settings.EngineDir)).isDir())
+        AppState().Settings.EngineDir = ToStd(AppState().ProgramDir);
+    std::string exe = EnginePath(AppState().Settings.EngineDir);
+    if (!FileExistsUnquoted(exe)) {
+        const auto chosen = ThePlatform().SelectDirectory(
+            QStringLiteral("Directory of ") + QLatin1String(EngineFileName), QDir::currentPath());
+        if (!chosen) {
+            RemoveRunDecks(runDecks);
+            return;
+        }
+        AppState().Settings.EngineDir = ToStd(*chosen);
+        exe = EnginePath(AppState().Settings.EngineDir);
+    }
+
+    // 6-7: the runs, one after the other, until the last one or a stop. A stop ends the running engine
+    // (or command) before the run decks go, and skips what the stopped run had left to do.
+    ShowProgress();
+    QString lastRun;
+    bool failed = false;
+    for (std::size_t r = 0; r < runDecks.size() && !AppState().StopRequested && !failed; ++r) {
+        if (TCompiling* progress = AppState().Compiling)
+            progress->Update(-static_cast<int>(r + 1));
+        if (before.size() > 4 && !RunProgramOK(before, TOnStop::EndProgram)) {
+            failed = true;
+            break;
+        }
+        if (AppState().StopRequested)
+            break;
+        const QString runDeck = FromStd(runDecks[r]);
+        if (!RunProgramOK(FromStd(EngineCommandLine(exe, runDecks[r])) + QStringLiteral("  /N"),
+                          TOnStop::EndProgram)) {
+            failed = true;
+            break;
+        }
+        QCoreApplication::processEvents();
+        if (AppState().StopRequested)
+            break;
+        lastRun = runDeck;
+        failed = after.size() > 4 && !RunProgramOK(after, TOnStop::EndProgram);
+    }
+
+    // 8: the files of the last run that finished in the Windows menu; then the run decks go, unless a
+    // run failed (they stay for a look at what it was given).
+    if (TCompiling* progress = AppState().Compiling)
+        progress->FormDeactivate();
+    if (!lastRun.isEmpty() && !destroyed_)
+        ShowRunFiles(lastRun);
+    if (!failed)
+        RemoveRunDecks(runDecks);
+}
+
+} // namespace bramoli

@@ -1,0 +1,311 @@
+// Table runs through the main window's Run Table with the test engine: the run decks and command lines
+// in order, the save question of the deck's window, stopping, undefined values, the engine directory
+// and failures, and the before and after commands of a form document.
+#include "appfixture.h"
+#include "editform.h"
+#include "quivarform.h"
+#include "runprogram.h"
+#include "tablefile.h"
+#include "tableform.h"
+#include "testengine.h"
+
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextCursor>
+#include <QTimer>
+
+namespace bramoli::test {
+
+namespace {
+
+/// A deck with two constants A and B, an output file named after the deck and one named otherwise.
+const QByteArray PlantDeck = "CONSTANTS 2\r\n"
+                             "a = 1  * the area\r\n"
+                             "B=2\r\n"
+                             "assign plant.out 6\r\n"
+                             "ASSIGN OTHER.OUT 7\r\n"
+                             "END\r\n";
+
+/// The run deck of run r of PlantDeck for A = a and B = b.
+QByteArray PlantRunDeck(int r, const char* a, const char* b) {
+    return QByteArray("CONSTANTS 2\r\nA=") + a + "\r\nB=" + b + "\r\nASSIGN PLANT" + QByteArray::number(r) +
+           ".OUT 6\r\nASSIGN OTHER.OUT 7\r\nEND\r\n";
+}
+
+/// The test engine's record of one run on the run deck.
+QStringList OneRun(const QString& runDeck, const QString& cwd) {
+    return {"start", "arg " + runDeck, "arg /N", "cwd " + cwd, "end " + QFileInfo(runDeck).fileName()};
+}
+
+/// The names of the files in the directory that end with ".TMP".
+QStringList RunDecksIn(const QString& dir) {
+    return QDir(dir).entryList({"*.TMP"}, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+/// A program folder with its defaults file, an engine folder and a deck folder whose names hold blanks,
+/// and the working directory elsewhere.
+class TableRun : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        AppState().ProgramDir = dir.filePath("BRAMOLI/EXE");
+        QDir().mkpath(AppState().ProgramDir);
+        const auto status = WriteDftFile(ToStd(AppState().ProgramDir + "/BRAMOLI.DFT"),
+                                         ShippedDefaults(ToStd(AppState().ProgramDir)));
+        ASSERT_TRUE(status.Ok()) << status.Message;
+        engineDir = dir.filePath("KALMOS engine");
+        InstallEngine(engineDir);
+        deckDir = dir.filePath("my runs");
+        QDir().mkpath(deckDir);
+        deck = deckDir + "/plant.dck";
+        WriteFile(deck, PlantDeck);
+        otherDir = dir.filePath("elsewhere");
+        QDir().mkpath(otherDir);
+        savedSettings = AppState().Settings;
+    }
+    void TearDown() override {
+        AppFixture::TearDown();
+        AppState().Settings = savedSettings;
+    }
+
+    /// The main window with the engine directory set and a table of the deck with the runs' values of A
+    /// and B (fixed, 2 digits), working in otherDir.
+    TDORVANELFORM& OpenWithTable(const std::vector<std::pair<long double, long double>>& runs) {
+        TDORVANELFORM& w = Open();
+        AppState().Settings.EngineDir = ToStd(engineDir);
+        ShowTable(w, deck, runs);
+        QDir::setCurrent(otherDir);
+        return w;
+    }
+    void ShowTable(TDORVANELFORM& w, const QString& deckName,
+                   const std::vector<std::pair<long double, long double>>& runs) {
+        TTable t = NewTable(ToStd(deckName), {"A", "B"}, static_cast<int>(runs.size()));
+        t.FileName = ToStd(deckDir + "/plant.TBL");
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            t.Variables[0].Values[r + 1] = runs[r].first;
+            t.Variables[1].Values[r + 1] = runs[r].second;
+        }
+        for (TTableVariable& v : t.Variables) {
+            v.FormatStyle = TableFormatFixed;
+            v.Digits = 2;
+        }
+        w.ShowNewTable(std::move(t));
+    }
+    TTableForm* Table() const { return qobject_cast<TTableForm*>(AppState().TableForm.data()); }
+    QString RunDeck(int r) const { return deckDir + "/PLANT" + QString::number(r) + ".TMP"; }
+    QAction* Item(const char* name) const { return window->ActionNamed(QString::fromLatin1(name)); }
+    /// The item's caption and both flags show no table run.
+    void ExpectIdle() const {
+        EXPECT_EQ(Item("RunTable1")->text(), "&Run Table");
+        EXPECT_FALSE(AppState().TableRunning);
+        EXPECT_FALSE(AppState().StopRequested);
+        EXPECT_EQ(QDir::currentPath(), otherDir);
+    }
+
+    QString engineDir, deckDir, deck, otherDir;
+    TSettingsRecord savedSettings;
+};
+
+TEST_F(TableRun, eachRunDeckRunsInTurnAndTheLastRunsFilesAreOffered) {
+    TDORVANELFORM& w = OpenWithTable({{1.5L, 2}, {2.5L, -3}, {3.25L, 1e6L}});
+    ASSERT_TRUE(Item("RunTable1")->isEnabled());
+    Item("RunTable1")->trigger();
+    EXPECT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("|").toStdString();
+
+    // One engine run a run, in order, on the run deck in quotes with " /N", in the working directory.
+    QStringList expected;
+    for (int r = 1; r <= 3; ++r)
+        expected << OneRun(RunDeck(r), otherDir);
+    EXPECT_EQ(EngineRuns(engineDir), expected);
+    // Each run saw its own values and output file (the engine copies its deck into the listing).
+    EXPECT_EQ(ReadFile(deckDir + "/PLANT1.LST"), PlantRunDeck(1, "1.50", "2.00"));
+    EXPECT_EQ(ReadFile(deckDir + "/PLANT2.LST"), PlantRunDeck(2, "2.50", "-3.00"));
+    EXPECT_EQ(ReadFile(deckDir + "/PLANT3.LST"), PlantRunDeck(3, "3.25", "1000000.00"));
+    // The run decks are gone; the deck is as it was.
+    EXPECT_EQ(RunDecksIn(deckDir), QStringList{});
+    EXPECT_EQ(ReadFile(deck), PlantDeck);
+    ExpectIdle();
+
+    // The Windows menu offers the last run's listing, log and output files.
+    EXPECT_EQ(Item("Listing1")->text(), "Listing " + deckDir + "/PLANT3.LST");
+    EXPECT_EQ(Item("Log1")->text(), "Log " + deckDir + "/PLANT3.log");
+    QStringList outputs;
+    for (QAction* a : w.MenuNamed("Output1")->actions())
+        outputs << a->text();
+    EXPECT_EQ(outputs, (QStringList{"PLANT3.OUT", "OTHER.OUT"}));
+    // The table keeps its run decks' names and is not changed by running it.
+    ASSERT_TRUE(Table());
+    EXPECT_EQ(Table()->Table().RunDeckNames[1].Text, ToStd(RunDeck(2)));
+    EXPECT_FALSE(Table()->Modified());
+}
+
+TEST_F(TableRun, theDecksEditorAsksToSaveItsChangesFirst) {
+    struct Case {
+        int answer;
+        bool ran;
+        bool saved;
+    };
+    for (const Case c : {Case{mrCancel, false, false}, Case{mrNo, true, false}, Case{mrYes, true, true}}) {
+        SCOPED_TRACE(c.answer);
+        WriteFile(deck, PlantDeck);
+        QFile::remove(engineDir + "/runs.txt");
+        QFile::remove(deckDir + "/PLANT1.LST");
+        TDORVANELFORM& w = Open();
+        AppState().Settings.EngineDir = ToStd(engineDir);
+        w.ReadaFile(deck);
+        auto* editor = qobject_cast<TEditForm*>(AppState().CurrentForm.data());
+        ASSERT_TRUE(editor);
+        editor->Editor->moveCursor(QTextCursor::End);
+        editor->Editor->insertPlainText("* edited\r\n");
+        ASSERT_TRUE(editor->Modified());
+        ShowTable(w, deck, {{1, 2}});
+        QDir::setCurrent(otherDir);
+        platform.Answer("message", c.answer);
+        Item("RunTable1")->trigger();
+        EXPECT_EQ(platform.Messages(),
+                  QStringList{"Do you wish to save file " + deck + " before running the table?"});
+        EXPECT_EQ(EngineRuns(engineDir).size(), c.ran ? 5 : 0);
+        EXPECT_EQ(ReadFile(deck).contains("* edited"), c.saved);
+        EXPECT_EQ(ReadFile(deckDir + "/PLANT1.LST").contains("* EDITED"), c.ran && c.saved);
+        EXPECT_EQ(RunDecksIn(deckDir), QStringList{});
+        ExpectIdle();
+        editor->SetModified(false);
+        platform.Log.clear();
+        window.reset();
+    }
+}
+
+// A stop during run 4 of 10 ends run 4's engine (it never writes its end mark, even after its own
+// time), starts no further run and removes every run deck.
+TEST_F(TableRun, stopTableDuringRun4Of10EndsItsEngineAndStartsNoMore) {
+    WriteFile(deck, QByteArray(PlantDeck).replace("END", "SLEEP 400\r\nEND"));
+    std::vector<std::pair<long double, long double>> runs;
+    for (int r = 1; r <= 10; ++r)
+        runs.emplace_back(r, r);
+    TDORVANELFORM& w = OpenWithTable(runs);
+    // Another window is active meanwhile: the item stays within reach.
+    auto* other = new TEditForm;
+    QString captionWhileRunning;
+    bool enabledWhileRunning = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (EngineRuns(engineDir).count("start") < 4)
+            return;
+        poll.stop();
+        w.AddDocumentWindow(other);
+        AppState().CurrentForm = other;
+        w.UpdateMenu();
+        captionWhileRunning = Item("RunTable1")->text();
+        enabledWhileRunning = Item("RunTable1")->isEnabled();
+        Item("RunTable1")->trigger();
+    });
+    poll.start();
+    QElapsedTimer clock;
+    clock.start();
+    Item("RunTable1")->trigger();
+    EXPECT_LT(clock.elapsed(), 4 * 400 + EndProgramGraceMs);
+    EXPECT_EQ(captionWhileRunning, "Stop table");
+    EXPECT_TRUE(enabledWhileRunning);
+    QTest::qWait(600);
+    const QStringList records = EngineRuns(engineDir);
+    EXPECT_EQ(records.count("start"), 4);
+    EXPECT_EQ(records.filter("end ").size(), 3) << records.join("|").toStdString();
+    EXPECT_TRUE(records.contains("arg " + RunDeck(4)));
+    EXPECT_EQ(RunDecksIn(deckDir), QStringList{});
+    EXPECT_EQ(Item("Listing1")->text(), "Listing " + deckDir + "/PLANT3.LST");
+    ExpectIdle();
+}
+
+TEST_F(TableRun, anUndefinedValueInRun2StopsAfterWritingRun1) {
+    TDORVANELFORM& w = OpenWithTable({{1, 2}, {3, TableEnterValue}, {5, 6}});
+    Item("RunTable1")->trigger();
+    EXPECT_EQ(platform.Messages(), QStringList{"Parameter in the col #2, run #2 isn't defined"});
+    EXPECT_TRUE(EngineRuns(engineDir).isEmpty());
+    EXPECT_EQ(RunDecksIn(deckDir), QStringList{"PLANT1.TMP"});
+    EXPECT_FALSE(Item("Listing1")->isEnabled());
+    ExpectIdle();
+    (void)w;
+}
+
+TEST_F(TableRun, aMissingEngineLetsTheUserChooseItsDirectory) {
+    const QString chosen = dir.filePath("other engine");
+    InstallEngine(chosen);
+    QFile::remove(engineDir + "/ZEPHOR.exe");
+    TDORVANELFORM& w = OpenWithTable({{1, 2}, {3, 4}});
+
+    // Cancelled: nothing runs and the run decks go.
+    platform.Cancel("directory");
+    Item("RunTable1")->trigger();
+    ASSERT_EQ(platform.Of("directory").size(), 1);
+    EXPECT_EQ(platform.Of("directory").first().Details, QStringList{otherDir});
+    EXPECT_TRUE(platform.Messages().isEmpty());
+    EXPECT_EQ(RunDecksIn(deckDir), QStringList{});
+    ExpectIdle();
+
+    platform.Answer("directory", chosen);
+    Item("RunTable1")->trigger();
+    EXPECT_EQ(EngineRuns(chosen), OneRun(RunDeck(1), otherDir) + OneRun(RunDeck(2), otherDir));
+    EXPECT_EQ(AppState().Settings.EngineDir, ToStd(chosen));
+    ExpectIdle();
+
+    // A missing engine directory is the program directory, without a question.
+    InstallEngine(AppState().ProgramDir);
+    AppState().Settings.EngineDir = ToStd(dir.filePath("no such dir"));
+    Item("RunTable1")->trigger();
+    EXPECT_EQ(EngineRuns(AppState().ProgramDir).count("start"), 2);
+    EXPECT_EQ(platform.Of("directory").size(), 2);
+    (void)w;
+}
+
+TEST_F(TableRun, anEngineThatCannotStartEndsTheRunAndKeepsTheRunDecks) {
+    QFile::setPermissions(engineDir + "/ZEPHOR.exe", QFile::ReadOwner | QFile::WriteOwner);
+    TDORVANELFORM& w = OpenWithTable({{1, 2}, {3, 4}});
+    Item("RunTable1")->trigger();
+    EXPECT_EQ(platform.Messages(), QStringList{"Error 13 encountered while trying to call \"" + engineDir +
+                                               "/ZEPHOR.exe\" \"" + RunDeck(1) + "\"  /N"});
+    EXPECT_EQ(RunDecksIn(deckDir), (QStringList{"PLANT1.TMP", "PLANT2.TMP"}));
+    EXPECT_FALSE(Item("Listing1")->isEnabled());
+    ExpectIdle();
+    (void)w;
+}
+
+// A form document's before and after commands run around each run (the engine and the commands record
+// into one file here).
+TEST_F(TableRun, aFormDocumentsCommandsRunAroundEachRun) {
+    const QString doc = deckDir + "/PLANT.QVD";
+    WriteFile(doc, "*QUIVAR\r\n"
+                   "*|<BEFORE> ./testcmd before\r\n"
+                   "*|<AFTER> ./testcmd after\r\n"
+                   "CONSTANTS 2\r\n"
+                   "A= 2.5000000000000E+00\r\n"
+                   "*|Area|m^2|ft^2|0|10.764|0|100.0|1\r\n"
+                   "B= 2.0000000000000E+01\r\n"
+                   "*|Temperature|C|F|17.7778|1.8|-10|90.0|2\r\n"
+                   "END\r\n");
+    InstallEngine(deckDir, "testcmd");
+    InstallEngine(deckDir);
+    TDORVANELFORM& w = Open();
+    AppState().Settings.EngineDir = ToStd(deckDir);
+    platform.AnswerFile("open", doc, 2);
+    w.Open1Click();
+    auto* form = qobject_cast<TQUIVARForm*>(AppState().QUIVARForm.data());
+    ASSERT_TRUE(form);
+    ASSERT_EQ(QDir::currentPath(), deckDir); // a document opened for editing works in its folder
+    ShowTable(w, doc, {{1, 2}, {3, 4}});
+    Item("RunTable1")->trigger();
+    const QStringList expected{"arg before", "end before", "arg " + RunDeck(1), "end PLANT1.TMP",
+                               "arg after",  "end after",  "arg before",        "end before",
+                               "arg " + RunDeck(2), "end PLANT2.TMP", "arg after", "end after"};
+    EXPECT_EQ(EngineRuns(deckDir).filter(QRegularExpression("^(arg|end) ")).filter(QRegularExpression("^(?!arg /N)")),
+              expected);
+    EXPECT_EQ(EngineRuns(deckDir).filter("arg /N").size(), 2);
+    EXPECT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("|").toStdString();
+    EXPECT_EQ(RunDecksIn(deckDir), QStringList{});
+    EXPECT_EQ(QDir::currentPath(), deckDir);
+}
+
+} // namespace bramoli::test

@@ -1,0 +1,31 @@
+// The test engine (testengine.cpp) installed into a directory, and what it recorded there.
+#pragma once
+
+#include "appfixture.h"
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+namespace bramoli::test {
+
+/// Installs the test engine in the directory under the name (ZEPHOR.exe: as the engine).
+inline void InstallEngine(const QString& dir, const QString& name = QStringLiteral("ZEPHOR.exe")) {
+    QDir().mkpath(dir);
+    const QString exe = dir + "/" + name;
+    QFile::remove(exe);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BRAMOLI_TESTENGINE), exe));
+    QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+/// The lines the test engines in the directory wrote to its runs.txt (empty when none ran).
+inline QStringList EngineRuns(const QString& dir) {
+    QFile f(dir + "/runs.txt");
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+    lines.removeAll(QString());
+    return lines;
+}
+
+} // namespace bramoli::test
