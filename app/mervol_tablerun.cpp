@@ -162,7 +162,8 @@ void TDORVANELFORM::RunTable1Click() {
     const TRunDeckResult decks = WriteTableDeck(tableForm->Table());
     QApplication::restoreOverrideCursor();
     if (!decks.Ok()) {
-        ShowMsg(FromStd(decks.Reason.empty() ? decks.Message : decks.Message + "\n\n" + decks.Reason), 0, true);
+        ShowMsg(FromStd(decks.Reason.empty() ? decks.Message : decks.Message + "\n\n" + decks.Reason), 0,
+                true);
         return;
     }
     const std::vector<std::string>& runDecks = decks.Written;

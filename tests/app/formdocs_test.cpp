@@ -2,7 +2,6 @@
 // Save and Save as on both pages, Calculate with before and after commands through the test engine,
 // the unit choice of the settings dialog, the stand-alone copy and the demo form document.
 #include "appfixture.h"
-#include "testengine.h"
 #include "formcontrols.h"
 #include "formencoding.h"
 #include "pdftools.h"
@@ -11,6 +10,7 @@
 #include "quivarform.h"
 #include "setupdlg.h"
 #include "startup.h"
+#include "testengine.h"
 #include "thelpdlg.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,8 @@
 // Calculate with a test engine in a temporary engine directory, and the external tools, manuals and web
 // site of the main window.
 #include "appfixture.h"
-#include "testengine.h"
 #include "editform.h"
+#include "testengine.h"
 #include "tools.h"
 
 #include <QElapsedTimer>

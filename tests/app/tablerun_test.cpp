@@ -297,10 +297,12 @@ TEST_F(TableRun, aFormDocumentsCommandsRunAroundEachRun) {
     ASSERT_EQ(QDir::currentPath(), deckDir); // a document opened for editing works in its folder
     ShowTable(w, doc, {{1, 2}, {3, 4}});
     Item("RunTable1")->trigger();
-    const QStringList expected{"arg before", "end before", "arg " + RunDeck(1), "end PLANT1.TMP",
-                               "arg after",  "end after",  "arg before",        "end before",
-                               "arg " + RunDeck(2), "end PLANT2.TMP", "arg after", "end after"};
-    EXPECT_EQ(EngineRuns(deckDir).filter(QRegularExpression("^(arg|end) ")).filter(QRegularExpression("^(?!arg /N)")),
+    const QStringList expected{"arg before",        "end before",     "arg " + RunDeck(1), "end PLANT1.TMP",
+                               "arg after",         "end after",      "arg before",        "end before",
+                               "arg " + RunDeck(2), "end PLANT2.TMP", "arg after",         "end after"};
+    EXPECT_EQ(EngineRuns(deckDir)
+                  .filter(QRegularExpression("^(arg|end) "))
+                  .filter(QRegularExpression("^(?!arg /N)")),
               expected);
     EXPECT_EQ(EngineRuns(deckDir).filter("arg /N").size(), 2);
     EXPECT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("|").toStdString();

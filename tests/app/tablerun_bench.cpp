@@ -1,0 +1,108 @@
+// Cost of a table run against plain process starts: a table of N runs of a 200-line deck through Run
+// Table, whose engine exits at once, beside N starts of the same program with QProcess (start and wait).
+// Not a test; run by hand: tablerun_bench [N] [program].
+#include "appstate.h"
+#include "dftfile.h"
+#include "mervol.h"
+#include "qtconv.h"
+#include "scriptedplatform.h"
+#include "settings.h"
+#include "tablemodel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace bramoli;
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    TAppState state;
+    ScopedScriptedPlatform platform;
+    QTemporaryDir dir;
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const QString program = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/bin/true");
+
+    state.ProgramDir = dir.filePath(QStringLiteral("EXE"));
+    QDir().mkpath(state.ProgramDir);
+    if (!WriteDftFile(ToStd(state.ProgramDir + "/BRAMOLI.DFT"), ShippedDefaults(ToStd(state.ProgramDir)))
+             .Ok())
+        return 1;
+    const QString engine = dir.filePath(QStringLiteral("engine/ZEPHOR.exe"));
+    QDir().mkpath(dir.filePath(QStringLiteral("engine")));
+    if (!QFile::copy(program, engine))
+        return 1;
+    QFile::setPermissions(engine, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // A deck of 200 lines, five of them the table's constants.
+    const QString deck = dir.filePath(QStringLiteral("PLANT.DCK"));
+    {
+        QByteArray text = "CONSTANTS 5\r\n";
+        for (int c = 1; c <= 5; ++c)
+            text += "C" + QByteArray::number(c) + " = " + QByteArray::number(c) + "\r\n";
+        text += "ASSIGN PLANT.OUT 6\r\n";
+        for (int i = 7; i < 200; ++i)
+            text += "X" + QByteArray::number(i) + " = C1 * " + QByteArray::number(i) + " + C2  * a line\r\n";
+        text += "END\r\n";
+        QFile f(deck);
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+            return 1;
+    }
+
+    TDORVANELFORM window;
+    state.Settings.EngineDir = ToStd(dir.filePath(QStringLiteral("engine")));
+    QDir::setCurrent(dir.path());
+    auto showTable = [&] {
+        TTable table = NewTable(ToStd(deck), {"C1", "C2", "C3", "C4", "C5"}, runs);
+        for (std::size_t c = 0; c < table.Variables.size(); ++c)
+            for (int r = 1; r <= runs; ++r)
+                table.Variables[c].Values[static_cast<std::size_t>(r)] =
+                    r * 0.5L + static_cast<long double>(c);
+        window.ShowNewTable(std::move(table));
+    };
+
+    // Alternating halves, so that a change in the machine's load hits both ways alike.
+    qint64 plain = 0;
+    qint64 table = 0;
+    QElapsedTimer t;
+    for (int half = 0; half < 2; ++half) {
+        t.start();
+        for (int i = 0; i < runs; ++i) {
+            QProcess p;
+            p.start(engine, {dir.filePath(QStringLiteral("PLANT1.TMP")), QStringLiteral("/N")});
+            p.waitForFinished(-1);
+        }
+        plain += t.elapsed();
+        showTable();
+        t.start();
+        window.RunTable1Click();
+        table += t.elapsed();
+    }
+    if (!platform.Messages().isEmpty()) {
+        std::printf("unexpected message: %s\n", qPrintable(platform.Messages().first()));
+        return 1;
+    }
+    if (!QDir(dir.path()).entryList({QStringLiteral("*.TMP")}, QDir::Files).isEmpty()) {
+        std::printf("run decks were left behind\n");
+        return 1;
+    }
+
+    std::printf("%d runs of %s (each way twice)\n", runs, qPrintable(program));
+    std::printf("  QProcess start + waitForFinished: %lld ms (%.2f ms per run)\n",
+                static_cast<long long>(plain), static_cast<double>(plain) / (2.0 * runs));
+    std::printf("  Run Table (run decks included):   %lld ms (%.2f ms per run)\n",
+                static_cast<long long>(table), static_cast<double>(table) / (2.0 * runs));
+    std::printf("  ratio: %.2f\n", plain > 0 ? static_cast<double>(table) / static_cast<double>(plain) : 0.0);
+    return 0;
+}
