@@ -310,4 +310,32 @@ TEST_F(TableRun, aFormDocumentsCommandsRunAroundEachRun) {
     EXPECT_EQ(QDir::currentPath(), deckDir);
 }
 
+#if defined(BRAMOLI_EXAMPLES) && defined(BRAMOLI_DEMO_ENGINE_DIR)
+// The demo deck run as a table of two collector areas by the demo engine: each run writes its own plot
+// and output files, and a larger collector gives other results.
+TEST_F(TableRun, theDemoEngineRunsADemoTable) {
+    const QString demoDir = dir.filePath("demo");
+    QDir().mkpath(demoDir);
+    const QDir examples(QStringLiteral(BRAMOLI_EXAMPLES));
+    for (const QString& name : examples.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(examples.filePath(name), demoDir + "/" + name)) << name.toStdString();
+    TDORVANELFORM& w = Open();
+    AppState().Settings.EngineDir = BRAMOLI_DEMO_ENGINE_DIR;
+    TTable t = NewTable(ToStd(demoDir + "/SOLAR.DCK"), {"ACOLL"}, 2);
+    t.Variables[0].Values[1] = 2;
+    t.Variables[0].Values[2] = 8;
+    w.ShowNewTable(std::move(t));
+    QDir::setCurrent(otherDir);
+    Item("RunTable1")->trigger();
+    EXPECT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("|").toStdString();
+    for (const char* file : {"SOLAR1.PLT", "SOLAR2.PLT", "SOLAR1.OUT", "SOLAR2.OUT", "SOLAR1.LST", "SOLAR2.LST"})
+        EXPECT_TRUE(QFileInfo(demoDir + "/" + file).size() > 0) << file;
+    EXPECT_NE(ReadFile(demoDir + "/SOLAR1.PLT"), ReadFile(demoDir + "/SOLAR2.PLT"));
+    EXPECT_TRUE(ReadFile(demoDir + "/SOLAR2.LST").contains("ACOLL=8.0000E+00"));
+    EXPECT_EQ(RunDecksIn(demoDir), QStringList{});
+    EXPECT_EQ(Item("Listing1")->text(), "Listing " + demoDir + "/SOLAR2.LST");
+    ExpectIdle();
+}
+#endif
+
 } // namespace bramoli::test
