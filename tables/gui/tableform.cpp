@@ -64,6 +64,9 @@ void TTableForm::SetTable(TTable table) {
 
 void TTableForm::TableChanged() {
     model_->Reshaped();
+    // The first value cell is current from the start, so that typing goes into it at once.
+    if (!grid_->currentIndex().isValid() && model_->rowCount() > 0 && model_->columnCount() > 0)
+        grid_->selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
     FormResize();
 }
 

@@ -126,6 +126,19 @@ TEST_F(TableFormTest, typingOnACellReplacesItsText) {
     EXPECT_EQ(Value(1, 2), 5.0L);
 }
 
+// A table just shown takes the first key into its first value cell, also before the grid ever had the
+// focus.
+TEST_F(TableFormTest, typingIntoANewTableGoesToTheFirstCell) {
+    TTableForm unshown;
+    unshown.setAttribute(Qt::WA_DeleteOnClose, false);
+    unshown.SetTable(NewTable("RUN.DCK", {"A"}, 2));
+    EXPECT_EQ(unshown.Grid()->currentIndex(), unshown.Grid()->model()->index(0, 0));
+    Make();
+    QTest::keyClicks(form->Grid(), "7");
+    ASSERT_TRUE(form->Grid()->Editing());
+    EXPECT_EQ(Value(1, 1), 7.0L);
+}
+
 TEST_F(TableFormTest, enterMovesDownTheColumnAndStopsAtTheLastRun) {
     Make(3);
     QLineEdit* editor = EditCell(3, 1);
