@@ -172,6 +172,8 @@ void TNewTableDlg::FormActivate() {
     if (VariablesMode())
         Runs->setText(QString::number(table_->RunCount));
     Runs->setEnabled(!VariablesMode());
+    // The proposed run count is replaced by what the user types.
+    Runs->selectAll();
     Fill(SrcList, lists_.Source);
     Fill(DstList, lists_.Destination);
     Label1->clear();

@@ -92,6 +92,11 @@ TEST_F(NewTableDlgTest, activate_offersTheNamedConstantsSorted) {
     EXPECT_FALSE(dlg.ExcludeBtn->isEnabled());
     EXPECT_FALSE(dlg.ExAllBtn->isEnabled());
     EXPECT_FALSE(dlg.OKBtn->isEnabled());
+    // The run count is chosen first: typing replaces the proposed one.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    ASSERT_EQ(QApplication::focusWidget(), dlg.Runs);
+    QTest::keyClicks(dlg.Runs, "3");
+    EXPECT_EQ(dlg.Runs->text(), "3");
 }
 
 TEST_F(NewTableDlgTest, moves_keepTheirOrderRules) {
