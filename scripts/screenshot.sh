@@ -3,7 +3,8 @@
 # the about box is closed and, optionally, after keys are typed.
 #   screenshot.sh PROGRAM FILE OUTPUT.png [KEYS...]
 # KEYS are xdotool key names sent to the main window one by one ("F8", "ctrl+s"); a picture is taken
-# after each as OUTPUT-N.png.
+# after each as OUTPUT-N.png. The word "focus" gives the main window the keyboard focus again (without a
+# window manager nobody does after a dialog closes).
 set -euo pipefail
 program=$1
 file=$2
@@ -25,7 +26,11 @@ xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
   n=0
   for k in "$@"; do
     n=$((n+1))
-    xdotool key "$k"
+    if [ "$k" = focus ]; then
+      [ -n "$win" ] && xdotool windowfocus "$win" 2>/dev/null || true
+    else
+      xdotool key "$k"
+    fi
     sleep 2
     import -window root "${out%.png}-$n.png"
   done
