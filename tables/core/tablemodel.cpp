@@ -19,7 +19,7 @@ TTableVariable NewTableVariable(const std::string& name, int runCount, int colum
 TTable NewTable(const std::string& deck, const std::vector<std::string>& names, int runCount) {
     runCount = std::clamp(runCount, 0, TableMaxRuns);
     TTable t;
-    t.DeckName.Text = deck.substr(0, TableDeckNameMax);
+    t.DeckName.Text = deck;
     t.RunCount = runCount;
     t.RunDeckNames.resize(static_cast<std::size_t>(runCount) + 1);
     t.Variables.reserve(names.size());

@@ -78,7 +78,7 @@ struct TTableGeometry {
 
 /// The table: the deck it varies, its runs and variables, and the window state that goes with it.
 struct TTable {
-    TStoredText<256> DeckName; ///< the deck file the table varies (at most 255 characters)
+    TStoredText<256> DeckName; ///< the deck file the table varies (a file holds at most 255 characters)
     TTableGeometry Geometry;
     int RunCount = 0;
     /// Run count + 1 names (the last one spare), filled when the run decks are written.

@@ -323,6 +323,15 @@ TEST(TableFile, encode_textsTooLongForTheirFields_areRefused) {
     EXPECT_NE(s.Message.find("96 characters"), std::string::npos);
     EXPECT_TRUE(out.empty());
 
+    // A deck path too long for its field stays whole in the table (it names the deck the runs use)
+    // and is refused when the table is saved.
+    const std::string longDeck = "/" + std::string(300, 'd') + "/x.dck";
+    TTable deep = NewTable(longDeck, {"A"}, 1);
+    EXPECT_EQ(deep.DeckName.Text, longDeck);
+    const TableFileStatus d = EncodeTableFile(deep, out);
+    EXPECT_EQ(d.Error, TableFileError::Invalid);
+    EXPECT_NE(d.Message.find("255 characters"), std::string::npos);
+
     TTable shape = NewTable("/d.dck", {"A"}, 2);
     shape.Variables[0].Values.pop_back();
     EXPECT_EQ(EncodeTableFile(shape, out).Error, TableFileError::Invalid);
