@@ -328,7 +328,8 @@ TEST_F(TableRun, theDemoEngineRunsADemoTable) {
     QDir::setCurrent(otherDir);
     Item("RunTable1")->trigger();
     EXPECT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("|").toStdString();
-    for (const char* file : {"SOLAR1.PLT", "SOLAR2.PLT", "SOLAR1.OUT", "SOLAR2.OUT", "SOLAR1.LST", "SOLAR2.LST"})
+    for (const char* file :
+         {"SOLAR1.PLT", "SOLAR2.PLT", "SOLAR1.OUT", "SOLAR2.OUT", "SOLAR1.LST", "SOLAR2.LST"})
         EXPECT_TRUE(QFileInfo(demoDir + "/" + file).size() > 0) << file;
     EXPECT_NE(ReadFile(demoDir + "/SOLAR1.PLT"), ReadFile(demoDir + "/SOLAR2.PLT"));
     EXPECT_TRUE(ReadFile(demoDir + "/SOLAR2.LST").contains("ACOLL=8.0000E+00"));
