@@ -3,6 +3,7 @@
 // and failures, and the before and after commands of a form document.
 #include "appfixture.h"
 #include "editform.h"
+#include "formcontrols.h"
 #include "quivarform.h"
 #include "runprogram.h"
 #include "tablefile.h"
@@ -274,7 +275,8 @@ TEST_F(TableRun, anEngineThatCannotStartEndsTheRunAndKeepsTheRunDecks) {
 }
 
 // A form document's before and after commands run around each run (the engine and the commands record
-// into one file here).
+// into one file here); a value changed on the form is written to the document first when the user says
+// Yes.
 TEST_F(TableRun, aFormDocumentsCommandsRunAroundEachRun) {
     const QString doc = deckDir + "/PLANT.QVD";
     WriteFile(doc, "*QUIVAR\r\n"
@@ -295,8 +297,25 @@ TEST_F(TableRun, aFormDocumentsCommandsRunAroundEachRun) {
     auto* form = qobject_cast<TQUIVARForm*>(AppState().QUIVARForm.data());
     ASSERT_TRUE(form);
     ASSERT_EQ(QDir::currentPath(), deckDir); // a document opened for editing works in its folder
-    ShowTable(w, doc, {{1, 2}, {3, 4}});
+    ASSERT_TRUE(form->SelectTab(1));
+    TInput* b = nullptr;
+    for (TInput* in : form->findChildren<TInput*>())
+        if (form->Document().Elements[static_cast<std::size_t>(in->Element)].Name == "B")
+            b = in;
+    ASSERT_TRUE(b);
+    b->selectAll();
+    QTest::keyClicks(b, "7.5");
+    TTable t = NewTable(ToStd(doc), {"A"}, 2);
+    t.Variables[0].Values[1] = 1;
+    t.Variables[0].Values[2] = 3;
+    w.ShowNewTable(std::move(t));
+    platform.Answer("message", mrYes);
     Item("RunTable1")->trigger();
+    EXPECT_EQ(platform.Messages(),
+              QStringList{"Do you wish to save file " + doc + " before running the table?"});
+    EXPECT_TRUE(ReadFile(doc).contains("B= 7.5000000000000E+00"));
+    EXPECT_TRUE(ReadFile(deckDir + "/PLANT2.LST").contains("B= 7.5000000000000E+00"));
+    EXPECT_TRUE(ReadFile(deckDir + "/PLANT2.LST").contains("A=3.0000E+00"));
     const QStringList expected{"arg before",        "end before",     "arg " + RunDeck(1), "end PLANT1.TMP",
                                "arg after",         "end after",      "arg before",        "end before",
                                "arg " + RunDeck(2), "end PLANT2.TMP", "arg after",         "end after"};
@@ -305,7 +324,6 @@ TEST_F(TableRun, aFormDocumentsCommandsRunAroundEachRun) {
                   .filter(QRegularExpression("^(?!arg /N)")),
               expected);
     EXPECT_EQ(EngineRuns(deckDir).filter("arg /N").size(), 2);
-    EXPECT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("|").toStdString();
     EXPECT_EQ(RunDecksIn(deckDir), QStringList{});
     EXPECT_EQ(QDir::currentPath(), deckDir);
 }
