@@ -1,5 +1,7 @@
-// Arbitrary bytes as a defaults file, as recent-file list text and as text for the editor's decoding.
+// Arbitrary bytes as a defaults file, as a run settings file, as recent-file list text and as text for
+// the editor's decoding.
 #include "dftfile.h"
+#include "runsettings.h"
 #include "textfile.h"
 #include "textio.h"
 
@@ -16,6 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (bramoli::DecodeDft(in, "fuzz.dft", record).Ok()) {
         const auto encoded = bramoli::EncodeDft(record);
         if (encoded.size() != bramoli::DftFileSize)
+            __builtin_trap();
+    }
+
+    // Run settings that read are written, read and written again to the same text.
+    bramoli::TRunSettings run;
+    std::string error;
+    if (bramoli::ParseRunSettings(bytes, run, error)) {
+        const std::string written = bramoli::FormatRunSettings(run);
+        bramoli::TRunSettings again;
+        if (!bramoli::ParseRunSettings(written, again, error) || bramoli::FormatRunSettings(again) != written)
             __builtin_trap();
     }
 
