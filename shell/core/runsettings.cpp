@@ -24,7 +24,8 @@ int DefaultParallelRuns() {
 }
 
 int EffectiveParallelRuns(const TRunSettings& settings) {
-    return settings.ParallelRuns >= 1 ? std::min(settings.ParallelRuns, MaxParallelRuns) : DefaultParallelRuns();
+    return settings.ParallelRuns >= 1 ? std::min(settings.ParallelRuns, MaxParallelRuns)
+                                      : DefaultParallelRuns();
 }
 
 bool ParseRunSettings(const std::string& text, TRunSettings& settings, std::string& error) {
@@ -35,13 +36,17 @@ bool ParseRunSettings(const std::string& text, TRunSettings& settings, std::stri
         ++number;
         if (!ok)
             return;
+        // Line ends are the file's own: stray carriage returns at a line's end go with them.
+        while (!view.empty() && view.back() == '\r')
+            view.remove_suffix(1);
         const std::string line(view);
         const auto eq = line.find('=');
         if (eq != std::string::npos && TrimmedBoth(line.substr(0, eq)) == ParallelRunsKey) {
             const std::optional<int> value = ParseInteger(line.substr(eq + 1));
             if (!value || *value < 1 || *value > MaxParallelRuns) {
-                error = "Line " + std::to_string(number) + ": " + ParallelRunsKey + " must be a whole number from 1 to " +
-                        std::to_string(MaxParallelRuns) + ", not \"" + TrimmedBoth(line.substr(eq + 1)) + "\".";
+                error = "Line " + std::to_string(number) + ": " + ParallelRunsKey +
+                        " must be a whole number from 1 to " + std::to_string(MaxParallelRuns) + ", not \"" +
+                        TrimmedBoth(line.substr(eq + 1)) + "\".";
                 ok = false;
                 return;
             }

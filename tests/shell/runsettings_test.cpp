@@ -37,9 +37,12 @@ TEST(RunSettings, valuesAndUnknownLinesReadAndWriteBackAsTheyWere) {
     const Case cases[] = {
         {"", 0, {}, ""},
         {"ParallelRuns=4\n", 4, {}, "ParallelRuns=4\n"},
-        {"# runs\r\n ParallelRuns = 12 \r\nFuture=x\r\n", 12, {"# runs", "Future=x"},
+        {"# runs\r\n ParallelRuns = 12 \r\nFuture=x\r\n",
+         12,
+         {"# runs", "Future=x"},
          "ParallelRuns=12\n# runs\nFuture=x\n"},
         {"parallelruns=3\nParallelRuns=1", 1, {"parallelruns=3"}, "ParallelRuns=1\nparallelruns=3\n"},
+        {"a\r\r\n\r\n", 0, {"a", ""}, "a\n\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -63,7 +66,8 @@ TEST(RunSettings, badValuesAreRefusedNamingTheLine) {
         TRunSettings s;
         std::string error;
         EXPECT_FALSE(ParseRunSettings(std::string("x=1\nParallelRuns=") + value + "\n", s, error));
-        EXPECT_NE(error.find("Line 2: ParallelRuns must be a whole number from 1 to 64"), std::string::npos) << error;
+        EXPECT_NE(error.find("Line 2: ParallelRuns must be a whole number from 1 to 64"), std::string::npos)
+            << error;
     }
 }
 
