@@ -9,6 +9,7 @@
 #include "deckconstants.h"
 #include "documentwindow.h"
 #include "printjob.h"
+#include "runsettings.h"
 #include "settings.h"
 
 #include <QPointer>
@@ -61,6 +62,8 @@ public:
 
     /// The settings record (the defaults file's values).
     TSettingsRecord Settings;
+    /// The settings of table runs (the run settings file beside the defaults file).
+    TRunSettings RunSettings;
     /// The print job every document window prints on.
     TPrintJob PrintJob;
     /// The printer; Print Setup and the print dialog change it for the following jobs.

@@ -3,6 +3,7 @@
 #include "dftfile.h"
 #include "platform.h"
 #include "qtconv.h"
+#include "runsettings.h"
 #include "settings.h"
 #include "shellglobals.h"
 
@@ -26,15 +27,38 @@ bool ReadDFT() {
         return false;
     }
     AppState().Settings = std::move(record);
+    // Run settings that cannot be read are reported; the defaults stand in for them.
+    std::string error;
+    if (!ReadRunSettings(ToStd(RunSettingsPath()), AppState().RunSettings, error)) {
+        AppState().RunSettings = TRunSettings{};
+        ShowMsg(FromStd(error), 0, true);
+    }
     return true;
+}
+
+QString RunSettingsPath() {
+    return AppState().ProgramDir + QStringLiteral("/") + QString::fromLatin1(RunSettingsFileName);
 }
 
 bool StoreDFT(QString* error) {
     AppState().Settings.LinkCount = 5;
     const DftStatus status = WriteDftFile(ToStd(DftPath()), AppState().Settings);
-    if (!status.Ok() && error)
-        *error = QString::fromLocal8Bit(status.Message);
-    return status.Ok();
+    if (!status.Ok()) {
+        if (error)
+            *error = QString::fromLocal8Bit(status.Message);
+        return false;
+    }
+    // The run settings file is written once a value has been chosen.
+    const TRunSettings& run = AppState().RunSettings;
+    if (run.ParallelRuns == 0 && run.OtherLines.empty())
+        return true;
+    std::string runError;
+    if (!WriteRunSettings(ToStd(RunSettingsPath()), run, runError)) {
+        if (error)
+            *error = FromStd(runError);
+        return false;
+    }
+    return true;
 }
 
 } // namespace bramoli

@@ -6,6 +6,7 @@
 #include "platform.h"
 #include "qtconv.h"
 #include "readdft.h"
+#include "runsettings.h"
 #include "settings.h"
 #include "shellglobals.h"
 #include "widgetnames.h"
@@ -121,8 +122,22 @@ QWidget* TSetupDlg::MakeQuivarPage() {
     inGroup->addWidget(unitBox);
     inGroup->addWidget(includeBox);
 
+    // How many engines a table runs at once.
+    auto* runsBox = Named(new QGroupBox(QStringLiteral("Table Runs")), "RunsBox");
+    ParallelSpin = Named(new QSpinBox, "ParallelSpin");
+    ParallelSpin->setRange(1, MaxParallelRuns);
+    auto* parallelLabel = new QLabel(QStringLiteral("&Parallel runs"));
+    parallelLabel->setBuddy(ParallelSpin);
+    auto* runs = new QHBoxLayout(runsBox);
+    runs->addWidget(parallelLabel);
+    runs->addWidget(ParallelSpin);
+    runs->addWidget(new QLabel(QStringLiteral("(1: one run after the other; this computer has ") +
+                               QString::number(DefaultParallelRuns()) + QStringLiteral(" cores)")));
+    runs->addStretch(1);
+
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(group);
+    layout->addWidget(runsBox);
     layout->addStretch(1);
     return page;
 }
@@ -227,6 +242,7 @@ void TSetupDlg::FormActivate() {
         English->setChecked(true);
     Header->setChecked(s.IncludeHeader == 1);
     Simulationcard->setChecked(s.IncludeSimulationCard == 1);
+    ParallelSpin->setValue(EffectiveParallelRuns(AppState().RunSettings));
     for (int i = 0; i < 4; ++i) {
         LinkFileE[i]->setText(FromStd(s.Links[i]));
         ShowGlyph(i + 1, FromStd(s.PicturePaths[i]));
@@ -278,6 +294,11 @@ void TSetupDlg::OKBtnClick() {
     s.Links[4].clear();
 
     s.Colors = swatchRefs_;
+
+    // An unchanged count keeps following the computer's cores.
+    TRunSettings& run = AppState().RunSettings;
+    if (ParallelSpin->value() != EffectiveParallelRuns(run))
+        run.ParallelRuns = ParallelSpin->value();
 }
 
 void TSetupDlg::StoreClick() {

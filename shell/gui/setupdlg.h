@@ -73,6 +73,8 @@ public:
     std::array<QToolButton*, 4> SpeedButton{};
     QComboBox* FontBox = nullptr;
     QSpinBox* SizeSpin = nullptr;
+    /// How many engines a table runs at once.
+    QSpinBox* ParallelSpin = nullptr;
     std::array<QFrame*, 4> ColorBox{};
     std::array<QComboBox*, 4> ComboBox{};
 

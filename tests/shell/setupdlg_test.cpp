@@ -248,7 +248,7 @@ TEST_F(SetupDlgTest, store_keepsTheStoredValueOfSwatchesNotChosenAnew) {
     // System colour references and values with a high byte show as some RGB colour, but only a colour
     // the user chose may replace them.
     AppState().Settings.Colors = {static_cast<int32_t>(0x80000008), 0x02123456, ColorRef(1, 2, 3),
-                       static_cast<int32_t>(0x80000012)};
+                                  static_cast<int32_t>(0x80000012)};
     TSetupDlg dlg;
     dlg.show();
     ShowPage(dlg, 2);
@@ -350,6 +350,44 @@ TEST_F(SetupDlgTest, store_writesTheFileWithLinkPicturesAndFifthLinkEmpty) {
     EXPECT_EQ(AppState().Settings.Links[0], "C:\\APP\\X.EXE");
     EXPECT_EQ(AppState().Settings.PicturePaths[0], pic.toStdString());
     EXPECT_EQ(AppState().Settings.FontSize, 13);
+}
+
+// The parallel runs start at the computer's cores and follow them until another count is chosen; Store
+// writes the run settings file beside the defaults file, which reads back at the next start, and a file
+// that cannot be read is reported and leaves the default.
+TEST_F(SetupDlgTest, parallelRuns_storedInTheRunSettingsFile) {
+    const QString runFile = dir.path() + "/BRAMOLI.RUN";
+    {
+        TSetupDlg dlg;
+        dlg.show();
+        EXPECT_EQ(dlg.ParallelSpin->value(), DefaultParallelRuns());
+        dlg.Store->click();
+        EXPECT_EQ(AppState().RunSettings.ParallelRuns, 0);
+        EXPECT_FALSE(QFileInfo::exists(runFile)) << "an unchanged count writes no file";
+    }
+    {
+        TSetupDlg dlg;
+        dlg.show();
+        dlg.ParallelSpin->setValue(DefaultParallelRuns() == 7 ? 6 : 7);
+        dlg.Store->click();
+        EXPECT_TRUE(platform.Messages().isEmpty());
+    }
+    const int chosen = DefaultParallelRuns() == 7 ? 6 : 7;
+    EXPECT_EQ(dfttest::ReadBytes(runFile.toStdString()), "ParallelRuns=" + std::to_string(chosen) + "\n");
+    EXPECT_EQ(dfttest::ReadBytes(DftFile()).size(), 5452u);
+    AppState().RunSettings = TRunSettings{};
+    ASSERT_TRUE(ReadDFT());
+    EXPECT_EQ(AppState().RunSettings.ParallelRuns, chosen);
+
+    QFile f(runFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("ParallelRuns=0\n");
+    f.close();
+    ASSERT_TRUE(ReadDFT());
+    EXPECT_EQ(AppState().RunSettings.ParallelRuns, 0);
+    ASSERT_EQ(platform.Messages().size(), 1);
+    EXPECT_TRUE(platform.Messages()[0].startsWith(runFile + ": Line 1: ParallelRuns must be"))
+        << platform.Messages()[0].toStdString();
 }
 
 TEST_F(SetupDlgTest, store_writeError_namesFileAndReasonAndKeepsDialogOpen) {
