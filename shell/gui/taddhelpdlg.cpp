@@ -40,6 +40,7 @@ TAddHelpDlg::TAddHelpDlg(QWidget* parent) : QDialog(parent) {
     HelpMemo = Named(new QPlainTextEdit(this), "HelpMemo");
     QFont plain(QStringLiteral("MS Sans Serif"));
     plain.setPixelSize(15);
+    plain.setBold(false); // not taken from the dialog's bold font
     HelpMemo->setFont(plain);
     HelpMemo->setReadOnly(true);
     HelpMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -47,6 +47,8 @@ TEST_F(AddHelpDlgTest, startsWithItsCaptionAndInitialText) {
     EXPECT_TRUE(dlg.HelpMemo->isReadOnly());
     EXPECT_EQ(dlg.HelpMemo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(dlg.HelpMemo->font().pixelSize(), 15);
+    EXPECT_FALSE(dlg.HelpMemo->font().bold());
+    EXPECT_TRUE(dlg.font().bold());
     EXPECT_EQ(dlg.CopyB->text(), "Copy");
     EXPECT_FALSE(dlg.CopyB->isEnabled());
     EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
