@@ -151,8 +151,13 @@ bool TIndexDlg::OKBtnClick() {
     }
     entry->Document = CompleteIndexPath(ToStd(IndexFileName), entry->Document);
     Busy = true;
-    if (OpenDocument)
-        OpenDocument(FromStd(document));
+    try {
+        if (OpenDocument)
+            OpenDocument(FromStd(document));
+    } catch (...) {
+        Busy = false;
+        throw;
+    }
     Busy = false;
     accept();
     return true;

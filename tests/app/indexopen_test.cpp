@@ -118,3 +118,14 @@ TEST_F(IndexOpen, standaloneStartWithTheIndexCancelledKeepsTheWindow) {
     EXPECT_TRUE(main->DocumentWindows().isEmpty());
     EXPECT_TRUE(platform.Of("open").isEmpty());
 }
+
+TEST_F(IndexOpen, standaloneStartEndsWhenTheChosenProjectIsNoFormDocument) {
+    WriteFile(dir.filePath("MYFORM.IDX"), "Decks\r\nA\r\nB\r\nA deck\r\nprojects/RUN.DCK\r\n");
+    WriteFile(proj + "/RUN.DCK", "END\r\n");
+    QStringList headings;
+    ModalScript script({CloseAboutBox, ChooseRow(0, headings)});
+    auto main = StartUp(dir.filePath("MYFORM"), {});
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(main, nullptr);
+    EXPECT_EQ(platform.Messages(), QStringList{proj + "/RUN.DCK is not a QUIVAR file."});
+}
