@@ -8,8 +8,6 @@
 #include "textio.h"
 #include "widgetnames.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QEvent>
 #include <QFileInfo>
 #include <QPlainTextEdit>

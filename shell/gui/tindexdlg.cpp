@@ -96,6 +96,7 @@ void TIndexDlg::FormActivate() {
         }
         theList->setCurrentRow(-1);
     }
+    Image1->clear();
     OKBtn->setEnabled(false);
     HelpBtn->setEnabled(false);
 }
