@@ -94,6 +94,8 @@ public:
     /// Brings the table window to the front, or opens the current deck's table file.
     void Table1Click();
     void Diagram1Click();
+    /// The project index dialog for an index file; the chosen project opens with ReadaFile.
+    void ShowIndexDlg(const QString& indexFile);
     // Saving (see mervol_save.cpp).
     void New1Click();
     void Save1Click();

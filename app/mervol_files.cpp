@@ -15,6 +15,7 @@
 #include "shellglobals.h"
 #include "tableform.h"
 #include "textio.h"
+#include "tindexdlg.h"
 #include "viewform.h"
 
 #include <QAction>
@@ -563,6 +564,13 @@ void TDORVANELFORM::Diagram1Click() {
     FrontOrOpen(*this, kindDiagram, [this] { GetDGMFile(CurrentDeckName); });
 }
 
+void TDORVANELFORM::ShowIndexDlg(const QString& indexFile) {
+    TIndexDlg dlg(this);
+    dlg.IndexFileName = indexFile;
+    dlg.OpenDocument = [this](const QString& document) { ReadaFile(document); };
+    dlg.exec();
+}
+
 void TDORVANELFORM::Open1Click() {
     const std::vector<int> asked{kindDeckEditor, kindForm, kindFormSource, kindTable};
     for (TDocumentWindow* w : DocumentWindows())
@@ -588,9 +596,7 @@ void TDORVANELFORM::Open1Click() {
     if (chosen) {
         const std::string ext = ExtensionKey(ToStd(chosen->FileName));
         if (ext == ".IDX") {
-            ShowMsg(QStringLiteral("Project index files cannot be opened in this version of BRAMOLI: ") +
-                        chosen->FileName,
-                    1, true);
+            ShowIndexDlg(chosen->FileName);
         } else {
             QFile::remove(QStringLiteral("~temp.qvd"));
             const KindsAskedScope scope(*this, asked);

@@ -74,8 +74,12 @@ std::unique_ptr<TDORVANELFORM> StartUp(const QString& exePath, const QStringList
             main->Open1Click();
     } else if (AppState().StandaloneMode) {
         const QString base = StandaloneBase(exePath);
+        const QString idx = FromStd(ResolveCase(ToStd(base + QStringLiteral(".IDX"))));
         const QString qvd = FromStd(ResolveCase(ToStd(base + QStringLiteral(".QVD"))));
-        if (FileExistsUnquoted(ToStd(qvd)))
+        // The window stays open for work after the index dialog has opened its project.
+        if (FileExistsUnquoted(ToStd(idx)))
+            main->ShowIndexDlg(idx);
+        else if (FileExistsUnquoted(ToStd(qvd)))
             main->ReadaFile(qvd);
         else
             main->Open1Click();

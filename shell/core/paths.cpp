@@ -32,6 +32,10 @@ std::string DirPart(const std::string& path) {
 
 bool HasDirPart(const std::string& path) { return FileNameStart(path) > 0; }
 
+bool IsAbsolutePath(const std::string& path) {
+    return (!path.empty() && (path[0] == '/' || path[0] == '\\')) || (path.size() >= 2 && path[1] == ':');
+}
+
 std::string ExtensionKey(const std::string& path) {
     const std::size_t start = FileNameStart(path);
     const auto dot = path.rfind('.');

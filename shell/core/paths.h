@@ -20,6 +20,10 @@ std::string DirPart(const std::string& path);
 /// Whether the name carries a directory part (a separator or a drive prefix).
 bool HasDirPart(const std::string& path);
 
+/// Whether the path is absolute: it begins with "/" (or "\", or a drive prefix such as "C:", as paths
+/// written on Windows do).
+bool IsAbsolutePath(const std::string& path);
+
 /// The extension used to decide file kinds: the file-name part's last "." and what follows,
 /// upper-cased and cut to 4 characters (".DCK", ".QVD", ".O12" from ".o123"); "" without a dot.
 std::string ExtensionKey(const std::string& path);
