@@ -54,26 +54,6 @@ void WaitFor(QProcess* process) {
     loop.exec();
 }
 
-/// Ends a program that is still running: SIGTERM first, so that it can close its files, then SIGKILL
-/// after EndProgramGraceMs. The event loop runs meanwhile; returns when the program has ended. The
-/// process object deletes itself once the program has ended, hence the guard.
-void EndProgram(const QPointer<QProcess>& process) {
-    if (!process || process->state() == QProcess::NotRunning)
-        return;
-    QEventLoop loop;
-    QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer grace;
-    grace.setSingleShot(true);
-    QObject::connect(&grace, &QTimer::timeout, &loop, &QEventLoop::quit);
-    process->terminate();
-    grace.start(EndProgramGraceMs);
-    loop.exec();
-    if (process && process->state() != QProcess::NotRunning) {
-        process->kill();
-        process->waitForFinished(-1);
-    }
-}
-
 } // namespace
 
 int CheckProgram(const QString& program, QString& resolved) {
@@ -87,11 +67,24 @@ bool RunProgramOK(const QString& command) {
     return RunProgramOK(command, TOnStop::LeaveRunning);
 }
 
-bool RunProgramOK(const QString& command, TOnStop onStop) {
+bool CheckCommand(const QString& command) {
+    QString documentPath;
+    if (IsDocument(command, documentPath))
+        return true;
+    const std::vector<std::string> words = SplitCommandLine(ToStd(command));
+    QString resolved;
+    const int code = CheckProgram(words.empty() ? QString() : FromStd(words.front()), resolved);
+    if (code != 0)
+        ReportFailure(command, code);
+    return code == 0;
+}
+
+TStarted StartProgram(const QString& command, QProcess*& process, QObject* parent) {
+    process = nullptr;
     QString documentPath;
     const bool document = IsDocument(command, documentPath);
     if (document && ThePlatform().OpenUrl(QUrl::fromLocalFile(documentPath)))
-        return true;
+        return TStarted::Opened;
 
     // A document the desktop could not open is tried as a program, which then reports why it cannot run.
     const std::vector<std::string> words =
@@ -100,30 +93,66 @@ bool RunProgramOK(const QString& command, TOnStop onStop) {
     const int code = CheckProgram(words.empty() ? QString() : FromStd(words.front()), resolved);
     if (code != 0) {
         ReportFailure(command, code);
-        return false;
+        return TStarted::Failed;
     }
     QStringList arguments;
     for (std::size_t i = 1; i < words.size(); ++i)
         arguments << FromStd(words[i]);
 
+    auto* started = new QProcess(parent);
+    started->setProgram(resolved);
+    started->setArguments(arguments);
+    started->setProcessChannelMode(QProcess::ForwardedChannels);
+    started->setStandardInputFile(QProcess::nullDevice());
+    started->start();
+    if (!started->waitForStarted(-1)) {
+        delete started;
+        ReportFailure(command, ENOEXEC);
+        return TStarted::Failed;
+    }
+    process = started;
+    return TStarted::Running;
+}
+
+void EndPrograms(const QList<QPointer<QProcess>>& processes) {
+    QEventLoop loop;
+    int running = 0;
+    for (const QPointer<QProcess>& p : processes) {
+        if (!p || p->state() == QProcess::NotRunning)
+            continue;
+        ++running;
+        QObject::connect(p, &QProcess::finished, &loop, [&loop, &running] {
+            if (--running == 0)
+                loop.quit();
+        });
+        p->terminate();
+    }
+    if (running == 0)
+        return;
+    QTimer grace;
+    grace.setSingleShot(true);
+    QObject::connect(&grace, &QTimer::timeout, &loop, &QEventLoop::quit);
+    grace.start(EndProgramGraceMs);
+    loop.exec();
+    for (const QPointer<QProcess>& p : processes)
+        if (p && p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished(-1);
+        }
+}
+
+bool RunProgramOK(const QString& command, TOnStop onStop) {
     // The process object outlives a stopped wait: destroying it would end the program, which must keep
     // running. It deletes itself when the program ends.
-    auto* process = new QProcess;
-    process->setProgram(resolved);
-    process->setArguments(arguments);
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->setStandardInputFile(QProcess::nullDevice());
+    QProcess* process = nullptr;
+    const TStarted started = StartProgram(command, process, nullptr);
+    if (started != TStarted::Running)
+        return started == TStarted::Opened;
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    process->start();
-    if (!process->waitForStarted(-1)) {
-        delete process;
-        ReportFailure(command, ENOEXEC);
-        return false;
-    }
     const QPointer<QProcess> guard(process);
     WaitFor(process);
     if (onStop == TOnStop::EndProgram)
-        EndProgram(guard);
+        EndPrograms({guard});
     return true;
 }
 

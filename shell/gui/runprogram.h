@@ -2,6 +2,8 @@
 // keeps handling its events (menus stay usable).
 #pragma once
 
+#include <QPointer>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +30,25 @@ bool RunProgramOK(const QString& command, TOnStop onStop);
 
 /// How long a program asked to end may take before it is killed.
 inline constexpr int EndProgramGraceMs = 3000;
+
+/// What StartProgram did with a command.
+enum class TStarted {
+    Running, ///< the program runs in the process given back
+    Opened,  ///< the command named a document, which the desktop opened: nothing to wait for
+    Failed,  ///< nothing could be started; the failure has been reported as RunProgramOK reports it
+};
+
+/// Starts a command line as RunProgramOK does, without waiting: the process (a child of parent) is
+/// given back while the program runs.
+TStarted StartProgram(const QString& command, QProcess*& process, QObject* parent);
+
+/// Checks that the command can be started as RunProgramOK would start it (a document passes); false
+/// after reporting why not, with RunProgramOK's messages.
+bool CheckCommand(const QString& command);
+
+/// Ends the programs that still run: SIGTERM to each, then SIGKILL to those still running after
+/// EndProgramGraceMs. The event loop runs meanwhile; returns when all have ended.
+void EndPrograms(const QList<QPointer<QProcess>>& processes);
 
 /// Checks that the program of a split command line can be started (CheckProgramStart): 0 when it can;
 /// otherwise the code the messages show (2 program missing, 3 its directory missing, 13 not

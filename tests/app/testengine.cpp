@@ -1,7 +1,9 @@
 // An engine for the tests, copied into an engine directory as "ZEPHOR.exe". For each run it appends to
 // "runs.txt" beside itself: "start", every argument on a line of its own prefixed "arg ", "cwd " and its
 // working directory, "end". It copies the deck into the listing (deck path with its extension replaced
-// by ".LST") and writes a log (".log"). A deck line "SLEEP n" makes it wait n milliseconds first.
+// by ".LST") and writes a log (".log"). A deck line "SLEEP n" or "SLEEP=n" makes it wait n milliseconds
+// first; a line "FAIL=n" makes it exit with code n at the end; a line "TIMES" makes it append
+// "times NAME FROM TO" with the milliseconds of the wall clock at its start and end.
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,11 @@ namespace fs = std::filesystem;
 int main(int argc, char** argv) {
     const fs::path self = fs::absolute(argv[0]);
     std::ofstream runs(self.parent_path() / "runs.txt", std::ios::app | std::ios::binary);
+    const auto now = [] {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    };
+    const long long begun = now();
     runs << "start\n";
     for (int i = 1; i < argc; ++i)
         runs << "arg " << argv[i] << '\n';
@@ -27,15 +34,24 @@ int main(int argc, char** argv) {
     text << in.rdbuf();
     std::string line;
     std::istringstream lines(text.str());
-    while (std::getline(lines, line))
-        if (line.rfind("SLEEP ", 0) == 0)
+    int exitCode = 0;
+    bool times = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind("SLEEP ", 0) == 0 || line.rfind("SLEEP=", 0) == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(line.substr(6))));
+        if (line.rfind("FAIL=", 0) == 0)
+            exitCode = std::stoi(line.substr(5));
+        if (line.rfind("TIMES", 0) == 0)
+            times = true;
+    }
     fs::path listing = deck;
     listing.replace_extension(".LST");
     std::ofstream(listing, std::ios::binary) << text.str();
     fs::path log = deck;
     log.replace_extension(".log");
     std::ofstream(log, std::ios::binary) << "run of " << deck.string() << "\r\n";
+    if (times)
+        runs << "times " << deck.filename().string() << ' ' << begun << ' ' << now() << '\n';
     runs << "end " << deck.filename().string() << '\n';
-    return 0;
+    return exitCode;
 }

@@ -1,0 +1,57 @@
+#include "runprogress.h"
+
+#include "widgetnames.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace bramoli {
+
+QString DurationText(qint64 ms) {
+    const qint64 seconds = ms <= 0 ? 0 : (ms + 999) / 1000;
+    const qint64 h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
+    const auto two = [](qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    return h > 0 ? QString::number(h) + QLatin1Char(':') + two(m) + QLatin1Char(':') + two(s)
+                 : QString::number(m) + QLatin1Char(':') + two(s);
+}
+
+TRunProgress::TRunProgress(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("RunProgress"));
+    setWindowTitle(QStringLiteral("Table Runs"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setModal(false);
+    CountsL = Named(new QLabel, "CountsL");
+    TimeL = Named(new QLabel, "TimeL");
+    QFont bold = CountsL->font();
+    bold.setBold(true);
+    CountsL->setFont(bold);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(CountsL);
+    layout->addWidget(TimeL);
+    setMinimumWidth(300);
+}
+
+void TRunProgress::Update(int done, int running, int failed, int total, qint64 msLeft) {
+    QString counts = QStringLiteral("Runs done: %1 of %2, running: %3").arg(done).arg(total).arg(running);
+    if (failed > 0)
+        counts += QStringLiteral(", failed: %1").arg(failed);
+    CountsL->setText(counts);
+    TimeL->setText(msLeft < 0 ? QStringLiteral("Estimating the time left...")
+                              : QStringLiteral("About %1 left").arg(DurationText(msLeft)));
+    if (!isVisible()) {
+        adjustSize();
+        // Where the one-at-a-time progress window shows: 120 pixels below the top of the screen.
+        const QScreen* screen = parentWidget() && parentWidget()->screen() ? parentWidget()->screen()
+                                                                           : QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect area = screen->geometry();
+            move(area.left() + (area.width() - width()) / 2, area.top() + 120);
+        }
+        show();
+    }
+}
+
+} // namespace bramoli

@@ -1,0 +1,27 @@
+// The progress window of table runs that go on several at a time: how many runs are done, running and
+// failed, and about how long the rest will take. It shows without taking the keyboard from the window
+// the user works in.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+
+namespace bramoli {
+
+/// "0:42", "12:05", "1:02:03" for a number of milliseconds (rounded up to whole seconds).
+QString DurationText(qint64 ms);
+
+class TRunProgress : public QDialog {
+    Q_OBJECT
+public:
+    explicit TRunProgress(QWidget* parent = nullptr);
+
+    /// Shows the counts; msLeft below 0 means no estimate yet.
+    void Update(int done, int running, int failed, int total, qint64 msLeft);
+
+    QLabel* CountsL;
+    QLabel* TimeL;
+};
+
+} // namespace bramoli
