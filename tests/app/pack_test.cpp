@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 
 using namespace bramoli;
 using namespace bramoli::test;
@@ -96,7 +97,13 @@ TEST_F(PackTest, thePackedDemoFormStartsStandaloneAndCalculatesWithTheEngineInTh
     // The package stands alone: the installation it came from is gone when it runs.
     window.reset();
     ASSERT_TRUE(QDir(inst).removeRecursively());
-    const QStringList report = StartChecked(dest + "/SOLAR", "calculate");
+    QStringList report = StartChecked(dest + "/SOLAR", "calculate");
+    // The engine writes its own line to the same output while it runs.
+    const QStringList engineLines = report.filter(QRegularExpression("^ZEPHOR: "));
+    ASSERT_EQ(engineLines.size(), 1) << report.join('\n').toStdString();
+    EXPECT_TRUE(engineLines[0].startsWith("ZEPHOR: " + dest + "/SOLAR.QVD: "))
+        << engineLines[0].toStdString();
+    report.removeAll(engineLines[0]);
     EXPECT_EQ(report,
               (QStringList{"mode: stand-alone", "program-dir: " + dest,
                            "listing: Listing " + dest + "/SOLAR.LST", "engine-dir: " + dest,
