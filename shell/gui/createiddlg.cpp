@@ -8,6 +8,7 @@
 #include "widgetnames.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -147,11 +148,13 @@ void TCreateIDDlg::OKBtnClick() {
     case TPackOutcome::NameRefused:
         ShowMsg(QString::fromLatin1(PackNameMessage), 0, true);
         return;
-    case TPackOutcome::Stopped:
-        ShowMsg(FromStd(result.Error) + QStringLiteral("\n\nThe files copied so far stay in ") +
-                    FromStd(result.Destination),
-                0, true);
+    case TPackOutcome::Stopped: {
+        QString message = FromStd(result.Error);
+        if (QFileInfo(FromStd(result.Destination)).isDir())
+            message += QStringLiteral("\n\nThe files copied so far stay in ") + FromStd(result.Destination);
+        ShowMsg(message, 0, true);
         return; // the dialog stays open for another try
+    }
     case TPackOutcome::Done:
         break;
     }

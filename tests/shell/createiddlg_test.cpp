@@ -143,6 +143,19 @@ TEST_F(CreateIDDlgTest, okPacksAfterTheCreateQuestionAndTheNextDialogRemembers) 
     EXPECT_EQ(next.EXENameEdit->text(), "");
 }
 
+TEST_F(CreateIDDlgTest, aDestinationThatCannotBeCreatedIsReported) {
+    TCreateIDDlg dlg;
+    dlg.show();
+    const QString dest = dir.filePath("no/such/place");
+    dlg.theDirEdit->setText(dest);
+    platform.Answer("message", mrYes);
+    dlg.OKBtn->click();
+    EXPECT_EQ(platform.Messages(),
+              (QStringList{"Directory " + dest + "/ does not exist.  Create new directory?",
+                           "Cannot create directory " + dest + "/"}));
+    EXPECT_TRUE(dlg.isVisible());
+}
+
 TEST_F(CreateIDDlgTest, aReadOnlyDestinationIsReportedAndTheDialogStays) {
     TINYFS_OR_SKIP(tiny, 64);
     ASSERT_TRUE(tiny.MakeReadOnly());
