@@ -17,6 +17,12 @@
 
 namespace bramoli {
 
+namespace {
+
+constexpr std::uint64_t MaxPackMemoryBytes = 1 << 20;
+
+} // namespace
+
 TCreateIDDlg::TCreateIDDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CreateIDDlg"));
     setWindowTitle(QStringLiteral("Create QUIVAR Distributable"));
@@ -57,10 +63,12 @@ TCreateIDDlg::TCreateIDDlg(QWidget* parent) : QDialog(parent) {
     connect(OKBtn, &QPushButton::clicked, this, &TCreateIDDlg::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
-    // The remembered destination and list; a file that cannot be read leaves both empty.
+    // The remembered destination and list; a file that cannot be read, or is far larger than any list
+    // a person writes, leaves both empty.
     std::string content, error, destination;
     std::vector<std::string> files;
-    if (ReadWholeFile(ToStd(MemoryPath()), content, error)) {
+    const std::string memory = ToStd(MemoryPath());
+    if (CheckReadableFile(memory, error, MaxPackMemoryBytes) && ReadWholeFile(memory, content, error)) {
         DecodePackMemory(content, destination, files);
         theDirEdit->setText(FromStd(destination));
         QStringList lines;

@@ -3,14 +3,13 @@
 // full or read-only disk).
 #include "dftfile.h"
 #include "packing.h"
+#include "testfiles.h"
 #include "tinyfs.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,15 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::Slurp;
 
 void Put(const std::string& path, const std::string& bytes, mode_t mode = 0644) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    testsupport::Put(path, bytes);
     ::chmod(path.c_str(), mode);
 }
 

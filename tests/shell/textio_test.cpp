@@ -1,4 +1,5 @@
 // The file layer: the line rule, the bounded reader and the atomic writer, including a full disk.
+#include "testfiles.h"
 #include "textio.h"
 #include "tinyfs.h"
 
@@ -17,16 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void Put(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using testsupport::Put;
+using testsupport::Slurp;
 
 std::vector<std::string> Names(const std::string& dir) {
     std::vector<std::string> names;
