@@ -3,6 +3,8 @@
 #include "appstate.h"
 #include "fonts.h"
 #include "mervol.h"
+#include "platform.h"
+#include "startcheck.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -32,6 +34,14 @@ int main(int argc, char** argv) {
     // The state the windows share; made after the application object and before the main window.
     bramoli::TAppState state;
     QApplication::setWindowIcon(QIcon(bramoli::BramoliLogo(64)));
+    // BRAMOLI_CHECK: report how the program started instead of running it (see startcheck.h).
+    const bramoli::TStartCheck check = bramoli::StartCheckFromEnvironment();
+    const std::unique_ptr<bramoli::Platform> checkPlatform =
+        check == bramoli::TStartCheck::None ? nullptr : bramoli::MakeCheckPlatform();
+    if (checkPlatform) {
+        bramoli::SetPlatform(checkPlatform.get());
+        bramoli::CloseAboutBoxWhenShown();
+    }
     std::unique_ptr<bramoli::TDORVANELFORM> window;
     bramoli::DeliverReporting([&] {
         window = bramoli::StartUp(QApplication::applicationFilePath(), QApplication::arguments().mid(1));
@@ -39,5 +49,7 @@ int main(int argc, char** argv) {
     });
     if (!window)
         return 1;
+    if (check != bramoli::TStartCheck::None)
+        return bramoli::RunStartCheck(*window, check);
     return QApplication::exec();
 }

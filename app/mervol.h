@@ -161,6 +161,10 @@ public:
     class TPrintDlg* PrintDlg = nullptr;
     /// The plot setup dialog (PlotSetup() makes it when it is first needed).
     class TPlotSetup* PlotSetupDlg = nullptr;
+    /// The distributable dialog, created at start-up (or when it is first needed).
+    class TCreateIDDlg* CreateIDDlg = nullptr;
+    /// QUIVAR > Create Distributable: the distributable dialog, modally.
+    void CreateDistributable1Click();
     void Print1Click();
     void PrintSetup1Click();
 

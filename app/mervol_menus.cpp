@@ -101,6 +101,7 @@ void TDORVANELFORM::CreateQUIVARMenu() {
     QUIVAR1 = Menu(menuBar(), "QUIVAR1", QStringLiteral("Q&UIVAR"));
     CreateDistributable1 = Item(QUIVAR1, "CreateDistributable1", QStringLiteral("Create Distributable"));
     N9 = Separator(QUIVAR1, "N9");
+    connect(CreateDistributable1, &QAction::triggered, this, &TDORVANELFORM::CreateDistributable1Click);
 }
 
 void TDORVANELFORM::CreateParametricsMenu() {

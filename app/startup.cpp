@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "compiling.h"
+#include "createiddlg.h"
 #include "lib1.h"
 #include "mervol.h"
 #include "paths.h"
@@ -11,6 +12,7 @@
 #include "shellglobals.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QScreen>
 
@@ -42,6 +44,9 @@ bool DeliverReporting(const std::function<bool()>& deliver) {
 }
 
 std::unique_ptr<TDORVANELFORM> StartUp(const QString& exePath, const QStringList& arguments) {
+    // Relative names on the command line belong to the directory the program was started in; the main
+    // window changes the working directory to ProgramDir.
+    const QString startDir = QDir::currentPath();
     AppState().StandaloneMode = IsStandaloneExecutable(exePath);
     AppState().ProgramDir = FromStd(DirPart(ToStd(QFileInfo(exePath).absoluteFilePath())));
 
@@ -62,16 +67,22 @@ std::unique_ptr<TDORVANELFORM> StartUp(const QString& exePath, const QStringList
     main->PrintDlg = new TPrintDlg(main.get());
     main->PlotSetup();
     AppState().Compiling = new TCompiling(main.get());
+    main->CreateIDDlg = new TCreateIDDlg(main.get());
 
     main->ShowAboutBox();
 
     if (!arguments.isEmpty()) {
-        const QString p1 = arguments.first();
-        const QString path = FromStd(ResolveCase(Unquote(ToStd(p1))));
-        if (FileExistsUnquoted(ToStd(path)))
-            main->ReadaFile(path);
-        else if (AppState().StandaloneMode)
-            main->Open1Click();
+        // Every name opens as Open would (a file manager passes several); a missing one is skipped, and a
+        // missing first one shows the open dialog in the stand-alone mode.
+        for (qsizetype i = 0; i < arguments.size() && !main->EndRequested(); ++i) {
+            const QString name = FromStd(Unquote(ToStd(arguments[i])));
+            const QString path =
+                name.isEmpty() ? name : FromStd(ResolveCase(ToStd(QDir(startDir).absoluteFilePath(name))));
+            if (!path.isEmpty() && FileExistsUnquoted(ToStd(path)))
+                main->ReadaFile(path);
+            else if (i == 0 && AppState().StandaloneMode)
+                main->Open1Click();
+        }
     } else if (AppState().StandaloneMode) {
         const QString base = StandaloneBase(exePath);
         const QString idx = FromStd(ResolveCase(ToStd(base + QStringLiteral(".IDX"))));

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-dev fiu-utils strace
   fonts-liberation xvfb xauth imagemagick poppler-utils x11-utils xdotool
+  desktop-file-utils
 )
 if [ -n "${BRAMOLI_DEPS_PACKAGES:-}" ]; then
   read -r -a packages <<< "$BRAMOLI_DEPS_PACKAGES"

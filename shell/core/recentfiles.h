@@ -8,6 +8,9 @@ namespace bramoli {
 
 inline constexpr std::size_t MaxRecentFiles = 8;
 
+/// The list's file name in ProgramDir.
+inline constexpr const char* RecentListFileName = "BRAMOLI.FNL";
+
 /// The paths of the list file, oldest first; empty lines are skipped and only the newest 8 kept.
 /// A missing or unreadable file gives an empty list.
 std::vector<std::string> LoadRecentFiles(const std::string& fileName);

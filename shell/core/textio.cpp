@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +43,25 @@ int OpenRegularFile(const std::string& fileName, struct stat& st, std::string& e
         return -1;
     }
     return fd;
+}
+
+/// Reads fd to its end and hands each piece to take, which may stop the reading by returning false.
+/// False with err set after a read error; false with err unchanged when take stopped.
+bool ReadChunks(int fd, const std::function<bool(std::string_view)>& take, int& err) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        if (!take(std::string_view(buffer, static_cast<std::size_t>(n))))
+            return false;
+    }
 }
 
 std::string TooLargeMessage(const std::string& fileName) {
@@ -169,27 +189,24 @@ bool ReadWholeFile(const std::string& fileName, std::string& content, std::strin
         return fail(TooLargeMessage(fileName));
     }
     content.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            err = errno;
-            ::close(fd);
-            return fail("Cannot read " + fileName + ": " + Reason(err));
-        }
-        if (n == 0)
-            break;
-        // The file may grow while it is read.
-        if (content.size() + static_cast<std::size_t>(n) > MaxTextFileSize) {
-            ::close(fd);
-            err = EFBIG;
-            return fail(TooLargeMessage(fileName));
-        }
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
+    bool tooLarge = false;
+    const bool read = ReadChunks(
+        fd,
+        [&](std::string_view piece) {
+            // The file may grow while it is read.
+            tooLarge = content.size() + piece.size() > MaxTextFileSize;
+            if (!tooLarge)
+                content.append(piece);
+            return !tooLarge;
+        },
+        err);
     ::close(fd);
+    if (tooLarge) {
+        err = EFBIG;
+        return fail(TooLargeMessage(fileName));
+    }
+    if (!read)
+        return fail("Cannot read " + fileName + ": " + Reason(err));
     if (errorNumber)
         *errorNumber = 0;
     return true;
@@ -233,8 +250,10 @@ bool ReadFileLines(const std::string& fileName, std::vector<std::string>& lines,
 
 namespace {
 
-bool ReplaceFile(const std::string& fileName, const std::string& content, std::string& error,
-                 int* errorNumber, bool sync) {
+/// Replaces fileName with what write puts into the temporary file (it returns false with the errno
+/// value). newMode, when not negative, is the mode the replacement gets even over an existing file.
+bool ReplaceFile(const std::string& fileName, const std::function<bool(int fd, int& err)>& write,
+                 std::string& error, int* errorNumber, bool sync, int newMode = -1) {
     int err = 0;
     const auto fail = [&](std::string message) {
         error = std::move(message);
@@ -263,6 +282,8 @@ bool ReplaceFile(const std::string& fileName, const std::string& content, std::s
         }
         mode = old.st_mode & 07777;
     }
+    if (newMode >= 0)
+        mode = static_cast<mode_t>(newMode);
 
     // The temporary name stays within the length a file name may have.
     const std::string dir = DirectoryOf(target);
@@ -280,7 +301,7 @@ bool ReplaceFile(const std::string& fileName, const std::string& content, std::s
     const bool kept =
         ::fchmod(fd, mode) == 0 && (!exists || ::geteuid() != 0 || ::fchown(fd, old.st_uid, old.st_gid) == 0);
     (void)kept;
-    bool ok = WriteAll(fd, content, err);
+    bool ok = write(fd, err);
     // ENOSPC and EIO of delayed writes surface here at the latest; a file system that cannot sync
     // (EINVAL) has nothing to flush.
     if (ok && sync && ::fsync(fd) != 0 && errno != EINVAL) {
@@ -315,12 +336,42 @@ bool ReplaceFile(const std::string& fileName, const std::string& content, std::s
 
 bool WriteFileAtomically(const std::string& fileName, const std::string& content, std::string& error,
                          int* errorNumber) {
-    return ReplaceFile(fileName, content, error, errorNumber, true);
+    return ReplaceFile(
+        fileName, [&](int fd, int& err) { return WriteAll(fd, content, err); }, error, errorNumber, true);
 }
 
 bool WriteScratchFileAtomically(const std::string& fileName, const std::string& content, std::string& error,
                                 int* errorNumber) {
-    return ReplaceFile(fileName, content, error, errorNumber, false);
+    return ReplaceFile(
+        fileName, [&](int fd, int& err) { return WriteAll(fd, content, err); }, error, errorNumber, false);
+}
+
+bool CopyFileAtomically(const std::string& source, const std::string& target, std::string& error,
+                        int* errorNumber) {
+    struct stat st {};
+    int err = 0;
+    const int in = OpenRegularFile(source, st, error, err);
+    if (in < 0) {
+        if (errorNumber)
+            *errorNumber = err;
+        return false;
+    }
+    int readErr = 0;
+    const bool ok = ReplaceFile(
+        target,
+        [&](int fd, int& writeErr) {
+            bool written = true;
+            const bool read = ReadChunks(
+                in, [&](std::string_view piece) { return written = WriteAll(fd, piece, writeErr); }, readErr);
+            if (!read && written)
+                writeErr = readErr;
+            return read;
+        },
+        error, errorNumber, true, static_cast<int>(st.st_mode & 0777));
+    ::close(in);
+    if (!ok && readErr != 0)
+        error = "Cannot read " + source + ": " + Reason(readErr);
+    return ok;
 }
 
 } // namespace bramoli

@@ -79,6 +79,13 @@ bool ReadFileLines(const std::string& fileName, std::vector<std::string>& lines,
 bool WriteFileAtomically(const std::string& fileName, const std::string& content, std::string& error,
                          int* errorNumber = nullptr);
 
+/// Copies the regular file source to target as WriteFileAtomically writes: streamed into a temporary file
+/// beside the target, synced and renamed over it, so a failed copy leaves the old target (or none). The
+/// copy takes the source's permission bits (a program copy stays runnable). A source that cannot be read
+/// gives "Cannot open SOURCE: reason" or "Cannot read SOURCE: reason"; a failed write names the target.
+bool CopyFileAtomically(const std::string& source, const std::string& target, std::string& error,
+                        int* errorNumber = nullptr);
+
 /// WriteFileAtomically for scratch files that are deleted after use (the run decks of a table): the same
 /// temporary file, checked writes and close, and rename, but neither the file nor the directory is synced;
 /// after a crash such a file is not wanted, and syncing thousands of them costs far more than writing them.

@@ -28,11 +28,13 @@ struct FileDialogRequest {
     QString InitialDir;
     QString FileName;     ///< preset file name
     QString DefaultExt;   ///< without the dot
+    bool MultiSelect = false; ///< an open dialog that takes several files at once
 };
 
 struct FileDialogResult {
     QString FileName;
     int FilterIndex = 1;
+    QStringList FileNames{}; ///< every chosen file (FileName is the first) when MultiSelect was asked
 };
 
 class Platform {

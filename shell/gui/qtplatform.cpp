@@ -101,7 +101,8 @@ QStringList QtNameFilters(const QString& filter) {
 static std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& r, bool save, QWidget* parent) {
     QFileDialog dialog(parent, r.Title);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setFileMode(save ? QFileDialog::AnyFile
+                            : (r.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
     const QStringList filters = QtNameFilters(r.Filter);
     dialog.setNameFilters(filters);
     const int index = qBound(1, r.FilterIndex, static_cast<int>(filters.size()));
@@ -115,7 +116,8 @@ static std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& r,
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return FileDialogResult{dialog.selectedFiles().first(),
-                            static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
+                            static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1,
+                            dialog.selectedFiles()};
 }
 
 std::optional<FileDialogResult> QtPlatform::OpenFileDialog(const FileDialogRequest& request) {

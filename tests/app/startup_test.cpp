@@ -155,6 +155,28 @@ TEST_F(StartUpTest, specialFileOnTheCommandLineIsRefusedWithItsName) {
     EXPECT_TRUE(main->RecentFiles.isEmpty());
 }
 
+TEST_F(StartUpTest, everyFileOnTheCommandLineOpensAndRelativeNamesBelongToTheStartDirectory) {
+    // Started from another folder than the program's: the main window changes to ProgramDir, but the
+    // names still mean the files in the folder the program was started in.
+    const QString start = dir.filePath("start");
+    ASSERT_TRUE(QDir().mkpath(start));
+    WriteFile(start + "/run.dck", "TITLE run\r\n");
+    WriteFile(start + "/notes.txt", "hello\r\n");
+    WriteFile(dir.filePath("run.dck"), "TITLE the wrong one\r\n");
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(start);
+    CloseNextModal();
+    auto main = StartUp(dir.filePath("bramoli"), {"run.dck", "missing.dck", "\"" + start + "/notes.txt\""});
+    QDir::setCurrent(saved);
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("; ").toStdString();
+    EXPECT_EQ(main->RecentFiles, (QStringList{start + "/run.dck", start + "/notes.txt"}));
+    QStringList opened;
+    for (TDocumentWindow* w : main->DocumentWindows())
+        opened << QString::number(w->Kind()) + " " + w->FileName();
+    EXPECT_EQ(opened, (QStringList{"1000 " + start + "/run.dck", "7000 " + start + "/notes.txt"}));
+}
+
 TEST(DeliverReporting, anExceptionBecomesAMessage) {
     ScopedScriptedPlatform platform;
     EXPECT_TRUE(DeliverReporting([] { return true; }));

@@ -1,4 +1,5 @@
 // The file layer: the line rule, the bounded reader and the atomic writer, including a full disk.
+#include "testfiles.h"
 #include "textio.h"
 #include "tinyfs.h"
 
@@ -17,16 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void Put(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using testsupport::Put;
+using testsupport::Slurp;
 
 std::vector<std::string> Names(const std::string& dir) {
     std::vector<std::string> names;
@@ -226,6 +219,46 @@ TEST(WriteFileAtomically, fullDiskKeepsTheOldFileAndSaysWhy) {
     std::string error;
     ASSERT_TRUE(WriteFileAtomically(f, fresh, error)) << error;
     EXPECT_EQ(Slurp(f), fresh);
+}
+
+TEST(CopyFileAtomically, copiesTheBytesAndTheRunBitAndReportsTheFileThatFailed) {
+    TempDir dir;
+    const std::string program = dir.File("prog");
+    std::string bytes(200000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7);
+    Put(program, bytes);
+    ::chmod(program.c_str(), 0751);
+    // Over an existing file of another mode the copy takes the source's mode.
+    Put(dir.File("copy"), "old");
+    ::chmod(dir.File("copy").c_str(), 0644);
+    std::string error;
+    ASSERT_TRUE(CopyFileAtomically(program, dir.File("copy"), error)) << error;
+    EXPECT_EQ(Slurp(dir.File("copy")), bytes);
+    EXPECT_EQ(ModeOf(dir.File("copy")), 0751u);
+
+    int err = 0;
+    EXPECT_FALSE(CopyFileAtomically(dir.File("none"), dir.File("copy2"), error, &err));
+    EXPECT_EQ(err, ENOENT);
+    EXPECT_EQ(error, "Cannot open " + dir.File("none") + ": No such file or directory");
+    EXPECT_FALSE(CopyFileAtomically(dir.Path, dir.File("copy2"), error));
+    EXPECT_EQ(error, dir.Path + " is a directory");
+    EXPECT_FALSE(fs::exists(dir.File("copy2")));
+}
+
+TEST(CopyFileAtomically, aFullDiskKeepsTheOldTargetAndLeavesNoTemporaryFile) {
+    TINYFS_OR_SKIP(tiny, 16);
+    TempDir dir;
+    Put(dir.File("big"), std::string(40000, 'b'));
+    const std::string target = tiny.Path("big");
+    Put(target, "old");
+    std::string error;
+    int err = 0;
+    EXPECT_FALSE(CopyFileAtomically(dir.File("big"), target, error, &err));
+    EXPECT_EQ(err, ENOSPC);
+    EXPECT_EQ(error, "Cannot write " + target + ": No space left on device");
+    EXPECT_EQ(Slurp(target), "old");
+    EXPECT_EQ(Names(tiny.Dir()), std::vector<std::string>{"big"});
 }
 
 } // namespace

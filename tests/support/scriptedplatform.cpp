@@ -53,7 +53,11 @@ static std::optional<FileDialogResult> FileAnswer(const std::optional<QVariant>&
         return std::nullopt;
     if (a->canConvert<FileDialogResult>() && a->userType() == qMetaTypeId<FileDialogResult>())
         return a->value<FileDialogResult>();
-    return FileDialogResult{a->toString(), r.FilterIndex};
+    if (a->userType() == QMetaType::QStringList) {
+        const QStringList names = a->toStringList();
+        return FileDialogResult{names.value(0), r.FilterIndex, names};
+    }
+    return FileDialogResult{a->toString(), r.FilterIndex, {a->toString()}};
 }
 
 std::optional<FileDialogResult> ScriptedPlatform::OpenFileDialog(const FileDialogRequest& request) {

@@ -25,7 +25,8 @@ public:
     ~ScriptedPlatform() override;
 
     /// Queues the answer for the next question of the kind. Answer types: message int; open/save
-    /// QString or FileDialogResult via AnswerFile; directory/picture/input QString; color QColor;
+    /// QString or FileDialogResult via AnswerFile (a QStringList answers an open dialog that takes several
+    /// files); directory/picture/input QString; color QColor;
     /// print/printsetup/url/handler/start bool. An invalid QVariant means "cancelled".
     void Answer(const QString& kind, const QVariant& value);
     void AnswerFile(const QString& kind, const QString& fileName, int filterIndex = 1);

@@ -76,6 +76,11 @@ public:
     /// Frees what Fill took.
     void Unfill() { unlink(Path("filler").c_str()); }
 
+    /// Remounts the file system read-only, which refuses writes to root as well; false when that failed.
+    bool MakeReadOnly() {
+        return mounted_ && mount("tmpfs", dir_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
 private:
     std::string dir_;
     std::string why_;
