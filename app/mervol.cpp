@@ -159,7 +159,8 @@ QMdiSubWindow* TDORVANELFORM::AddDocumentWindow(TDocumentWindow* window, bool sh
     // A new window takes a good part of the frame rather than its minimum size.
     const QSize area = mdi_->viewport()->size();
     if (area.width() > 200 && area.height() > 150)
-        sub->resize(sub->sizeHint().expandedTo(QSize(area.width() * 3 / 4, area.height() * 3 / 4)).boundedTo(area));
+        sub->resize(
+            sub->sizeHint().expandedTo(QSize(area.width() * 3 / 4, area.height() * 3 / 4)).boundedTo(area));
     // New windows cascade from the top left corner and start over before one would leave the frame
     // (the area's own placement puts them side by side, partly outside the visible frame).
     constexpr int cascadeStep = 26;
@@ -226,16 +227,22 @@ void TDORVANELFORM::Exit1Click() {
     close();
 }
 
-void TDORVANELFORM::Tile1Click() { mdi_->tileSubWindows(); }
+void TDORVANELFORM::Tile1Click() {
+    mdi_->tileSubWindows();
+}
 
-void TDORVANELFORM::Cascade1Click() { mdi_->cascadeSubWindows(); }
+void TDORVANELFORM::Cascade1Click() {
+    mdi_->cascadeSubWindows();
+}
 
 void TDORVANELFORM::ShowAboutBox() {
     TAboutBox box(this);
     box.exec();
 }
 
-void TDORVANELFORM::AboutDORVANEL1Click() { ShowAboutBox(); }
+void TDORVANELFORM::AboutDORVANEL1Click() {
+    ShowAboutBox();
+}
 
 void TDORVANELFORM::FixFileNameList() {
     const int b = FixedFileItems();

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 class QAction;
@@ -146,6 +148,8 @@ public:
     /// Run Table: writes the open table's run decks and runs the engine on each in turn; while they
     /// run, the item reads "Stop table" and stops them (the running engine is ended).
     void RunTable1Click();
+    /// Run Failed Rows: Run Table for the runs marked as failed in the table window only.
+    void RunFailedRows1Click();
     void CompileModule1Click();
     void RebuildKALMOS1Click();
     void ExecuteCommand1Click();
@@ -236,6 +240,20 @@ private:
     bool SaveDeckBeforeTableRun(TDocumentWindow* deckWindow, const QString& deck);
     /// The Windows menu's listing, log, output and plot entries for a run deck's files.
     void ShowRunFiles(const QString& runDeck);
+    /// Run Table, for every run or for the failed ones only.
+    void RunTable(bool onlyFailed);
+    /// How the runs of a table run ended: the run deck of the last run that ended well (empty: none),
+    /// and whether a run failed or a program could not be started.
+    struct TRunsEnded {
+        QString LastRun;
+        bool Failed = false;
+    };
+    /// The runs one after the other, as the progress window shows them.
+    TRunsEnded RunOneAtATime(const std::vector<std::string>& runDecks, const std::string& exe,
+                             const QString& before, const QString& after);
+    /// The runs several at a time; the table window marks the failed ones (failed: the marks so far).
+    TRunsEnded RunSeveralAtATime(struct TParallelRunPlan plan, std::map<int, int> failed,
+                                 const QPointer<class TTableForm>& tableForm);
     void SubWindowActivated(QMdiSubWindow* sub);
     void FormDestroy();
     /// The number of fixed File menu items (11, or 8 in the stand-alone mode).
@@ -248,7 +266,7 @@ private:
     QAction *Undo1, *Cut1, *Copy1, *Paste1, *N2, *Find1, *Replace1, *SearchAgain1;
     QAction *Calculate1, *RunTable1, *N3, *CompileModule1, *RebuildKALMOS1, *N4, *ExecuteCommand1;
     QAction *CreateDistributable1, *N9;
-    QAction *NewTable1, *AlterTable1, *InsertDeleteRuns1, *InsertDeleteVars1;
+    QAction *NewTable1, *AlterTable1, *InsertDeleteRuns1, *InsertDeleteVars1, *N11, *RunFailedRows1;
     QAction *NewPlot1, *OverlayPlot1, *ModifyPlot1;
     QAction *Input1, *Listing1, *Log1, *Table1, *Diagram1, *N1, *Tile1, *Cascade1;
     QMenu* Output1;

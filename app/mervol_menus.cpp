@@ -5,9 +5,9 @@
 #include "shellglobals.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 
 namespace bramoli {
@@ -110,6 +110,9 @@ void TDORVANELFORM::CreateParametricsMenu() {
     AlterTable1 = Item(Parametrics1, "AlterTable1", QStringLiteral("&Alter Table"));
     InsertDeleteRuns1 = Item(Parametrics1, "InsertDeleteRuns1", QStringLiteral("&Insert/Delete Runs"));
     InsertDeleteVars1 = Item(Parametrics1, "InsertDeleteVars1", QStringLiteral("Insert/Delete Vars"));
+    N11 = Separator(Parametrics1, "N11");
+    RunFailedRows1 = Item(Parametrics1, "RunFailedRows1", QStringLiteral("Run &Failed Rows"));
+    connect(RunFailedRows1, &QAction::triggered, this, &TDORVANELFORM::RunFailedRows1Click);
     connect(NewTable1, &QAction::triggered, this, &TDORVANELFORM::NewTable1Click);
     connect(AlterTable1, &QAction::triggered, this, &TDORVANELFORM::AlterTable1Click);
     connect(InsertDeleteRuns1, &QAction::triggered, this, &TDORVANELFORM::InsertDeleteRuns1Click);
@@ -236,9 +239,13 @@ void TDORVANELFORM::TrimForStandalone() {
     connect(AboutQUIVAR, &QAction::triggered, this, &TDORVANELFORM::AboutDORVANEL1Click);
 }
 
-void TDORVANELFORM::SIUnitsClick() { SwitchUnits(1); }
+void TDORVANELFORM::SIUnitsClick() {
+    SwitchUnits(1);
+}
 
-void TDORVANELFORM::EngUnitsClick() { SwitchUnits(2); }
+void TDORVANELFORM::EngUnitsClick() {
+    SwitchUnits(2);
+}
 
 void TDORVANELFORM::SwitchUnits(int unitSystem) {
     const int old = AppState().Settings.UnitSystem;

@@ -20,6 +20,8 @@ void TDORVANELFORM::Print1Click() {
     PrintDlg->Execute(printable, printable.contains(current) ? current : nullptr);
 }
 
-void TDORVANELFORM::PrintSetup1Click() { ThePlatform().PrintSetupDialog(ThePrinter()); }
+void TDORVANELFORM::PrintSetup1Click() {
+    ThePlatform().PrintSetupDialog(ThePrinter());
+}
 
 } // namespace bramoli

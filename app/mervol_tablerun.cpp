@@ -7,10 +7,13 @@
 #include "decklines.h"
 #include "editform.h"
 #include "lib1.h"
+#include "parallelruns.h"
 #include "platform.h"
 #include "qtconv.h"
 #include "quivarform.h"
 #include "runprogram.h"
+#include "runprogress.h"
+#include "runsettings.h"
 #include "settings.h"
 #include "shellglobals.h"
 #include "tabledeck.h"
@@ -25,6 +28,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 namespace bramoli {
 
@@ -127,13 +131,25 @@ void TDORVANELFORM::ShowRunFiles(const QString& runDeck) {
 }
 
 void TDORVANELFORM::RunTable1Click() {
+    RunTable(false);
+}
+
+void TDORVANELFORM::RunFailedRows1Click() {
+    if (!AppState().TableRunning)
+        RunTable(true);
+}
+
+void TDORVANELFORM::RunTable(bool onlyFailed) {
     // 1: a second Run Table while the runs go on stops them.
     if (AppState().TableRunning) {
         AppState().StopRequested = true;
         return;
     }
-    auto* tableForm = qobject_cast<TTableForm*>(AppState().TableForm.data());
+    const QPointer<TTableForm> tableForm = qobject_cast<TTableForm*>(AppState().TableForm.data());
     if (!tableForm)
+        return;
+    const std::map<int, int> failedBefore = tableForm->FailedRuns();
+    if (onlyFailed && failedBefore.empty())
         return;
 
     // 2: the deck's window and its save question.
@@ -184,16 +200,44 @@ void TDORVANELFORM::RunTable1Click() {
         exe = EnginePath(AppState().Settings.EngineDir);
     }
 
+    // 6-8: the runs; then the files of the last run that finished in the Windows menu, and the run decks
+    // go unless a run failed (they stay for a look at what it was given).
+    TRunsEnded ended;
+    const int parallel = EffectiveParallelRuns(AppState().RunSettings);
+    if (parallel == 1 && !onlyFailed) {
+        ended = RunOneAtATime(runDecks, exe, before, after);
+    } else {
+        TParallelRunPlan plan;
+        plan.EngineExe = FromStd(exe);
+        plan.Before = before;
+        plan.After = after;
+        plan.Slots = parallel;
+        for (std::size_t r = 0; r < runDecks.size(); ++r) {
+            const int number = static_cast<int>(r) + 1;
+            if (!onlyFailed || failedBefore.count(number))
+                plan.Runs.push_back({number, FromStd(runDecks[r])});
+        }
+        ended =
+            RunSeveralAtATime(std::move(plan), onlyFailed ? failedBefore : std::map<int, int>{}, tableForm);
+    }
+    if (!ended.LastRun.isEmpty() && !destroyed_)
+        ShowRunFiles(ended.LastRun);
+    if (!ended.Failed)
+        RemoveRunDecks(runDecks);
+}
+
+TDORVANELFORM::TRunsEnded TDORVANELFORM::RunOneAtATime(const std::vector<std::string>& runDecks,
+                                                       const std::string& exe, const QString& before,
+                                                       const QString& after) {
     // 6-7: the runs, one after the other, until the last one or a stop. A stop ends the running engine
     // (or command) before the run decks go, and skips what the stopped run had left to do.
     ShowProgress();
-    QString lastRun;
-    bool failed = false;
-    for (std::size_t r = 0; r < runDecks.size() && !AppState().StopRequested && !failed; ++r) {
+    TRunsEnded ended;
+    for (std::size_t r = 0; r < runDecks.size() && !AppState().StopRequested && !ended.Failed; ++r) {
         if (TCompiling* progress = AppState().Compiling)
             progress->Update(-static_cast<int>(r + 1));
         if (before.size() > 4 && !RunProgramOK(before, TOnStop::EndProgram)) {
-            failed = true;
+            ended.Failed = true;
             break;
         }
         if (AppState().StopRequested)
@@ -201,24 +245,49 @@ void TDORVANELFORM::RunTable1Click() {
         const QString runDeck = FromStd(runDecks[r]);
         if (!RunProgramOK(FromStd(EngineCommandLine(exe, runDecks[r])) + QStringLiteral("  /N"),
                           TOnStop::EndProgram)) {
-            failed = true;
+            ended.Failed = true;
             break;
         }
         QCoreApplication::processEvents();
         if (AppState().StopRequested)
             break;
-        lastRun = runDeck;
-        failed = after.size() > 4 && !RunProgramOK(after, TOnStop::EndProgram);
+        ended.LastRun = runDeck;
+        ended.Failed = after.size() > 4 && !RunProgramOK(after, TOnStop::EndProgram);
     }
-
-    // 8: the files of the last run that finished in the Windows menu; then the run decks go, unless a
-    // run failed (they stay for a look at what it was given).
     if (TCompiling* progress = AppState().Compiling)
         progress->FormDeactivate();
-    if (!lastRun.isEmpty() && !destroyed_)
-        ShowRunFiles(lastRun);
-    if (!failed)
-        RemoveRunDecks(runDecks);
+    return ended;
+}
+
+TDORVANELFORM::TRunsEnded TDORVANELFORM::RunSeveralAtATime(TParallelRunPlan plan, std::map<int, int> failed,
+                                                           const QPointer<TTableForm>& tableForm) {
+    const int total = static_cast<int>(plan.Runs.size());
+    TParallelRuns runs(plan);
+    TRunProgress progress(this);
+    const auto show = [&] {
+        progress.Update(runs.Done(), runs.Running(), runs.Failed(), total, runs.EstimatedMsLeft());
+    };
+    connect(&runs, &TParallelRuns::Changed, &progress, show);
+    // The estimate goes on counting down between runs.
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, &progress, show);
+    tick.start(1000);
+    const bool started = runs.Exec();
+
+    // The failed runs are marked in the table: those that ran again lose or renew their mark.
+    for (std::size_t i = 0; i < plan.Runs.size(); ++i) {
+        const TRunResult& result = runs.Results()[i];
+        if (result.Outcome == TRunResult::Done)
+            failed.erase(plan.Runs[i].Number);
+        else if (result.Outcome == TRunResult::Failed)
+            failed[plan.Runs[i].Number] = result.ExitCode;
+    }
+    if (tableForm)
+        tableForm->SetFailedRuns(failed);
+    TRunsEnded ended;
+    ended.LastRun = runs.LastDoneDeck();
+    ended.Failed = !started || runs.Failed() > 0;
+    return ended;
 }
 
 } // namespace bramoli

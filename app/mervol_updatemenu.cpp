@@ -3,6 +3,7 @@
 #include "mervol.h"
 
 #include "shellglobals.h"
+#include "tableform.h"
 
 #include <QAction>
 #include <QDir>
@@ -37,7 +38,7 @@ TDocumentWindow* TDORVANELFORM::UndoTarget() const {
 void TDORVANELFORM::UpdateMenu() {
     if (!AppState().CurrentForm || DocumentWindows().isEmpty()) {
         for (QAction* a : {RunTable1, Print1, Edit1->menuAction(), Parametrics1->menuAction(), OverlayPlot1,
-                           ModifyPlot1, Save1, Saveas1, ExportPlot1})
+                           ModifyPlot1, Save1, Saveas1, ExportPlot1, RunFailedRows1})
             a->setEnabled(false);
         // "Stop table" stays within reach while the table's runs go on.
         RunTable1->setEnabled(AppState().TableRunning);
@@ -68,6 +69,8 @@ void TDORVANELFORM::UpdateMenu() {
     RunTable1->setEnabled(c.RunTable || AppState().TableRunning);
     for (QAction* a : {AlterTable1, InsertDeleteRuns1, InsertDeleteVars1})
         a->setEnabled(c.AlterTable);
+    const auto* table = qobject_cast<const TTableForm*>(AppState().CurrentForm.data());
+    RunFailedRows1->setEnabled(table && !table->FailedRuns().empty() && !AppState().TableRunning);
     ModifyPlot1->setEnabled(c.ModifyPlot);
     OverlayPlot1->setEnabled(c.OverlayPlot);
 }

@@ -23,7 +23,8 @@ TParallelRuns::~TParallelRuns() {
 }
 
 int TParallelRuns::Running() const {
-    return static_cast<int>(std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.Process; }));
+    return static_cast<int>(
+        std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.Process; }));
 }
 
 qint64 TParallelRuns::EstimatedMsLeft() const {
@@ -42,7 +43,8 @@ bool TParallelRuns::Exec() {
     clock_.start();
     // Programs that cannot be started are reported once, before any run starts.
     if (!plan_.Runs.empty()) {
-        const QString engine = FromStd(EngineCommandLine(ToStd(plan_.EngineExe), ToStd(plan_.Runs.front().Deck)));
+        const QString engine =
+            FromStd(EngineCommandLine(ToStd(plan_.EngineExe), ToStd(plan_.Runs.front().Deck)));
         for (const QString& command : {plan_.Before, engine, plan_.After})
             if (command.size() > 4 && !CheckCommand(command)) {
                 startFailed_ = true;
@@ -104,7 +106,8 @@ bool TParallelRuns::Start(Slot& slot, Stage stage) {
         command = plan_.Before;
         break;
     case Stage::Engine:
-        command = FromStd(EngineCommandLine(ToStd(plan_.EngineExe), ToStd(run.Deck))) + QStringLiteral("  /N");
+        command =
+            FromStd(EngineCommandLine(ToStd(plan_.EngineExe), ToStd(run.Deck))) + QStringLiteral("  /N");
         break;
     case Stage::After:
         if (plan_.After.size() <= 4) {

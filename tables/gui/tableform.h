@@ -28,6 +28,10 @@ public:
     /// The grid follows the table after its shape or values changed from outside.
     void TableChanged();
     TTableGrid* Grid() const { return grid_; }
+    /// The runs whose engine failed in the last table run, marked in the run-number column (run number
+    /// and exit code); a change of the table's shape clears them.
+    void SetFailedRuns(std::map<int, int> failed) { model_->SetFailedRuns(std::move(failed)); }
+    const std::map<int, int>& FailedRuns() const { return model_->FailedRuns(); }
 
     /// The table file name (empty for a table never saved).
     QString FileName() const override;

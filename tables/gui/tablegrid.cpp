@@ -1,5 +1,6 @@
 #include "tablegrid.h"
 
+#include <QColor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -24,10 +25,26 @@ QVariant TTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || section < 0)
+    if (section < 0)
         return {};
-    if (orientation == Qt::Vertical)
-        return section + 1;
+    if (orientation == Qt::Vertical) {
+        const auto failed = failed_.find(section + 1);
+        if (role == Qt::DisplayRole)
+            return failed == failed_.end() ? QVariant(section + 1)
+                                           : QVariant(QString::number(section + 1) + " !");
+        if (failed == failed_.end())
+            return {};
+        if (role == Qt::ForegroundRole)
+            return QColor(Qt::red);
+        if (role == Qt::ToolTipRole)
+            return failed->second < 0 ? QStringLiteral("Run %1 failed: the engine crashed").arg(section + 1)
+                                      : QStringLiteral("Run %1 failed: the engine ended with code %2")
+                                            .arg(section + 1)
+                                            .arg(failed->second);
+        return {};
+    }
+    if (role != Qt::DisplayRole)
+        return {};
     if (section >= columnCount())
         return {};
     return QString::fromStdString(GetS(table_, section + 1, 0));
@@ -41,7 +58,14 @@ Qt::ItemFlags TTableModel::flags(const QModelIndex& index) const {
 
 void TTableModel::Reshaped() {
     beginResetModel();
+    failed_.clear();
     endResetModel();
+}
+
+void TTableModel::SetFailedRuns(std::map<int, int> failed) {
+    failed_ = std::move(failed);
+    if (rowCount() > 0)
+        emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
 }
 
 void TTableModel::ValuesChanged(const TGridRect& r) {
@@ -66,7 +90,9 @@ void TTableHeader::paintSection(QPainter* painter, const QRect& rect, int logica
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
     const QString text = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
     if (orientation() == Qt::Vertical) {
-        painter->setPen(Qt::black);
+        const QVariant color =
+            model() ? model()->headerData(logicalIndex, orientation(), Qt::ForegroundRole) : QVariant();
+        painter->setPen(color.isValid() ? color.value<QColor>() : QColor(Qt::black));
         painter->setFont(font());
         const QFontMetrics m(painter->font());
         painter->drawText(rect.left() + 10, rect.top() + 2 + m.ascent(), text);

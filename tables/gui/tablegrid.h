@@ -14,6 +14,8 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <map>
+
 namespace bramoli {
 
 /// Default sizes of the grid, each including the one-pixel grid line after the cell.
@@ -34,8 +36,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    /// The table's shape changed (runs or variables added or removed, another table read).
+    /// The table's shape changed (runs or variables added or removed, another table read). The marks
+    /// of failed runs go with the old shape.
     void Reshaped();
+    /// Marks runs whose engine failed (run number and exit code, -1 for a crash): their numbers show
+    /// in red with a "!" and say why in their tooltip.
+    void SetFailedRuns(std::map<int, int> failed);
+    const std::map<int, int>& FailedRuns() const { return failed_; }
     /// Values of the grid rectangle changed.
     void ValuesChanged(const TGridRect& r);
 
@@ -43,6 +50,7 @@ public:
 
 private:
     TTable& table_;
+    std::map<int, int> failed_;
 };
 
 /// The header row and the run-number column, drawn as the table window draws them.

@@ -14,8 +14,8 @@ TEST_F(MainWindow, normalModeMenus) {
     TDORVANELFORM& w = Open();
     ASSERT_TRUE(w.Created());
     EXPECT_EQ(w.windowTitle(), "BRAMOLI");
-    EXPECT_EQ(MenuTexts(w.menuBar()), (QStringList{"&File", "&Edit", "&KALMOS", "Q&UIVAR", "&Parametrics", "&Plot",
-                                                    "&Windows", "&Help"}));
+    EXPECT_EQ(MenuTexts(w.menuBar()), (QStringList{"&File", "&Edit", "&KALMOS", "Q&UIVAR", "&Parametrics",
+                                                   "&Plot", "&Windows", "&Help"}));
     EXPECT_EQ(MenuTexts(w.MenuNamed("File1")),
               (QStringList{"&New\tCtrl+N", "&Open\tCtrl+O", "&Save\tCtrl+S", "Save &as", "&Export Plot...",
                            "-", "&Print\tCtrl+P", "Print Setup", "-", "Se&tup", "-", "E&xit\tCtrl+Q"}));
@@ -27,7 +27,8 @@ TEST_F(MainWindow, normalModeMenus) {
                            "Execute User Command"}));
     EXPECT_EQ(MenuTexts(w.MenuNamed("QUIVAR1")), (QStringList{"Create Distributable", "-"}));
     EXPECT_EQ(MenuTexts(w.MenuNamed("Parametrics1")),
-              (QStringList{"&New Table", "&Alter Table", "&Insert/Delete Runs", "Insert/Delete Vars"}));
+              (QStringList{"&New Table", "&Alter Table", "&Insert/Delete Runs", "Insert/Delete Vars", "-",
+                           "Run &Failed Rows"}));
     EXPECT_EQ(MenuTexts(w.MenuNamed("Plot1")), (QStringList{"&New Plot", "&Overlay Plot", "&Modify Plot"}));
     EXPECT_EQ(MenuTexts(w.MenuNamed("Windows1")),
               (QStringList{"Input", "Other files", "Listing", "Log", "Table", "Diagram", "-", "&Tile",

@@ -16,6 +16,9 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <algorithm>
+#include <map>
+
 namespace bramoli::test {
 
 namespace {
@@ -66,6 +69,11 @@ protected:
         otherDir = dir.filePath("elsewhere");
         QDir().mkpath(otherDir);
         savedSettings = AppState().Settings;
+        SetParallelRuns(1);
+    }
+    /// The run settings file the main window reads when it opens.
+    void SetParallelRuns(int n) {
+        WriteFile(AppState().ProgramDir + "/BRAMOLI.RUN", "ParallelRuns=" + QByteArray::number(n) + "\n");
     }
     void TearDown() override {
         AppFixture::TearDown();
@@ -326,6 +334,149 @@ TEST_F(TableRun, aFormDocumentsCommandsRunAroundEachRun) {
     EXPECT_EQ(EngineRuns(deckDir).filter("arg /N").size(), 2);
     EXPECT_EQ(RunDecksIn(deckDir), QStringList{});
     EXPECT_EQ(QDir::currentPath(), deckDir);
+
+    // Two at a time, each run has its commands around it.
+    QFile::remove(deckDir + "/runs.txt");
+    AppState().RunSettings.ParallelRuns = 2;
+    Item("RunTable1")->trigger();
+    const QStringList ends = EngineRuns(deckDir).filter(QRegularExpression("^end "));
+    EXPECT_EQ(ends.count("end before"), 2);
+    EXPECT_EQ(ends.count("end PLANT1.TMP"), 1);
+    EXPECT_EQ(ends.count("end PLANT2.TMP"), 1);
+    EXPECT_EQ(ends.count("end after"), 2);
+    EXPECT_EQ(ends.first(), "end before");
+    EXPECT_EQ(ends.last(), "end after");
+    EXPECT_EQ(RunDecksIn(deckDir), QStringList{});
+}
+
+// Several runs at a time: at most the chosen number of engines at once, and they do overlap; each run
+// writes its own files and the table shows no failure.
+TEST_F(TableRun, severalRunsAtATimeOverlapUpToTheChosenNumber) {
+    SetParallelRuns(2);
+    WriteFile(deck, QByteArray(PlantDeck).replace("END", "SLEEP=300\r\nTIMES\r\nEND"));
+    TDORVANELFORM& w = OpenWithTable({{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}});
+    QElapsedTimer clock;
+    clock.start();
+    Item("RunTable1")->trigger();
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("|").toStdString();
+    // Start and end of every run: never more than two at once, and some at the same time.
+    std::vector<std::pair<long long, int>> events;
+    for (const QString& line : EngineRuns(engineDir).filter(QRegularExpression("^times "))) {
+        const QStringList parts = line.split(' ');
+        ASSERT_EQ(parts.size(), 4);
+        events.emplace_back(parts[2].toLongLong(), 1);
+        events.emplace_back(parts[3].toLongLong(), -1);
+    }
+    ASSERT_EQ(events.size(), 10u);
+    std::sort(events.begin(), events.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second < b.second; // an end before a start
+    });
+    int running = 0, most = 0;
+    for (const auto& e : events)
+        most = std::max(most, running += e.second);
+    EXPECT_EQ(most, 2);
+    EXPECT_LT(elapsed, 5 * 300); // one after the other would take longer
+    for (int r = 1; r <= 5; ++r)
+        EXPECT_TRUE(ReadFile(deckDir + "/PLANT" + QByteArray::number(r) + ".LST")
+                        .contains("A=" + QByteArray::number(2 * r - 1) + ".00\r\n"))
+            << r;
+    EXPECT_EQ(RunDecksIn(deckDir), QStringList{});
+    ASSERT_TRUE(Table());
+    EXPECT_TRUE(Table()->FailedRuns().empty());
+    EXPECT_TRUE(Item("Listing1")->text().startsWith("Listing " + deckDir + "/PLANT"));
+    EXPECT_FALSE(Item("RunFailedRows1")->isEnabled());
+    ExpectIdle();
+    (void)w;
+}
+
+// A run whose engine exits with another code than 0 is marked failed while the others go on; the run
+// decks stay. Run Failed Rows runs that one only, and its mark goes when it succeeds.
+TEST_F(TableRun, aFailedRunIsMarkedAndRunFailedRowsRunsItAgain) {
+    SetParallelRuns(2);
+    WriteFile(deck, "CONSTANTS 2\r\nA=1\r\nFAIL=0\r\nEND\r\n");
+    TDORVANELFORM& w = Open();
+    AppState().Settings.EngineDir = ToStd(engineDir);
+    TTable t = NewTable(ToStd(deck), {"A", "FAIL"}, 4);
+    for (int r = 1; r <= 4; ++r) {
+        t.Variables[0].Values[static_cast<std::size_t>(r)] = r;
+        t.Variables[1].Values[static_cast<std::size_t>(r)] = r == 3 ? 7 : 0;
+        t.Variables[1].FormatStyle = TableFormatFixed;
+        t.Variables[1].Digits = 0;
+    }
+    w.ShowNewTable(std::move(t));
+    QDir::setCurrent(otherDir);
+    Item("RunTable1")->trigger();
+    EXPECT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("|").toStdString();
+    EXPECT_EQ(EngineRuns(engineDir).filter(QRegularExpression("^end ")).size(), 4);
+    ASSERT_TRUE(Table());
+    EXPECT_EQ(Table()->FailedRuns(), (std::map<int, int>{{3, 7}}));
+    const QAbstractItemModel* model = Table()->Grid()->model();
+    EXPECT_EQ(model->headerData(2, Qt::Vertical).toString(), "3 !");
+    EXPECT_EQ(model->headerData(2, Qt::Vertical, Qt::ToolTipRole).toString(),
+              "Run 3 failed: the engine ended with code 7");
+    EXPECT_EQ(model->headerData(1, Qt::Vertical).toString(), "2");
+    EXPECT_EQ(RunDecksIn(deckDir), (QStringList{"PLANT1.TMP", "PLANT2.TMP", "PLANT3.TMP", "PLANT4.TMP"}));
+    AppState().CurrentForm = Table();
+    w.UpdateMenu();
+    ASSERT_TRUE(Item("RunFailedRows1")->isEnabled());
+
+    // Mended in the table, run 3 runs again, alone.
+    QFile::remove(engineDir + "/runs.txt");
+    Table()->Table().Variables[1].Values[3] = 0;
+    Item("RunFailedRows1")->trigger();
+    EXPECT_EQ(EngineRuns(engineDir).filter(QRegularExpression("^end ")), QStringList{"end PLANT3.TMP"});
+    EXPECT_TRUE(Table()->FailedRuns().empty());
+    EXPECT_EQ(RunDecksIn(deckDir), QStringList{});
+    EXPECT_EQ(Item("Listing1")->text(), "Listing " + deckDir + "/PLANT3.LST");
+    EXPECT_FALSE(Item("RunFailedRows1")->isEnabled());
+    ExpectIdle();
+}
+
+// Stop table ends every running engine at once (none writes its end mark), starts no more runs and
+// removes the run decks.
+TEST_F(TableRun, stopTableEndsEveryRunningEngine) {
+    SetParallelRuns(3);
+    WriteFile(deck, QByteArray(PlantDeck).replace("END", "SLEEP=1500\r\nEND"));
+    TDORVANELFORM& w = OpenWithTable({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}});
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (EngineRuns(engineDir).count("start") < 3)
+            return;
+        poll.stop();
+        ASSERT_EQ(Item("RunTable1")->text(), "Stop table");
+        Item("RunTable1")->trigger();
+    });
+    poll.start();
+    QElapsedTimer clock;
+    clock.start();
+    Item("RunTable1")->trigger();
+    EXPECT_LT(clock.elapsed(), 1500);
+    QTest::qWait(1700);
+    const QStringList records = EngineRuns(engineDir);
+    EXPECT_EQ(records.count("start"), 3);
+    EXPECT_TRUE(records.filter(QRegularExpression("^end ")).isEmpty()) << records.join("|").toStdString();
+    EXPECT_EQ(RunDecksIn(deckDir), QStringList{});
+    ASSERT_TRUE(Table());
+    EXPECT_TRUE(Table()->FailedRuns().empty());
+    EXPECT_TRUE(platform.Messages().isEmpty());
+    ExpectIdle();
+    (void)w;
+}
+
+// An engine that cannot be started is reported once, before any run; the run decks stay.
+TEST_F(TableRun, anEngineThatCannotStartIsReportedOnceWhenSeveralRunAtATime) {
+    SetParallelRuns(2);
+    QFile::setPermissions(engineDir + "/ZEPHOR.exe", QFile::ReadOwner | QFile::WriteOwner);
+    TDORVANELFORM& w = OpenWithTable({{1, 2}, {3, 4}, {5, 6}});
+    Item("RunTable1")->trigger();
+    EXPECT_EQ(platform.Messages(), QStringList{"Error 13 encountered while trying to call \"" + engineDir +
+                                               "/ZEPHOR.exe\" \"" + RunDeck(1) + "\""});
+    EXPECT_EQ(RunDecksIn(deckDir), (QStringList{"PLANT1.TMP", "PLANT2.TMP", "PLANT3.TMP"}));
+    EXPECT_TRUE(EngineRuns(engineDir).isEmpty());
+    ExpectIdle();
+    (void)w;
 }
 
 #if defined(BRAMOLI_EXAMPLES) && defined(BRAMOLI_DEMO_ENGINE_DIR)
