@@ -1,6 +1,8 @@
 // Cost of a table run against plain process starts: a table of N runs of a 200-line deck through Run
 // Table, whose engine exits at once, beside N starts of the same program with QProcess (start and wait).
-// Not a test; run by hand: tablerun_bench [N] [program].
+// With "parallel": N runs (200) of an engine that sleeps M milliseconds (50), one at a time and two at a
+// time, and the cost of a run beyond the engine's own time.
+// Not a test; run by hand: tablerun_bench [N] [program] or tablerun_bench parallel [N] [M].
 #include "appstate.h"
 #include "dftfile.h"
 #include "mervol.h"
@@ -20,6 +22,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 using namespace bramoli;
 
@@ -31,8 +34,12 @@ int main(int argc, char** argv) {
     TAppState state;
     ScopedScriptedPlatform platform;
     QTemporaryDir dir;
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 1000;
-    const QString program = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/bin/true");
+    const bool parallel = argc > 1 && std::strcmp(argv[1], "parallel") == 0;
+    const int first = parallel ? 2 : 1;
+    const int runs = argc > first ? std::atoi(argv[first]) : parallel ? 200 : 1000;
+    const QString program =
+        !parallel && argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/bin/true");
+    const int sleepMs = parallel && argc > 3 ? std::atoi(argv[3]) : 50;
 
     state.ProgramDir = dir.filePath(QStringLiteral("EXE"));
     QDir().mkpath(state.ProgramDir);
@@ -41,8 +48,14 @@ int main(int argc, char** argv) {
         return 1;
     const QString engine = dir.filePath(QStringLiteral("engine/ZEPHOR.exe"));
     QDir().mkpath(dir.filePath(QStringLiteral("engine")));
-    if (!QFile::copy(program, engine))
+    if (parallel) {
+        QFile script(engine);
+        if (!script.open(QIODevice::WriteOnly))
+            return 1;
+        script.write("#!/bin/sh\nexec sleep " + QByteArray::number(sleepMs / 1000.0, 'f', 3) + "\n");
+    } else if (!QFile::copy(program, engine)) {
         return 1;
+    }
     QFile::setPermissions(engine, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     // A deck of 200 lines, five of them the table's constants.
@@ -63,6 +76,8 @@ int main(int argc, char** argv) {
     TDORVANELFORM window;
     state.Settings.EngineDir = ToStd(dir.filePath(QStringLiteral("engine")));
     QDir::setCurrent(dir.path());
+    QElapsedTimer t;
+    state.RunSettings.ParallelRuns = 1;
     auto showTable = [&] {
         TTable table = NewTable(ToStd(deck), {"C1", "C2", "C3", "C4", "C5"}, runs);
         for (std::size_t c = 0; c < table.Variables.size(); ++c)
@@ -72,10 +87,41 @@ int main(int argc, char** argv) {
         window.ShowNewTable(std::move(table));
     };
 
+    if (parallel) {
+        // Plain starts of the engine, one at a time and two at a time, alternating, twice each.
+        qint64 plainStarts = 0, one = 0, two = 0;
+        for (int half = 0; half < 2; ++half) {
+            t.start();
+            for (int i = 0; i < runs; ++i) {
+                QProcess p;
+                p.start(engine, {dir.filePath(QStringLiteral("PLANT1.TMP")), QStringLiteral("/N")});
+                p.waitForFinished(-1);
+            }
+            plainStarts += t.elapsed();
+            for (int count : {1, 2}) {
+                state.RunSettings.ParallelRuns = count;
+                showTable();
+                t.start();
+                window.RunTable1Click();
+                (count == 1 ? one : two) += t.elapsed();
+            }
+        }
+        if (!platform.Messages().isEmpty()) {
+            std::printf("unexpected message: %s\n", qPrintable(platform.Messages().first()));
+            return 1;
+        }
+        std::printf("%d runs of an engine that sleeps %d ms (each way twice)\n", runs, sleepMs);
+        std::printf("  plain starts:  %lld ms\n", static_cast<long long>(plainStarts));
+        std::printf("  one at a time: %lld ms, %.2f ms per run more than a plain start\n",
+                    static_cast<long long>(one), static_cast<double>(one - plainStarts) / (2.0 * runs));
+        std::printf("  two at a time: %lld ms\n", static_cast<long long>(two));
+        std::printf("  ratio: %.2f\n", one > 0 ? static_cast<double>(two) / static_cast<double>(one) : 0.0);
+        return 0;
+    }
+
     // Alternating halves, so that a change in the machine's load hits both ways alike.
     qint64 plain = 0;
     qint64 table = 0;
-    QElapsedTimer t;
     for (int half = 0; half < 2; ++half) {
         t.start();
         for (int i = 0; i < runs; ++i) {
