@@ -13,6 +13,7 @@
 #include "qtconv.h"
 #include "scriptedplatform.h"
 #include "testfiles.h"
+#include "tinyfs.h"
 #include "workingdir.h"
 
 #include <QApplication>
@@ -177,6 +178,23 @@ TEST_F(BatchTest, set_badValues_nameTheProblemAndWriteNothing) {
     }
 }
 
+TEST_F(BatchTest, set_fullDisk_reportsTheFileAndLeavesItAsItWas) {
+    TINYFS_OR_SKIP(fs, 64);
+    const std::string form = fs.Path("AREA.QVD");
+    const std::string text = "*QUIVAR\r\nAREA= 4.0\r\n*|Area|m^2|ft^2|0|10.764|0.5|50.0|1\r\n";
+    Put(form, text);
+    fs.Fill();
+    std::vector<std::string> errors;
+    EXPECT_FALSE(SetFormValues(form, {{"AREA", "5"}}, errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find("AREA"), std::string::npos) << errors.front();
+    EXPECT_NE(errors.front().find("No space left on device"), std::string::npos) << errors.front();
+    EXPECT_EQ(Slurp(form), text);
+    fs.Unfill();
+    EXPECT_TRUE(SetFormValues(form, {{"AREA", "5"}}, errors));
+    EXPECT_NE(Slurp(form).find("AREA= 5.0000000000000E+00\r\n"), std::string::npos);
+}
+
 TEST_F(BatchTest, missingFiles_areInputErrorsNamingTheFile) {
     InstallEngine(BRAMOLI_DEMO_ENGINE_DIR "/ZEPHOR.exe", prog);
     for (const QStringList& args : {QStringList{"run", "NONE.DCK"}, QStringList{"set", "NONE.QVD", "A=1"},
@@ -260,8 +278,22 @@ TEST_F(BatchTest, wrongUsage_exitsWithTwo) {
     EXPECT_EQ(help.Out, BatchHelpText());
     for (const char* word : {"run DECK", "set FORM", "plot FILE.DVP", "--csv", "table", "Exit codes", "  2 "})
         EXPECT_NE(help.Out.find(word), std::string::npos) << word;
-    // Progress lines only on a terminal: a pipe gets none.
-    EXPECT_TRUE(Batch({"set", "SOLAR.QVD", "ACOLL=5"}).Err.empty());
+}
+
+TEST_F(BatchTest, progress_onlyWhenStandardErrorIsATerminal) {
+    InstallEngine(BRAMOLI_TESTENGINE, prog);
+    const Outcome piped = Batch({"run", "SOLAR.DCK"});
+    EXPECT_EQ(piped.Code, 0);
+    EXPECT_TRUE(piped.Err.empty()) << piped.Err;
+    // script(1) gives the program a terminal; what the terminal showed comes back on its output.
+    QProcess script;
+    script.setWorkingDirectory(work);
+    script.start(QStringLiteral("script"), {"-qec", prog + "/bramoli-batch run SOLAR.DCK", "/dev/null"});
+    if (!script.waitForStarted())
+        GTEST_SKIP() << "script(1) is not installed";
+    ASSERT_TRUE(script.waitForFinished(60000));
+    EXPECT_EQ(script.exitCode(), 0);
+    EXPECT_NE(script.readAllStandardOutput().indexOf("Running ZEPHOR.exe on "), -1);
 }
 
 TEST_F(BatchTest, plot_exportsEachFormat) {
