@@ -203,6 +203,9 @@ TEST_F(BatchTest, missingFiles_areInputErrorsNamingTheFile) {
         EXPECT_EQ(o.Code, BatchInputError) << args.join(' ').toStdString();
         EXPECT_NE(o.Err.find("NONE."), std::string::npos) << o.Err;
     }
+    const Outcome text = Batch({"run", "SOLAR.TXT"});
+    EXPECT_EQ(text.Code, BatchInputError);
+    EXPECT_NE(text.Err.find("SOLAR.TXT: not a deck or form document"), std::string::npos) << text.Err;
 }
 
 TEST_F(BatchTest, run_engineMissing_namesWhereItWasLookedFor) {
