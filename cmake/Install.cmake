@@ -1,7 +1,8 @@
 # Installation under CMAKE_INSTALL_PREFIX (cmake --install build --prefix P):
-#   P/lib/bramoli/         the installation tree: EXE/ (bramoli, ZEPHOR.exe, corvaline, BRAMOLI.DFT),
+#   P/lib/bramoli/         the installation tree: EXE/ (bramoli, bramoli-batch, ZEPHOR.exe, corvaline,
+#                          BRAMOLI.DFT),
 #                          USERLIB/, Kalmos.ini, Documentation/
-#   P/bin/bramoli, P/bin/corvaline   links to the programs in EXE/
+#   P/bin/bramoli, P/bin/bramoli-batch, P/bin/corvaline   links to the programs in EXE/
 #   P/share/bramoli/examples/        the demo deck and form document with their data
 #   P/share/applications/bramoli.desktop, P/share/icons/hicolor/scalable/apps/bramoli.svg,
 #   P/share/mime/packages/bramoli.xml   the desktop entry, its icon and the document types it opens
@@ -16,6 +17,9 @@ endif()
 install(TARGETS bramoli RUNTIME DESTINATION ${BRAMOLI_INSTALL_TREE}/EXE)
 if(TARGET zephor)
   install(TARGETS zephor RUNTIME DESTINATION ${BRAMOLI_INSTALL_TREE}/EXE)
+endif()
+if(TARGET bramoli-batch)
+  install(TARGETS bramoli-batch RUNTIME DESTINATION ${BRAMOLI_INSTALL_TREE}/EXE)
 endif()
 if(TARGET corvaline)
   install(TARGETS corvaline RUNTIME DESTINATION ${BRAMOLI_INSTALL_TREE}/EXE)
@@ -36,7 +40,7 @@ install(CODE "
     message(FATAL_ERROR \"Writing the defaults file failed\")
   endif()
   file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-  foreach(program bramoli corvaline)
+  foreach(program bramoli bramoli-batch corvaline)
     if(EXISTS \"\$ENV{DESTDIR}\${exe_dir}/\${program}\")
       file(CREATE_LINK \"../${BRAMOLI_INSTALL_TREE}/EXE/\${program}\"
            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\" SYMBOLIC)

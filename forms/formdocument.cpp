@@ -1,6 +1,7 @@
 #include "formdocument.h"
 
 #include <cmath>
+#include <utility>
 
 namespace bramoli {
 
@@ -96,6 +97,25 @@ bool TFormDocument::FieldValue(const TFieldData& field, int unitSystem, Real& v)
         return false;
     v = x;
     return true;
+}
+
+std::string TFormDocument::CheckFieldText(const TFieldData& field, int unitSystem) {
+    Real x = 0;
+    if (ValRealText(field.Text, x) != 0 || !std::isfinite(x))
+        return field.Text.empty() ? "The input field is empty" : "Illegal character in input";
+    Real lower = field.Minimum;
+    Real upper = field.Maximum;
+    if (unitSystem == SecondaryUnits) {
+        lower = (lower + field.Offset) * field.Factor;
+        upper = (upper + field.Offset) * field.Factor;
+        // A negative factor turns the range round; the bounds stay the lower and the upper one.
+        if (lower > upper)
+            std::swap(lower, upper);
+    }
+    if (x < lower || x > upper)
+        return "This parameter must be >= " + FormatReal(field.Format, lower) +
+               " and <= " + FormatReal(field.Format, upper);
+    return std::string();
 }
 
 int TFormDocument::ConvertUnits(int from, int to) {

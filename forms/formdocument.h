@@ -72,6 +72,9 @@ public:
     /// Reads a value field's text as a value in primary units (a trailing "." accepted). The held Value
     /// is taken when the text shows it, so unedited values keep their full precision.
     static bool FieldValue(const TFieldData& field, int unitSystem, Real& v);
+    /// Checks a number field's text as leaving the field does: "" when it reads as a number within the
+    /// field's limits (shown in the unit system), else the message that says what is wrong.
+    static std::string CheckFieldText(const TFieldData& field, int unitSystem);
 
     /// Switches every value input between the unit systems (1 primary, 2 secondary); marks the fields
     /// unmodified. Returns the number of fields whose text could not be read (each is a beep).

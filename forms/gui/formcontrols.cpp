@@ -102,27 +102,7 @@ bool TInput::ExitV() {
     const TFormElement& e = doc.Elements.at(static_cast<std::size_t>(Element));
     if (!e.Field || !e.Field->Numeric)
         return true;
-    const TFieldData& f = *e.Field;
-
-    QString message;
-    Real x = 0;
-    if (ValRealText(f.Text, x) != 0 || !std::isfinite(x)) {
-        message = f.Text.empty() ? QStringLiteral("The input field is empty")
-                                 : QStringLiteral("Illegal character in input");
-    } else {
-        Real lower = f.Minimum;
-        Real upper = f.Maximum;
-        if (doc.UnitSystem == SecondaryUnits) {
-            lower = (lower + f.Offset) * f.Factor;
-            upper = (upper + f.Offset) * f.Factor;
-            // A negative factor turns the range round; the bounds stay the lower and the upper one.
-            if (lower > upper)
-                std::swap(lower, upper);
-        }
-        if (x < lower || x > upper)
-            message = QStringLiteral("This parameter must be >= ") + FromStd(FormatReal(f.Format, lower)) +
-                      QStringLiteral(" and <= ") + FromStd(FormatReal(f.Format, upper));
-    }
+    const QString message = FromStd(TFormDocument::CheckFieldText(*e.Field, doc.UnitSystem));
     if (message.isEmpty())
         return true;
 

@@ -15,14 +15,14 @@ fail() {
 
 cmake --install "$build" --prefix "$prefix" > "$prefix/install.log" || { cat "$prefix/install.log"; fail "install failed"; }
 tree=$prefix/lib/bramoli
-for program in EXE/bramoli EXE/ZEPHOR.exe EXE/corvaline; do
+for program in EXE/bramoli EXE/bramoli-batch EXE/ZEPHOR.exe EXE/corvaline; do
   [ -f "$tree/$program" ] && [ -x "$tree/$program" ] || fail "$tree/$program is not an installed program"
 done
 [ "$(stat -c %s "$tree/EXE/BRAMOLI.DFT")" = 5452 ] || fail "the defaults file is not 5452 bytes"
 [ -d "$tree/USERLIB" ] || fail "no USERLIB folder"
 [ -f "$tree/Kalmos.ini" ] || fail "no Kalmos.ini"
 ls "$tree"/Documentation/*.pdf > /dev/null || fail "no manuals"
-for program in bramoli corvaline; do
+for program in bramoli bramoli-batch corvaline; do
   [ "$(readlink -f "$prefix/bin/$program")" = "$(readlink -f "$tree/EXE/$program")" ] ||
     fail "bin/$program does not lead to the installed program"
 done
@@ -70,4 +70,9 @@ window: 1000 $prefix/work/SOLAR.DCK"
 $report
 instead of:
 $expected"
+
+# The batch tool through its link finds the installed engine by the installed defaults file.
+cp "$prefix/share/bramoli/examples/WEATHER.DAT" "$prefix/work/"
+(cd "$prefix/work" && "$prefix/bin/bramoli-batch" run SOLAR.DCK > /dev/null) || fail "bramoli-batch run failed"
+[ -f "$prefix/work/SOLAR.LST" ] || fail "bramoli-batch run wrote no listing"
 echo "install_test: installed and checked under $prefix"
