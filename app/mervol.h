@@ -61,6 +61,8 @@ public:
     QMdiArea* MdiArea() const { return mdi_; }
 
     // The deck's files in the Windows menu (see mervol_files.cpp).
+    /// The output files the deck's assignment lines name (none when it cannot be read).
+    static QStringList AssignedOutputFilesOf(const QString& deck);
     void GetLSTFile(const QString& deck, bool show);
     void GetLOGFile(const QString& deck, bool show);
     void GetOUTFile(const QString& deck, bool show);

@@ -239,14 +239,7 @@ void TDORVANELFORM::ReadaFile(const QString& path) {
         GetTBLFile(path, false);
         GetPLTFile(path, false);
         // The deck's assignment lines name output files the Windows menu offers.
-        TAssignedOutputFiles assigned;
-        std::string content, error;
-        if (ReadWholeFile(file, content, error))
-            for (const std::string& line : SplitLines(content))
-                assigned.AddLine(line, ToStd(path));
-        AppState().AssignedOutputFiles.clear();
-        for (const std::string& f : assigned.Files)
-            AppState().AssignedOutputFiles << FromStd(f);
+        AppState().AssignedOutputFiles = AssignedOutputFilesOf(path);
         GetOUTFile(path, false);
         if (OpenEditor(path)) {
             Input1->setText(QStringLiteral("Input ") + path);
@@ -370,6 +363,18 @@ static void FindRunFile(TDORVANELFORM& w, const QString& deck, bool show, int ki
         item->setText(label);
         item->setEnabled(false);
     }
+}
+
+QStringList TDORVANELFORM::AssignedOutputFilesOf(const QString& deck) {
+    TAssignedOutputFiles assigned;
+    std::string content, error;
+    if (ReadWholeFile(Unquote(ToStd(deck)), content, error))
+        for (const std::string& line : SplitLines(content))
+            assigned.AddLine(line, ToStd(deck));
+    QStringList files;
+    for (const std::string& f : assigned.Files)
+        files << FromStd(f);
+    return files;
 }
 
 void TDORVANELFORM::GetLSTFile(const QString& deck, bool show) {

@@ -4,7 +4,6 @@
 #include "mervol.h"
 
 #include "compiling.h"
-#include "decklines.h"
 #include "editform.h"
 #include "lib1.h"
 #include "parallelruns.h"
@@ -18,7 +17,6 @@
 #include "shellglobals.h"
 #include "tabledeck.h"
 #include "tableform.h"
-#include "textio.h"
 #include "tools.h"
 
 #include <QAction>
@@ -115,14 +113,7 @@ bool TDORVANELFORM::SaveDeckBeforeTableRun(TDocumentWindow* deckWindow, const QS
 void TDORVANELFORM::ShowRunFiles(const QString& runDeck) {
     // The output files the run deck assigns, in place of those of the deck, while the menu is renewed.
     const QStringList deckAssigned = AppState().AssignedOutputFiles;
-    TAssignedOutputFiles assigned;
-    std::string content, error;
-    if (ReadWholeFile(ToStd(runDeck), content, error))
-        for (const std::string& line : SplitLines(content))
-            assigned.AddLine(line, ToStd(runDeck));
-    AppState().AssignedOutputFiles.clear();
-    for (const std::string& f : assigned.Files)
-        AppState().AssignedOutputFiles << FromStd(f);
+    AppState().AssignedOutputFiles = AssignedOutputFilesOf(runDeck);
     GetLSTFile(runDeck, false);
     GetLOGFile(runDeck, false);
     GetOUTFile(runDeck, false);

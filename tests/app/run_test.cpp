@@ -21,11 +21,7 @@ protected:
     void SetUp() override {
         AppFixture::SetUp();
         root = dir.filePath("BRAMOLI");
-        QDir().mkpath(root + "/EXE");
-        AppState().ProgramDir = root + "/EXE";
-        const auto status = WriteDftFile(ToStd(AppState().ProgramDir + "/BRAMOLI.DFT"),
-                                         ShippedDefaults(ToStd(AppState().ProgramDir)));
-        ASSERT_TRUE(status.Ok()) << status.Message;
+        MakeProgramDir(root + "/EXE");
         engineDir = dir.filePath("KALMOS engine");
         InstallEngine(engineDir);
         deckDir = dir.filePath("my runs");

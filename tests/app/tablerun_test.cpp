@@ -55,11 +55,7 @@ class TableRun : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
-        AppState().ProgramDir = dir.filePath("BRAMOLI/EXE");
-        QDir().mkpath(AppState().ProgramDir);
-        const auto status = WriteDftFile(ToStd(AppState().ProgramDir + "/BRAMOLI.DFT"),
-                                         ShippedDefaults(ToStd(AppState().ProgramDir)));
-        ASSERT_TRUE(status.Ok()) << status.Message;
+        MakeProgramDir(dir.filePath("BRAMOLI/EXE"));
         engineDir = dir.filePath("KALMOS engine");
         InstallEngine(engineDir);
         deckDir = dir.filePath("my runs");

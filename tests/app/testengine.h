@@ -9,6 +9,14 @@
 
 namespace bramoli::test {
 
+/// A program folder with the shipped defaults file, made the program's folder.
+inline void MakeProgramDir(const QString& exeDir) {
+    QDir().mkpath(exeDir);
+    AppState().ProgramDir = exeDir;
+    const auto status = WriteDftFile(ToStd(exeDir + "/BRAMOLI.DFT"), ShippedDefaults(ToStd(exeDir)));
+    ASSERT_TRUE(status.Ok()) << status.Message;
+}
+
 /// Installs the test engine in the directory under the name (ZEPHOR.exe: as the engine).
 inline void InstallEngine(const QString& dir, const QString& name = QStringLiteral("ZEPHOR.exe")) {
     QDir().mkpath(dir);
