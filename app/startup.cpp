@@ -78,9 +78,12 @@ std::unique_ptr<TDORVANELFORM> StartUp(const QString& exePath, const QStringList
             const QString name = FromStd(Unquote(ToStd(arguments[i])));
             const QString path =
                 name.isEmpty() ? name : FromStd(ResolveCase(ToStd(QDir(startDir).absoluteFilePath(name))));
-            if (!path.isEmpty() && FileExistsUnquoted(ToStd(path)))
-                main->ReadaFile(path);
-            else if (i == 0 && AppState().StandaloneMode)
+            if (!path.isEmpty() && FileExistsUnquoted(ToStd(path))) {
+                if (ExtensionKey(ToStd(path)) == ".IDX")
+                    main->ShowIndexDlg(path);
+                else
+                    main->ReadaFile(path);
+            } else if (i == 0 && AppState().StandaloneMode)
                 main->Open1Click();
         }
     } else if (AppState().StandaloneMode) {

@@ -104,6 +104,18 @@ TEST_F(IndexOpen, standaloneStartShowsItsIndexBeforeItsDocument) {
     EXPECT_TRUE(main->isVisible()); // the window stays for work
 }
 
+TEST_F(IndexOpen, anIndexOnTheCommandLineShowsTheIndex) {
+    WriteFile(proj + "/LIST.IDX", "Projects\r\nA\r\nB\r\nPlant\r\nPLANT.DCK\r\n");
+    WriteFile(proj + "/PLANT.DCK", "* plant\r\nEND\r\n");
+    QStringList headings;
+    ModalScript script({CloseAboutBox, ChooseRow(0, headings)});
+    auto main = StartUp(dir.filePath("BRAMOLI"), {"projects/LIST.IDX"});
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(headings.value(0), "Projects");
+    EXPECT_EQ(main->CurrentDeckName, proj + "/PLANT.DCK");
+}
+
 TEST_F(IndexOpen, standaloneStartWithTheIndexCancelledKeepsTheWindow) {
     WriteFile(dir.filePath("MYFORM.IDX"), "Plant projects\r\nA\r\nB\r\nPlant\r\nPLANT.QVD\r\n");
     ModalScript script({CloseAboutBox, [](QWidget* modal) {
