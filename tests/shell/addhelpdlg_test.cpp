@@ -28,7 +28,7 @@ protected:
         return path;
     }
     /// A dialog set up on the help file as the index dialog does it.
-    void Setup(TAddHelpDlg& dlg, const QString& path) {
+    void SetUpDialog(TAddHelpDlg& dlg, const QString& path) {
         dlg.SubjectTitle = QStringLiteral("The plant");
         dlg.HelpFileName = path;
         dlg.SetupWindow();
@@ -71,7 +71,7 @@ TEST_F(AddHelpDlgTest, linesFlowIntoParagraphs) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TAddHelpDlg dlg;
-        Setup(dlg, Write(c.file));
+        SetUpDialog(dlg, Write(c.file));
         EXPECT_EQ(dlg.windowTitle(), "Help for The plant");
         EXPECT_EQ(dlg.HelpMemo->toPlainText(), c.shown);
         EXPECT_FALSE(dlg.ShownInHelpViewer);
@@ -81,7 +81,7 @@ TEST_F(AddHelpDlgTest, linesFlowIntoParagraphs) {
 
 TEST_F(AddHelpDlgTest, fileAboveSixtyThousandBytesIsRefused) {
     TAddHelpDlg dlg;
-    Setup(dlg, Write(QByteArray(60001, 'a')));
+    SetUpDialog(dlg, Write(QByteArray(60001, 'a')));
     EXPECT_EQ(
         platform.Messages(),
         QStringList{"This file contains 60001 characters.  The maximum is 60000 characters.  Sorry..."});
@@ -91,7 +91,7 @@ TEST_F(AddHelpDlgTest, fileAboveSixtyThousandBytesIsRefused) {
 
     platform.Log.clear();
     TAddHelpDlg fits;
-    Setup(fits, Write(QByteArray(60000, 'a')));
+    SetUpDialog(fits, Write(QByteArray(60000, 'a')));
     EXPECT_TRUE(platform.Messages().isEmpty());
     // One line: read up to 255 characters, the rest skipped.
     EXPECT_EQ(fits.HelpMemo->toPlainText(), QString(255, 'a'));
@@ -99,7 +99,7 @@ TEST_F(AddHelpDlgTest, fileAboveSixtyThousandBytesIsRefused) {
 
 TEST_F(AddHelpDlgTest, unreadableFileSaysSoInTheMemo) {
     TAddHelpDlg dlg;
-    Setup(dlg, dir.path()); // a directory
+    SetUpDialog(dlg, dir.path()); // a directory
     EXPECT_EQ(dlg.HelpMemo->toPlainText(), "Help information is not available for this subject.");
     EXPECT_FALSE(dlg.ShownInHelpViewer);
     EXPECT_TRUE(platform.Messages().isEmpty());
@@ -108,7 +108,7 @@ TEST_F(AddHelpDlgTest, unreadableFileSaysSoInTheMemo) {
 TEST_F(AddHelpDlgTest, helpViewerFileGoesToTheDesktopsViewer) {
     const QString path = Write(QByteArray("?_\x03\x00", 4) + QByteArray(70000, '\0'));
     TAddHelpDlg dlg;
-    Setup(dlg, "\"" + path + "\"");
+    SetUpDialog(dlg, "\"" + path + "\"");
     EXPECT_TRUE(dlg.ShownInHelpViewer);
     ASSERT_EQ(platform.Of("handler").size(), 1);
     EXPECT_EQ(platform.Of("handler")[0].Text, "application/winhlp");
@@ -121,7 +121,7 @@ TEST_F(AddHelpDlgTest, helpViewerFileWithoutAViewerIsExplained) {
     const QString path = Write(QByteArray("?_\x03\x00", 4));
     platform.Answer("handler", false);
     TAddHelpDlg dlg;
-    Setup(dlg, path);
+    SetUpDialog(dlg, path);
     EXPECT_TRUE(dlg.ShownInHelpViewer);
     EXPECT_TRUE(platform.Of("url").isEmpty());
     ASSERT_EQ(platform.Messages().size(), 1);
@@ -134,14 +134,14 @@ TEST_F(AddHelpDlgTest, helpViewerFileWithoutAViewerIsExplained) {
     platform.Log.clear();
     platform.Answer("url", false);
     TAddHelpDlg failing;
-    Setup(failing, path);
+    SetUpDialog(failing, path);
     EXPECT_EQ(platform.Messages(), QStringList{"The help file " + path +
                                                " could not be opened with the viewer installed for it."});
 }
 
 TEST_F(AddHelpDlgTest, copyIsEnabledOnlyWithASelection) {
     TAddHelpDlg dlg;
-    Setup(dlg, Write("Pump flow.\r\n"));
+    SetUpDialog(dlg, Write("Pump flow.\r\n"));
     dlg.show();
     QTest::mouseMove(dlg.HelpMemo->viewport(), QPoint(5, 5));
     EXPECT_FALSE(dlg.CopyB->isEnabled());
