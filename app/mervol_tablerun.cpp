@@ -1,6 +1,6 @@
-// Running the open table: one run deck per run, then the engine on each of them in turn, with the
-// deck window's before and after commands around each run. While the runs go on, the Run Table item
-// reads "Stop table" and stops them.
+// Running the open table: one run deck per run, then the engine on each of them, one after the other or
+// several at a time (the run settings), with the deck window's before and after commands around each
+// run. While the runs go on, the Run Table item reads "Stop table" and stops them.
 #include "mervol.h"
 
 #include "compiling.h"
