@@ -46,4 +46,15 @@ int AddAxisRows(QGridLayout* grid, int row, const TAxisControls& c) {
     return row;
 }
 
+void TAxisFields::TakeAxis(char axis, const TAxisControls& c) {
+    const bool x = axis == 'X';
+    (x ? MinXV : MinYV) = c.Min;
+    (x ? MaxXV : MaxYV) = c.Max;
+    (x ? LinearX : LinearY) = c.Linear;
+    (x ? LogX : LogY) = c.Log;
+    (x ? TicksVX : TicksVY) = c.Ticks;
+    (x ? XStyle : YStyle) = c.Style;
+    (x ? XDigits : YDigits) = c.Digits;
+}
+
 } // namespace bramoli

@@ -27,4 +27,25 @@ TAxisControls MakeAxisControls(char axis, const QStringList& formats);
 /// Lays the controls out from row on, with their labels; returns the next free row.
 int AddAxisRows(QGridLayout* grid, int row, const TAxisControls& c);
 
+/// The axis controls of a plot dialog under their names.
+struct TAxisFields {
+    QLineEdit* MinXV = nullptr;
+    QLineEdit* MaxXV = nullptr;
+    QLineEdit* MinYV = nullptr;
+    QLineEdit* MaxYV = nullptr;
+    QRadioButton* LinearX = nullptr;
+    QRadioButton* LogX = nullptr;
+    QRadioButton* LinearY = nullptr;
+    QRadioButton* LogY = nullptr;
+    QLineEdit* TicksVX = nullptr;
+    QLineEdit* TicksVY = nullptr;
+    QComboBox* XStyle = nullptr;
+    QComboBox* YStyle = nullptr;
+    QComboBox* XDigits = nullptr;
+    QComboBox* YDigits = nullptr;
+
+    /// Takes the controls of axis 'X' or 'Y' under their names.
+    void TakeAxis(char axis, const TAxisControls& c);
+};
+
 } // namespace bramoli

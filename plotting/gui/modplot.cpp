@@ -76,13 +76,7 @@ QWidget* TModPlot::MakeAxisGroup(const QString& title, char axis) {
     layout->addWidget(label, row, 1);
     layout->addWidget(grid, row + 1, 0, 1, 2);
 
-    (x ? MinXV : MinYV) = c.Min;
-    (x ? MaxXV : MaxYV) = c.Max;
-    (x ? LinearX : LinearY) = c.Linear;
-    (x ? LogX : LogY) = c.Log;
-    (x ? TicksVX : TicksVY) = c.Ticks;
-    (x ? XStyle : YStyle) = c.Style;
-    (x ? XDigits : YDigits) = c.Digits;
+    TakeAxis(axis, c);
     (x ? XAxisLabel : YAxisLabel) = label;
     (x ? XGridlines : YGridLines) = grid;
     return group;

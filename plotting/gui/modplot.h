@@ -7,6 +7,8 @@
 // was).
 #pragma once
 
+#include "axiscontrols.h"
+
 #include "plotmodel.h"
 
 #include <QDialog>
@@ -23,7 +25,7 @@ namespace bramoli {
 
 class TStylePicker;
 
-class TModPlot : public QDialog {
+class TModPlot : public QDialog, public TAxisFields {
     Q_OBJECT
 public:
     TModPlot(TPlotDocument& plot, QWidget* parent = nullptr);
@@ -48,20 +50,6 @@ public:
     bool LineDeleted() const { return lineDeleted_; }
 
     QComboBox* PlotLineBox = nullptr;
-    QLineEdit* MinXV = nullptr;
-    QLineEdit* MaxXV = nullptr;
-    QLineEdit* MinYV = nullptr;
-    QLineEdit* MaxYV = nullptr;
-    QRadioButton* LinearX = nullptr;
-    QRadioButton* LogX = nullptr;
-    QRadioButton* LinearY = nullptr;
-    QRadioButton* LogY = nullptr;
-    QLineEdit* TicksVX = nullptr;
-    QLineEdit* TicksVY = nullptr;
-    QComboBox* XStyle = nullptr;
-    QComboBox* YStyle = nullptr;
-    QComboBox* XDigits = nullptr;
-    QComboBox* YDigits = nullptr;
     QLineEdit* XAxisLabel = nullptr;
     QLineEdit* YAxisLabel = nullptr;
     QCheckBox* XGridlines = nullptr;

@@ -67,14 +67,7 @@ void TPlotSetup::FormCreate() {
     const auto axisBox = [this](const QString& title, char axis, QListWidget* list) {
         const TAxisControls c = MakeAxisControls(axis, {QStringLiteral("F"), QStringLiteral("E")});
         c.Ticks->setText(QStringLiteral("5"));
-        const bool x = axis == 'X';
-        (x ? MinXV : MinYV) = c.Min;
-        (x ? MaxXV : MaxYV) = c.Max;
-        (x ? LinearX : LinearY) = c.Linear;
-        (x ? LogX : LogY) = c.Log;
-        (x ? TicksVX : TicksVY) = c.Ticks;
-        (x ? XStyle : YStyle) = c.Style;
-        (x ? XDigits : YDigits) = c.Digits;
+        TakeAxis(axis, c);
         auto* box = new QGroupBox(title);
         auto* grid = new QGridLayout(box);
         grid->addWidget(list, 0, 0, 1, 2);

@@ -4,6 +4,8 @@
 // is handed to MakePlotWindow, an overlay changes the target document and calls OverlayDone.
 #pragma once
 
+#include "axiscontrols.h"
+
 #include "outputfile.h"
 #include "plotmodel.h"
 
@@ -25,7 +27,7 @@ namespace bramoli {
 
 class TStylePicker;
 
-class TPlotSetup : public QDialog {
+class TPlotSetup : public QDialog, public TAxisFields {
     Q_OBJECT
 public:
     enum class Mode { NewPlot, Overlay };
@@ -69,20 +71,6 @@ public:
     QComboBox* PlotFileList = nullptr;
     QListWidget* ListBoxX = nullptr;
     QListWidget* ListBoxY = nullptr;
-    QComboBox* XStyle = nullptr;
-    QComboBox* YStyle = nullptr;
-    QComboBox* XDigits = nullptr;
-    QComboBox* YDigits = nullptr;
-    QLineEdit* MinXV = nullptr;
-    QLineEdit* MaxXV = nullptr;
-    QLineEdit* MinYV = nullptr;
-    QLineEdit* MaxYV = nullptr;
-    QRadioButton* LinearX = nullptr;
-    QRadioButton* LogX = nullptr;
-    QRadioButton* LinearY = nullptr;
-    QRadioButton* LogY = nullptr;
-    QLineEdit* TicksVX = nullptr;
-    QLineEdit* TicksVY = nullptr;
     QLineEdit* FromRowV = nullptr;
     QLineEdit* ToRowV = nullptr;
     TStylePicker* SpinLine = nullptr;
