@@ -76,8 +76,6 @@ int main(int argc, char** argv) {
     TDORVANELFORM window;
     state.Settings.EngineDir = ToStd(dir.filePath(QStringLiteral("engine")));
     QDir::setCurrent(dir.path());
-    QElapsedTimer t;
-    state.RunSettings.ParallelRuns = 1;
     auto showTable = [&] {
         TTable table = NewTable(ToStd(deck), {"C1", "C2", "C3", "C4", "C5"}, runs);
         for (std::size_t c = 0; c < table.Variables.size(); ++c)
@@ -87,24 +85,34 @@ int main(int argc, char** argv) {
         window.ShowNewTable(std::move(table));
     };
 
+    // Milliseconds of `runs` plain starts of the engine, each waited for.
+    const auto startPlain = [&] {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < runs; ++i) {
+            QProcess p;
+            p.start(engine, {dir.filePath(QStringLiteral("PLANT1.TMP")), QStringLiteral("/N")});
+            p.waitForFinished(-1);
+        }
+        return t.elapsed();
+    };
+    // Milliseconds of Run Table with `count` engines at once, on a table just shown.
+    const auto runTable = [&](int count) {
+        state.RunSettings.ParallelRuns = count;
+        showTable();
+        QElapsedTimer t;
+        t.start();
+        window.RunTable1Click();
+        return t.elapsed();
+    };
+
     if (parallel) {
         // Plain starts of the engine, one at a time and two at a time, alternating, twice each.
         qint64 plainStarts = 0, one = 0, two = 0;
         for (int half = 0; half < 2; ++half) {
-            t.start();
-            for (int i = 0; i < runs; ++i) {
-                QProcess p;
-                p.start(engine, {dir.filePath(QStringLiteral("PLANT1.TMP")), QStringLiteral("/N")});
-                p.waitForFinished(-1);
-            }
-            plainStarts += t.elapsed();
-            for (int count : {1, 2}) {
-                state.RunSettings.ParallelRuns = count;
-                showTable();
-                t.start();
-                window.RunTable1Click();
-                (count == 1 ? one : two) += t.elapsed();
-            }
+            plainStarts += startPlain();
+            for (int count : {1, 2})
+                (count == 1 ? one : two) += runTable(count);
         }
         if (!platform.Messages().isEmpty()) {
             std::printf("unexpected message: %s\n", qPrintable(platform.Messages().first()));
@@ -123,17 +131,8 @@ int main(int argc, char** argv) {
     qint64 plain = 0;
     qint64 table = 0;
     for (int half = 0; half < 2; ++half) {
-        t.start();
-        for (int i = 0; i < runs; ++i) {
-            QProcess p;
-            p.start(engine, {dir.filePath(QStringLiteral("PLANT1.TMP")), QStringLiteral("/N")});
-            p.waitForFinished(-1);
-        }
-        plain += t.elapsed();
-        showTable();
-        t.start();
-        window.RunTable1Click();
-        table += t.elapsed();
+        plain += startPlain();
+        table += runTable(1);
     }
     if (!platform.Messages().isEmpty()) {
         std::printf("unexpected message: %s\n", qPrintable(platform.Messages().first()));
