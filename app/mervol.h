@@ -250,6 +250,9 @@ private:
         QString LastRun;
         bool Failed = false;
     };
+    /// Runs at the same time must not write the same file: when the run decks share a PRINT file, the
+    /// user chooses between one run at a time (parallel becomes 1) and no run (false).
+    bool RunsMayShareFiles(const std::vector<std::string>& runDecks, int& parallel);
     /// The runs one after the other, as the progress window shows them.
     TRunsEnded RunOneAtATime(const std::vector<std::string>& runDecks, const std::string& exe,
                              const QString& before, const QString& after);

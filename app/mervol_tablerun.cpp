@@ -194,7 +194,11 @@ void TDORVANELFORM::RunTable(bool onlyFailed) {
     // 6-8: the runs; then the files of the last run that finished in the Windows menu, and the run decks
     // go unless a run failed (they stay for a look at what it was given).
     TRunsEnded ended;
-    const int parallel = EffectiveParallelRuns(AppState().RunSettings);
+    int parallel = EffectiveParallelRuns(AppState().RunSettings);
+    if (parallel > 1 && !RunsMayShareFiles(runDecks, parallel)) {
+        RemoveRunDecks(runDecks);
+        return;
+    }
     if (parallel == 1 && !onlyFailed) {
         ended = RunOneAtATime(runDecks, exe, before, after);
     } else {
@@ -215,6 +219,23 @@ void TDORVANELFORM::RunTable(bool onlyFailed) {
         ShowRunFiles(ended.LastRun);
     if (!ended.Failed)
         RemoveRunDecks(runDecks);
+}
+
+bool TDORVANELFORM::RunsMayShareFiles(const std::vector<std::string>& runDecks, int& parallel) {
+    const std::vector<std::string> shared = FilesSharedByRuns(runDecks);
+    if (shared.empty())
+        return true;
+    // Runs at the same time would write over each other's file: one at a time, or not at all.
+    const QString text = QStringLiteral("Every run of this table writes ") + FromStd(shared.front()) +
+                         QStringLiteral(", so runs at the same time would write over each other's results. "
+                                        "Name the file after the deck (***.") +
+                         QFileInfo(FromStd(shared.front())).suffix() +
+                         QStringLiteral(") in its ASSIGN line to run several at a time.\n\n"
+                                        "Run the table one run at a time?");
+    if (ShowMsg(text, 2, true) != mrOK)
+        return false;
+    parallel = 1;
+    return true;
 }
 
 TDORVANELFORM::TRunsEnded TDORVANELFORM::RunOneAtATime(const std::vector<std::string>& runDecks,

@@ -3,6 +3,9 @@
 #include "lib1.h"
 #include "paths.h"
 
+#include <algorithm>
+#include <set>
+
 namespace bramoli {
 
 namespace {
@@ -183,6 +186,32 @@ std::optional<std::string> AssignedOutputFile(const std::string& line, const std
     if (name.empty())
         return std::nullopt;
     return name;
+}
+
+std::vector<std::string> PrintFilesOf(const std::vector<std::string>& lines, const std::string& deckPath) {
+    std::set<int> printUnits;
+    for (const std::string& line : lines) {
+        const std::string l = UpperCase(RecognizedPart(line));
+        if (!StartsWith(l, "PRINT "))
+            continue;
+        std::size_t i = 6;
+        while (i < l.size() && l[i] == ' ')
+            ++i;
+        std::size_t j = i;
+        while (j < l.size() && j - i < 9 && l[j] >= '0' && l[j] <= '9')
+            ++j;
+        if (j > i)
+            printUnits.insert(std::stoi(l.substr(i, j - i)));
+    }
+    std::vector<std::string> files;
+    for (const std::string& line : lines) {
+        const auto a = ParseAssignment(line);
+        if (!a || !a->HasLogicalUnit || !printUnits.count(a->LogicalUnit))
+            continue;
+        if (auto f = AssignedOutputFile(line, deckPath); f && std::find(files.begin(), files.end(), *f) == files.end())
+            files.push_back(std::move(*f));
+    }
+    return files;
 }
 
 void TAssignedOutputFiles::AddLine(const std::string& line, const std::string& deckPath) {

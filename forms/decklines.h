@@ -90,6 +90,11 @@ std::string SubstituteDeckPath(const std::string& fileName, const std::string& d
 /// empty name.
 std::optional<std::string> AssignedOutputFile(const std::string& line, const std::string& deckPath);
 
+/// The files a deck's PRINT lines write: the assigned output file (as AssignedOutputFile gives it) of
+/// each ASSIGN line whose logical unit is the first word of a PRINT line ("PRINT 6 TAMB ..."), once
+/// each, in the order of the ASSIGN lines.
+std::vector<std::string> PrintFilesOf(const std::vector<std::string>& lines, const std::string& deckPath);
+
 /// The collection of a deck's assigned output files, fed line by line by whoever reads the deck (the
 /// text window's deck opening and the form reader).
 class TAssignedOutputFiles {

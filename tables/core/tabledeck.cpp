@@ -1,8 +1,11 @@
 #include "tabledeck.h"
 
 #include "deckconstants.h"
+#include "decklines.h"
 #include "paths.h"
 #include "textio.h"
+
+#include <algorithm>
 
 namespace bramoli {
 
@@ -199,6 +202,24 @@ TRunDeckResult WriteTableDeck(TTable& table) {
         result.Written.push_back(name);
     }
     return result;
+}
+
+std::vector<std::string> FilesSharedByRuns(const std::vector<std::string>& runDecks) {
+    if (runDecks.size() < 2)
+        return {};
+    std::vector<std::string> files[2];
+    for (int r = 0; r < 2; ++r) {
+        std::vector<std::string> lines;
+        int error = 0;
+        if (!ReadFileLines(runDecks[static_cast<std::size_t>(r)], lines, error))
+            return {};
+        files[r] = PrintFilesOf(lines, runDecks[static_cast<std::size_t>(r)]);
+    }
+    std::vector<std::string> shared;
+    for (const std::string& f : files[0])
+        if (std::find(files[1].begin(), files[1].end(), f) != files[1].end())
+            shared.push_back(f);
+    return shared;
 }
 
 } // namespace bramoli

@@ -41,4 +41,9 @@ struct TRunDeckResult {
 /// cannot be written stops with "Error writing table file " and its name.
 TRunDeckResult WriteTableDeck(TTable& table);
 
+/// The PRINT files (PrintFilesOf) that more than one run would write: those the first two run decks
+/// name alike. Runs that go on at the same time must not share any. Empty for fewer than two run decks;
+/// a run deck that cannot be read shares nothing (the engine reports it when it runs).
+std::vector<std::string> FilesSharedByRuns(const std::vector<std::string>& runDecks);
+
 } // namespace bramoli

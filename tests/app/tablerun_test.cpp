@@ -386,6 +386,40 @@ TEST_F(TableRun, severalRunsAtATimeOverlapUpToTheChosenNumber) {
     (void)w;
 }
 
+// Runs at the same time must not write the same file: a PRINT file that is not named after the deck
+// would be written by every run. The user runs the table one run at a time, or not at all.
+TEST_F(TableRun, aPrintFileSharedByAllRunsRunsThemOneAtATimeOrNotAtAll) {
+    SetParallelRuns(2);
+    WriteFile(deck, QByteArray(PlantDeck).replace("END", "PRINT 7 A\r\nSLEEP=100\r\nTIMES\r\nEND"));
+    struct Case {
+        int answer;
+        int runs;
+    };
+    TDORVANELFORM& w = OpenWithTable({{1, 2}, {3, 4}, {5, 6}});
+    for (const Case c : {Case{mrCancel, 0}, Case{mrOK, 3}}) {
+        SCOPED_TRACE(c.answer);
+        QFile::remove(engineDir + "/runs.txt");
+        platform.Log.clear();
+        platform.Answer("message", c.answer);
+        Item("RunTable1")->trigger();
+        ASSERT_EQ(platform.Messages().size(), 1);
+        EXPECT_TRUE(platform.Messages().front().contains("Every run of this table writes OTHER.OUT"));
+        EXPECT_TRUE(platform.Messages().front().contains("(***.OUT)"));
+        std::vector<std::pair<long long, long long>> spans;
+        for (const QString& line : EngineRuns(engineDir).filter(QRegularExpression("^times "))) {
+            const QStringList parts = line.split(' ');
+            spans.emplace_back(parts[2].toLongLong(), parts[3].toLongLong());
+        }
+        ASSERT_EQ(static_cast<int>(spans.size()), c.runs);
+        std::sort(spans.begin(), spans.end());
+        for (std::size_t i = 1; i < spans.size(); ++i)
+            EXPECT_LE(spans[i - 1].second, spans[i].first) << "runs " << i << " and " << i + 1 << " overlap";
+        EXPECT_EQ(RunDecksIn(deckDir), QStringList{});
+        ExpectIdle();
+    }
+    (void)w;
+}
+
 // A run whose engine exits with another code than 0 is marked failed while the others go on; the run
 // decks stay. Run Failed Rows runs that one only, and its mark goes when it succeeds.
 TEST_F(TableRun, aFailedRunIsMarkedAndRunFailedRowsRunsItAgain) {

@@ -277,3 +277,25 @@ TEST(TableDeck, writeTableDeck_onAFullDisk_reportsTheRunAndLeavesNoPartialDeck) 
     EXPECT_EQ(files, 2 + static_cast<int>(result.Written.size())); // deck, filler and the runs written
     EXPECT_FALSE(fs::exists(tiny.Path("BIG" + std::to_string(failed) + ".TMP")));
 }
+
+// A PRINT file named after the deck differs from run to run; one named otherwise is shared by all runs.
+TEST(FilesSharedByRuns, printFilesNotNamedAfterTheDeck) {
+    TempDir dir;
+    struct Case {
+        std::string Assign;
+        std::vector<std::string> Shared;
+    };
+    for (const Case& c : {Case{"ASSIGN ***.OUT 6", {}}, Case{"ASSIGN HOUSE.OUT 6", {}},
+                          Case{"ASSIGN OTHER.OUT 6", {"OTHER.OUT"}}, Case{"ASSIGN OTHER.OUT 5", {}}}) {
+        SCOPED_TRACE(c.Assign);
+        Write(dir / "house.dck", "A=1\r\nASSIGN WEATHER.DAT 10\r\n" + c.Assign + "\r\nPRINT 6 A\r\nEND\r\n");
+        TTable table = NewTable(dir / "house.dck", {"A"}, 3);
+        for (int r = 1; r <= 3; ++r)
+            table.Variables[0].Values[static_cast<std::size_t>(r)] = r;
+        const TRunDeckResult written = WriteTableDeck(table);
+        ASSERT_TRUE(written.Ok()) << written.Message;
+        EXPECT_EQ(FilesSharedByRuns(written.Written), c.Shared);
+        EXPECT_TRUE(FilesSharedByRuns({written.Written.front()}).empty());
+    }
+    EXPECT_TRUE(FilesSharedByRuns({dir / "missing1.TMP", dir / "missing2.TMP"}).empty());
+}
