@@ -4,7 +4,11 @@
 #include "batchplot.h"
 #include "batchrun.h"
 #include "batchset.h"
+#include "batchtable.h"
+#include "runsettings.h"
 
+#include <charconv>
+#include <optional>
 #include <ostream>
 
 namespace bramoli {
@@ -26,7 +30,13 @@ std::string BatchHelpText() {
            "  plot FILE.DVP --png|--svg|--pdf|--csv OUT\n"
            "                            Exports a plot file as File > Export Plot does (an OUT without an\n"
            "                            extension gets the format's).\n"
-           "  table                     Table runs: not available yet (exits with 2).\n"
+           "  table TABLE.TBL [--jobs N]\n"
+           "                            Runs every run of a table file as Run Table does, in the deck's\n"
+           "                            directory, N engines at once (default: the Parallel runs\n"
+           "                            setting, else the number of processor cores). A PRINT file that\n"
+           "                            every run would write makes the runs go one at a time. Failed\n"
+           "                            runs are named; their run decks are kept. Ctrl+C ends the\n"
+           "                            running engines.\n"
            "\n"
            "Options:\n"
            "  -h, --help                Shows this text.\n"
@@ -38,7 +48,9 @@ std::string BatchHelpText() {
            "  n    run: the engine's exit code\n"
            "  1    an error in the input: a missing or unreadable file, a bad value (out of range, not a\n"
            "       number, an unknown name), a missing engine, a command that cannot start, a failed write\n"
-           "  2    wrong usage: an unknown verb or option, missing or surplus arguments, table\n";
+           "  2    wrong usage: an unknown verb or option, missing or surplus arguments\n"
+           "  3    table: a run failed (its engine ended with another code than 0) or the runs were\n"
+           "       stopped\n";
 }
 
 bool BatchNeedsDrawing(const std::vector<std::string>& args) {
@@ -90,12 +102,54 @@ int PlotVerb(const std::vector<std::string>& args, std::ostream& err, bool progr
     return BatchSuccess;
 }
 
+/// The whole number of an option's value, within 1 .. most; none otherwise.
+std::optional<int> WholeNumber(const std::string& text, int most) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > most)
+        return std::nullopt;
+    return value;
+}
+
+int TableVerb(const std::vector<std::string>& args, const std::string& programDir, std::ostream& out,
+              std::ostream& err, bool progress) {
+    std::string table;
+    TBatchTableOptions options;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--jobs" || a.rfind("--jobs=", 0) == 0) {
+            std::string value;
+            if (a == "--jobs") {
+                if (++i == args.size())
+                    return Usage(err, "table: --jobs needs a number");
+                value = args[i];
+            } else {
+                value = a.substr(7);
+            }
+            const auto jobs = WholeNumber(value, MaxParallelRuns);
+            if (!jobs)
+                return Usage(err, "table: --jobs takes a whole number from 1 to " + std::to_string(MaxParallelRuns) +
+                                      ", not '" + value + "'");
+            options.Jobs = *jobs;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return Usage(err, "table: unknown option '" + a + "'");
+        } else if (table.empty()) {
+            table = a;
+        } else {
+            return Usage(err, "table takes one table file");
+        }
+    }
+    if (table.empty())
+        return Usage(err, "table needs a table file");
+    return RunTableBatch(table, options, programDir, out, err, progress);
+}
+
 } // namespace
 
 int RunBatch(const std::vector<std::string>& args, const std::string& programDir, std::ostream& out,
              std::ostream& err, bool progress) {
     if (args.empty())
-        return Usage(err, "a verb is missing (run, set, plot)");
+        return Usage(err, "a verb is missing (run, set, plot, table)");
     const std::string& verb = args.front();
     if (verb == "--help" || verb == "-h") {
         out << BatchHelpText();
@@ -110,10 +164,8 @@ int RunBatch(const std::vector<std::string>& args, const std::string& programDir
         return SetVerb(args, out, err, progress);
     if (verb == "plot")
         return PlotVerb(args, err, progress);
-    if (verb == "table") {
-        err << "bramoli-batch: table runs are not available yet\n";
-        return BatchUsageError;
-    }
+    if (verb == "table")
+        return TableVerb(args, programDir, out, err, progress);
     return Usage(err, "unknown verb '" + verb + "'");
 }
 

@@ -76,8 +76,6 @@ bool RunBatchCommand(const std::string& commandLine, int& exitCode, std::string&
     return true;
 }
 
-namespace {
-
 /// Whether the file opens as a form document (by its extension or its marker line).
 bool IsFormDocument(const std::string& path) {
     std::vector<std::string> lines;
@@ -119,6 +117,8 @@ bool PrepareForm(const std::string& deck, std::string& before, std::string& afte
     after = doc.State.AfterCommand;
     return true;
 }
+
+namespace {
 
 /// Runs a before or after command; false after reporting why it could not run.
 bool RunFormCommand(const std::string& command, const char* which, std::ostream& err,

@@ -18,6 +18,13 @@ bool BatchEngineDir(const std::string& programDir, std::string& engineDir, std::
 /// then is unchanged. A program that crashed gives false as well, with exitCode -1.
 bool RunBatchCommand(const std::string& commandLine, int& exitCode, std::string& error);
 
+/// Whether the file opens as a form document (by its extension or its marker line).
+bool IsFormDocument(const std::string& path);
+
+/// Reads the form's before and after commands and checks its file inputs as Calculate does before a
+/// run; false after reporting on err why the form cannot run. A missing input file is only a warning.
+bool PrepareForm(const std::string& deck, std::string& before, std::string& after, std::ostream& err);
+
 /// Calculate for the deck: the before command of a form document, the engine on the deck in the deck's
 /// directory, then the after command. Returns the engine's exit code, or 1 after an error in the input
 /// (missing deck, a form document that cannot be read, a missing engine, a command that cannot start),

@@ -1,4 +1,5 @@
 // bramoli-batch: BRAMOLI's commands from a shell, without a display.
+#include "appstate.h"
 #include "batchcommand.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
+    // The state the runner of table runs shares with the program's windows (its stop request).
+    bramoli::TAppState state;
     // The real path: a link in a bin directory still finds the installation's defaults file and engine.
     const std::string programDir =
         QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath().toStdString();

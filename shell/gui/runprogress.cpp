@@ -34,13 +34,26 @@ TRunProgress::TRunProgress(QWidget* parent)
     setMinimumWidth(300);
 }
 
-void TRunProgress::Update(int done, int running, int failed, int total, qint64 msLeft) {
+QString RunCountsText(int done, int running, int failed, int total) {
     QString counts = QStringLiteral("Runs done: %1 of %2, running: %3").arg(done).arg(total).arg(running);
     if (failed > 0)
         counts += QStringLiteral(", failed: %1").arg(failed);
-    CountsL->setText(counts);
-    TimeL->setText(msLeft < 0 ? QStringLiteral("Estimating the time left...")
-                              : QStringLiteral("About %1 left").arg(DurationText(msLeft)));
+    return counts;
+}
+
+QString RunTimeText(qint64 msLeft) {
+    return msLeft < 0 ? QStringLiteral("Estimating the time left...")
+                      : QStringLiteral("About %1 left").arg(DurationText(msLeft));
+}
+
+QString RunFailedText(int run, int exitCode) {
+    return exitCode < 0 ? QStringLiteral("Run %1 failed: the engine crashed").arg(run)
+                        : QStringLiteral("Run %1 failed: the engine ended with code %2").arg(run).arg(exitCode);
+}
+
+void TRunProgress::Update(int done, int running, int failed, int total, qint64 msLeft) {
+    CountsL->setText(RunCountsText(done, running, failed, total));
+    TimeL->setText(RunTimeText(msLeft));
     if (!isVisible()) {
         adjustSize();
         // Where the one-at-a-time progress window shows: 120 pixels below the top of the screen.

@@ -1,5 +1,7 @@
 #include "tablegrid.h"
 
+#include "runprogress.h"
+
 #include <QColor>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -37,10 +39,7 @@ QVariant TTableModel::headerData(int section, Qt::Orientation orientation, int r
         if (role == Qt::ForegroundRole)
             return QColor(Qt::red);
         if (role == Qt::ToolTipRole)
-            return failed->second < 0 ? QStringLiteral("Run %1 failed: the engine crashed").arg(section + 1)
-                                      : QStringLiteral("Run %1 failed: the engine ended with code %2")
-                                            .arg(section + 1)
-                                            .arg(failed->second);
+            return RunFailedText(section + 1, failed->second);
         return {};
     }
     if (role != Qt::DisplayRole)

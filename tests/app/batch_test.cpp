@@ -1,5 +1,6 @@
 // bramoli-batch: the built program started as a process on a copy of the demo (with the demo engine and
 // the test engine as ZEPHOR.exe), and its verbs' functions called directly where a case is easier so.
+#include "batchfixture.h"
 #include "batchcommand.h"
 #include "batchexit.h"
 #include "batchplot.h"
@@ -27,16 +28,12 @@
 #include <sstream>
 
 using namespace bramoli;
+using bramoli::test::BatchTest;
+using bramoli::test::Outcome;
 using testsupport::Put;
 using testsupport::Slurp;
 
 namespace {
-
-struct Outcome {
-    int Code = -1;
-    std::string Out;
-    std::string Err;
-};
 
 TPlotDocument SamplePlot() {
     TPlotDocument doc;
@@ -65,47 +62,6 @@ TPlotDocument SamplePlot() {
     r.Lines.push_back(line);
     return doc;
 }
-
-/// A program folder holding a copy of bramoli-batch (it finds its engine beside itself) and a working
-/// folder with a copy of the demo.
-class BatchTest : public ::testing::Test {
-protected:
-    QTemporaryDir dir;
-    QString prog, work;
-
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        prog = dir.filePath("EXE");
-        work = dir.filePath("work");
-        ASSERT_TRUE(QDir().mkpath(prog));
-        ASSERT_TRUE(QDir().mkpath(work));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(BRAMOLI_BATCH), prog + "/bramoli-batch"));
-        const QDir examples(QStringLiteral(BRAMOLI_EXAMPLES));
-        for (const QString& name : examples.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(examples.filePath(name), work + "/" + name)) << name.toStdString();
-    }
-
-    void InstallEngine(const char* engine, const QString& folder) {
-        ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_TRUE(QFile::copy(QString::fromUtf8(engine), folder + "/ZEPHOR.exe"));
-    }
-
-    std::string W(const char* name) const { return ToStd(work + "/" + name); }
-
-    /// Starts the copied program in the working folder (or in cwd).
-    Outcome Batch(const QStringList& args, const QString& cwd = QString()) const {
-        QProcess p;
-        p.setWorkingDirectory(cwd.isEmpty() ? work : cwd);
-        p.start(prog + "/bramoli-batch", args);
-        Outcome o;
-        if (!p.waitForFinished(60000))
-            return o;
-        o.Code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-        o.Out = p.readAllStandardOutput().toStdString();
-        o.Err = p.readAllStandardError().toStdString();
-        return o;
-    }
-};
 
 TEST_F(BatchTest, run_demoDeck_runsTheEngineInTheDeckFolder) {
     InstallEngine(BRAMOLI_DEMO_ENGINE_DIR "/ZEPHOR.exe", prog);
@@ -268,18 +224,23 @@ TEST_F(BatchTest, wrongUsage_exitsWithTwo) {
         {"set", "SOLAR.QVD", "ACOLL"},
         {"plot", "A.DVP", "--gif", "out.gif"},
         {"plot", "A.DVP", "--png"},
-        {"table", "T.TBL"},
+        {"table"},
+        {"table", "A.TBL", "B.TBL"},
+        {"table", "A.TBL", "--jobs"},
+        {"table", "A.TBL", "--jobs", "0"},
+        {"table", "A.TBL", "--jobs=65"},
+        {"table", "A.TBL", "--jobs", "2x"},
+        {"table", "A.TBL", "--fast"},
     };
     for (const QStringList& args : cases) {
         const Outcome o = Batch(args);
         EXPECT_EQ(o.Code, BatchUsageError) << args.join(' ').toStdString();
         EXPECT_FALSE(o.Err.empty());
     }
-    EXPECT_NE(Batch({"table"}).Err.find("not available yet"), std::string::npos);
     const Outcome help = Batch({"--help"});
     EXPECT_EQ(help.Code, 0);
     EXPECT_EQ(help.Out, BatchHelpText());
-    for (const char* word : {"run DECK", "set FORM", "plot FILE.DVP", "--csv", "table", "Exit codes", "  2 "})
+    for (const char* word : {"run DECK", "set FORM", "plot FILE.DVP", "--csv", "table TABLE.TBL [--jobs N]", "Exit codes", "  2 ", "  3 "})
         EXPECT_NE(help.Out.find(word), std::string::npos) << word;
 }
 

@@ -1,0 +1,196 @@
+#include "batchtable.h"
+
+#include "appstate.h"
+#include "batchexit.h"
+#include "batchrun.h"
+#include "consoleplatform.h"
+#include "formdocument.h"
+#include "lib1.h"
+#include "parallelruns.h"
+#include "paths.h"
+#include "qtconv.h"
+#include "runprogress.h"
+#include "runsettings.h"
+#include "shellglobals.h"
+#include "tabledeck.h"
+#include "tablefile.h"
+#include "tools.h"
+#include "workingdir.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+#include <csignal>
+#include <filesystem>
+#include <ostream>
+
+namespace bramoli {
+
+namespace {
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void OnStopSignal(int) {
+    stopSignal = 1;
+}
+
+/// SIGINT and SIGTERM ask the runs to stop for the lifetime of the object; the handlers before it
+/// come back afterwards.
+class StopSignals {
+public:
+    StopSignals() {
+        stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &oldInt_);
+        sigaction(SIGTERM, &action, &oldTerm_);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction oldInt_ {};
+    struct sigaction oldTerm_ {};
+};
+
+/// The engines at once: the option, else the installation's setting.
+bool JobsFor(const TBatchTableOptions& options, const std::string& programDir, int& jobs, std::string& error) {
+    if (options.Jobs > 0) {
+        jobs = options.Jobs;
+        return true;
+    }
+    TRunSettings settings;
+    if (!ReadRunSettings(JoinPath(programDir, RunSettingsFileName), settings, error))
+        return false;
+    jobs = EffectiveParallelRuns(settings);
+    return true;
+}
+
+} // namespace
+
+int RunTableBatch(const std::string& tableArgument, const TBatchTableOptions& options,
+                  const std::string& programDir, std::ostream& out, std::ostream& err, bool progress) {
+    std::error_code ec;
+    const std::string tableFile =
+        ResolveCase(std::filesystem::absolute(Unquote(tableArgument), ec).lexically_normal().string());
+    if (!std::filesystem::is_regular_file(tableFile, ec)) {
+        err << tableArgument << ": no such table file\n";
+        return BatchInputError;
+    }
+    TTable table;
+    if (const TableFileStatus status = ReadTableFile(tableFile, table); !status.Ok()) {
+        err << status.Message << '\n';
+        return BatchInputError;
+    }
+    // The deck is looked for where the table says, then beside the table under the table's name.
+    const TTableDeck deck = FindTableDeck(tableFile, table.DeckName.Text, DeckScanFor(PrimaryUnits));
+    if (!deck.Constants) {
+        err << deck.Message << '\n';
+        return BatchInputError;
+    }
+    table.DeckName.Text = deck.Deck;
+
+    std::string engineDir, error;
+    if (!BatchEngineDir(programDir, engineDir, error)) {
+        err << error << '\n';
+        return BatchInputError;
+    }
+    const std::string engine = EnginePath(engineDir);
+    if (!FileExistsUnquoted(engine)) {
+        err << "The engine " << EngineFileName << " was not found in " << engineDir << '\n';
+        return BatchInputError;
+    }
+    int jobs = 1;
+    if (!JobsFor(options, programDir, jobs, error)) {
+        err << error << '\n';
+        return BatchInputError;
+    }
+
+    // Relative names in the deck belong to its directory, as for the run verb.
+    const TScopedWorkingDir inDeckDir(DirPart(deck.Deck));
+    std::string before, after;
+    if (IsFormDocument(deck.Deck) && !PrepareForm(deck.Deck, before, after, err))
+        return BatchInputError;
+
+    const TRunDeckResult decks = WriteTableDeck(table);
+    const auto removeRunDecks = [&decks] {
+        std::error_code ignored;
+        for (const std::string& name : decks.Written)
+            std::filesystem::remove(name, ignored);
+    };
+    if (!decks.Ok()) {
+        // Nothing ran: the run decks written before the error are of no use.
+        removeRunDecks();
+        err << decks.Message << (decks.Reason.empty() ? "" : ": " + decks.Reason) << '\n';
+        return BatchInputError;
+    }
+    if (jobs > 1) {
+        const std::vector<std::string> shared = FilesSharedByRuns(decks.Written);
+        if (!shared.empty()) {
+            err << "Every run of this table writes " << shared.front()
+                << ", so the runs go one at a time. Name the file after the deck (***."
+                << ToStd(QFileInfo(FromStd(shared.front())).suffix()) << ") to run several at a time.\n";
+            jobs = 1;
+        }
+    }
+
+    TParallelRunPlan plan;
+    plan.EngineExe = FromStd(engine);
+    plan.Before = FromStd(before);
+    plan.After = FromStd(after);
+    plan.Slots = jobs;
+    for (std::size_t r = 0; r < decks.Written.size(); ++r)
+        plan.Runs.push_back({static_cast<int>(r) + 1, FromStd(decks.Written[r])});
+    const int total = static_cast<int>(plan.Runs.size());
+
+    // Messages about programs that cannot start go to err; nobody answers questions.
+    const ScopedConsolePlatform console(err);
+    const StopSignals onStop;
+    AppState().StopRequested = false;
+    TParallelRuns runs(plan);
+    const auto show = [&] {
+        if (progress)
+            err << '\r'
+                << ToStd(RunCountsText(runs.Done(), runs.Running(), runs.Failed(), total) + QStringLiteral(". ") +
+                         RunTimeText(runs.EstimatedMsLeft()))
+                << "\x1b[K" << std::flush;
+    };
+    QObject::connect(&runs, &TParallelRuns::Changed, &runs, show);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &runs, [&] {
+        if (stopSignal)
+            AppState().StopRequested = true;
+    });
+    watch.start(10);
+    const bool started = runs.Exec();
+    watch.stop();
+    const bool stopped = AppState().StopRequested;
+    AppState().StopRequested = false;
+    if (progress)
+        err << '\n';
+
+    for (std::size_t i = 0; i < plan.Runs.size(); ++i)
+        if (runs.Results()[i].Outcome == TRunResult::Failed)
+            err << ToStd(RunFailedText(plan.Runs[i].Number, runs.Results()[i].ExitCode)) << '\n';
+    // As in the window: the run decks stay for a look when a run failed or a program could not start.
+    if (!started)
+        return BatchInputError;
+    if (runs.Failed() > 0) {
+        err << runs.Failed() << " of " << total << " runs failed; the run decks are kept\n";
+        return BatchRunsFailed;
+    }
+    removeRunDecks();
+    if (stopped) {
+        err << "Stopped: " << runs.Done() << " of " << total << " runs done\n";
+        return BatchRunsFailed;
+    }
+    out << total << " runs done\n";
+    return BatchSuccess;
+}
+
+} // namespace bramoli

@@ -1,0 +1,163 @@
+// bramoli-batch table: the runs of a table file from a shell, several at a time, on the demo and with
+// the test engine (failures, a shared PRINT file, stopping with Ctrl+C, errors in the input).
+#include "batchexit.h"
+#include "batchfixture.h"
+#include "batchtable.h"
+#include "tablefile.h"
+#include "tablemodel.h"
+#include "testfiles.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <csignal>
+
+using namespace bramoli;
+using bramoli::test::BatchTest;
+using bramoli::test::Outcome;
+using testsupport::Put;
+using testsupport::Slurp;
+
+namespace {
+
+class BatchTable : public BatchTest {
+protected:
+    /// Writes a table file for the deck with one variable and the runs' values.
+    void WriteTable(const char* tableName, const char* deckName, const char* variable,
+                    const std::vector<long double>& values) {
+        TTable t = NewTable(W(deckName), {variable}, static_cast<int>(values.size()));
+        for (std::size_t r = 0; r < values.size(); ++r)
+            t.Variables[0].Values[r + 1] = values[r];
+        t.Variables[0].FormatStyle = TableFormatFixed;
+        t.Variables[0].Digits = 2;
+        const TableFileStatus status = WriteTableFile(W(tableName), t);
+        ASSERT_TRUE(status.Ok()) << status.Message;
+    }
+    QStringList RunDecks() const { return QDir(work).entryList({"*.TMP"}, QDir::Files, QDir::Name); }
+    QStringList EngineLines(const char* prefix) const {
+        QStringList lines = QString::fromStdString(Slurp(ToStd(prog + "/runs.txt"))).split('\n');
+        return lines.filter(QRegularExpression(QStringLiteral("^") + prefix));
+    }
+};
+
+// The demo table runs two at a time from another folder, and every run's output is the same as when
+// the runs go one at a time.
+TEST_F(BatchTable, demoTable_severalAtATimeGivesTheSameOutputAsOneAtATime) {
+    InstallEngine(BRAMOLI_DEMO_ENGINE_DIR "/ZEPHOR.exe", prog);
+    WriteTable("SOLAR.TBL", "SOLAR.DCK", "ACOLL", {2, 4, 8, 16});
+    const Outcome one = Batch({"table", work + "/SOLAR.TBL", "--jobs", "1"}, dir.path());
+    ASSERT_EQ(one.Code, 0) << one.Err;
+    EXPECT_EQ(one.Out, "4 runs done\n");
+    std::vector<std::string> outputs;
+    for (int r = 1; r <= 4; ++r)
+        outputs.push_back(Slurp(W(("SOLAR" + std::to_string(r) + ".OUT").c_str())));
+    EXPECT_NE(outputs[0], outputs[3]);
+    for (int r = 1; r <= 4; ++r)
+        QFile::remove(work + "/SOLAR" + QString::number(r) + ".OUT");
+
+    const Outcome two = Batch({"table", "SOLAR.TBL", "--jobs=2"});
+    ASSERT_EQ(two.Code, 0) << two.Err;
+    EXPECT_TRUE(two.Err.empty()) << two.Err;
+    for (int r = 1; r <= 4; ++r) {
+        const std::string name = "SOLAR" + std::to_string(r);
+        EXPECT_EQ(Slurp(W((name + ".OUT").c_str())), outputs[static_cast<std::size_t>(r - 1)]) << name;
+        EXPECT_TRUE(QFile::exists(work + "/" + QString::fromStdString(name) + ".LST")) << name;
+    }
+    EXPECT_EQ(RunDecks(), QStringList{});
+}
+
+// A failing run is named with its engine's code, the others go on, the exit code is 3 and the run decks
+// stay. A before command of a form deck runs around each run.
+TEST_F(BatchTable, aFailedRunIsNamedAndTheRunDecksStay) {
+    InstallEngine(BRAMOLI_TESTENGINE, prog);
+    Put(W("mark.sh"), "#!/bin/sh\necho \"$1\" >> marks.txt\n");
+    QFile::setPermissions(work + "/mark.sh", QFile::permissions(work + "/mark.sh") | QFileDevice::ExeOwner);
+    Put(W("FAILS.QVD"), "*QUIVAR\r\n*|<BEFORE> ./mark.sh before\r\nCONSTANTS 1\r\nFAIL=0\r\nEND\r\n");
+    WriteTable("FAILS.TBL", "FAILS.QVD", "FAIL", {0, 7, 0});
+    const Outcome o = Batch({"table", "FAILS.TBL", "--jobs", "2"});
+    EXPECT_EQ(o.Code, BatchRunsFailed) << o.Err;
+    EXPECT_NE(o.Err.find("Run 2 failed: the engine ended with code 7\n"), std::string::npos) << o.Err;
+    EXPECT_NE(o.Err.find("1 of 3 runs failed"), std::string::npos) << o.Err;
+    EXPECT_EQ(EngineLines("end ").size(), 3);
+    EXPECT_EQ(Slurp(W("marks.txt")), "before\nbefore\nbefore\n");
+    EXPECT_EQ(RunDecks(), (QStringList{"FAILS1.TMP", "FAILS2.TMP", "FAILS3.TMP"}));
+}
+
+// A PRINT file that every run would write makes the runs go one at a time, with a word why.
+TEST_F(BatchTable, aSharedPrintFileRunsThemOneAtATime) {
+    InstallEngine(BRAMOLI_TESTENGINE, prog);
+    Put(W("SHARE.DCK"), "CONSTANTS 1\r\nA=1\r\nASSIGN OTHER.OUT 6\r\nPRINT 6 A\r\nSLEEP=100\r\nTIMES\r\nEND\r\n");
+    WriteTable("SHARE.TBL", "SHARE.DCK", "A", {1, 2, 3});
+    const Outcome o = Batch({"table", "SHARE.TBL", "--jobs", "3"});
+    EXPECT_EQ(o.Code, 0) << o.Err;
+    EXPECT_NE(o.Err.find("Every run of this table writes OTHER.OUT, so the runs go one at a time"),
+              std::string::npos)
+        << o.Err;
+    std::vector<std::pair<long long, long long>> spans;
+    for (const QString& line : EngineLines("times ")) {
+        const QStringList parts = line.split(' ');
+        spans.emplace_back(parts[2].toLongLong(), parts[3].toLongLong());
+    }
+    ASSERT_EQ(spans.size(), 3u);
+    std::sort(spans.begin(), spans.end());
+    for (std::size_t i = 1; i < spans.size(); ++i)
+        EXPECT_LE(spans[i - 1].second, spans[i].first);
+}
+
+// Ctrl+C ends the running engines at once and starts no more; the run decks go.
+TEST_F(BatchTable, interruptEndsTheRunningEngines) {
+    InstallEngine(BRAMOLI_TESTENGINE, prog);
+    Put(W("SLOW.DCK"), "CONSTANTS 1\r\nA=1\r\nSLEEP=20000\r\nEND\r\n");
+    WriteTable("SLOW.TBL", "SLOW.DCK", "A", {1, 2, 3, 4});
+    QProcess p;
+    p.setWorkingDirectory(work);
+    p.start(prog + "/bramoli-batch", {"table", "SLOW.TBL", "--jobs", "2"});
+    ASSERT_TRUE(p.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    while (EngineLines("start").size() < 2 && clock.elapsed() < 10000)
+        QThread::msleep(20);
+    ASSERT_EQ(EngineLines("start").size(), 2);
+    ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(p.exitCode(), BatchRunsFailed);
+    EXPECT_NE(p.readAllStandardError().indexOf("Stopped: 0 of 4 runs done"), -1);
+    EXPECT_EQ(EngineLines("start").size(), 2);
+    EXPECT_EQ(EngineLines("end ").size(), 0);
+    EXPECT_EQ(RunDecks(), QStringList{});
+}
+
+// Errors in the input name what is wrong and run nothing.
+TEST_F(BatchTable, inputErrorsNameTheProblem) {
+    WriteTable("SOLAR.TBL", "SOLAR.DCK", "ACOLL", {2, 4});
+    const Outcome noEngine = Batch({"table", "SOLAR.TBL"});
+    EXPECT_EQ(noEngine.Code, BatchInputError);
+    EXPECT_NE(noEngine.Err.find("ZEPHOR.exe was not found"), std::string::npos) << noEngine.Err;
+
+    InstallEngine(BRAMOLI_TESTENGINE, prog);
+    struct Case {
+        const char* table;
+        const char* message;
+    };
+    Put(W("DAMAGED.TBL"), "not a table");
+    WriteTable("GONE.TBL", "GONE.DCK", "A", {1});
+    WriteTable("UNSET.TBL", "SOLAR.DCK", "ACOLL", {2, 1e20L});
+    for (const Case& c : {Case{"NONE.TBL", "NONE.TBL: no such table file"}, Case{"DAMAGED.TBL", "DAMAGED.TBL"},
+                          Case{"GONE.TBL", "GONE.DCK which is used by this table was not found."},
+                          Case{"UNSET.TBL", "Parameter in the col #1, run #2 isn't defined"}}) {
+        const Outcome o = Batch({"table", c.table});
+        EXPECT_EQ(o.Code, BatchInputError) << c.table;
+        EXPECT_NE(o.Err.find(c.message), std::string::npos) << c.table << ": " << o.Err;
+    }
+    EXPECT_TRUE(EngineLines("start").isEmpty());
+    EXPECT_EQ(RunDecks(), QStringList{});
+    // A settings file with a bad value is named.
+    Put(ToStd(prog + "/BRAMOLI.RUN"), "ParallelRuns=0\n");
+    const Outcome settings = Batch({"table", "SOLAR.TBL"});
+    EXPECT_EQ(settings.Code, BatchInputError);
+    EXPECT_NE(settings.Err.find("BRAMOLI.RUN"), std::string::npos) << settings.Err;
+}
+
+} // namespace
