@@ -239,8 +239,9 @@ std::string DeckNotFoundMessage(const std::string& deck) {
 
 TTableDeck FindTableDeck(const std::string& tableFile, const std::string& deck, const TDeckScan& scan) {
     TTableDeck found;
-    found.Deck = deck;
-    found.Constants = scan(deck);
+    // A deck named without a directory belongs to the table's directory, not the working directory.
+    found.Deck = deck.empty() || IsAbsolutePath(deck) ? deck : JoinPath(DirPart(tableFile), deck);
+    found.Constants = scan(found.Deck);
     if (found.Constants)
         return found;
     found.Deck = MovedDeckName(tableFile, deck);

@@ -74,7 +74,8 @@ struct TTableDeck {
     std::string Message;                        ///< DeckNotFoundMessage(Deck) when none, else empty
 };
 
-/// Scans the table's deck, and when that gives no constants the name MovedDeckName gives.
+/// Scans the table's deck (a relative name taken in the table file's directory), and when that gives
+/// no constants the name MovedDeckName gives.
 TTableDeck FindTableDeck(const std::string& tableFile, const std::string& deck, const TDeckScan& scan);
 
 /// The scan the program uses: the deck is looked for under its name or one differing only in letter

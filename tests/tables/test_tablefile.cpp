@@ -374,6 +374,12 @@ TEST(TableDeckSearch, findTableDeck_triesTheSecondNameOnlyWhenTheFirstGivesNothi
     EXPECT_TRUE(d.Constants && d.Message.empty());
     EXPECT_EQ(tried, (std::vector<std::string>{"/old/HOUSE.DCK", "/new/HOUSE.DCK"}));
 
+    // A relative name belongs to the table's directory, whatever the working directory is.
+    tried.clear();
+    d = FindTableDeck("/new/HOUSE.TBL", "decks/PLANT.DCK", scanFinding("/new/decks/PLANT.DCK"));
+    EXPECT_EQ(d.Deck, "/new/decks/PLANT.DCK");
+    EXPECT_EQ(tried, (std::vector<std::string>{"/new/decks/PLANT.DCK"}));
+
     d = FindTableDeck("/new/HOUSE.TBL", "/old/HOUSE.DCK", scanFinding("none"));
     EXPECT_EQ(d.Deck, "/new/HOUSE.DCK");
     EXPECT_FALSE(d.Constants);
