@@ -40,6 +40,8 @@ void TDORVANELFORM::UpdateMenu() {
         for (QAction* a : {RunTable1, Print1, Edit1->menuAction(), Parametrics1->menuAction(), OverlayPlot1,
                            ModifyPlot1, Save1, Saveas1, ExportPlot1, RunFailedRows1})
             a->setEnabled(false);
+        for (QAction* a : {RunOnCluster1, Collect1})
+            a->setEnabled(false);
         // "Stop table" stays within reach while the table's runs go on.
         RunTable1->setEnabled(AppState().TableRunning);
         return;
@@ -71,6 +73,8 @@ void TDORVANELFORM::UpdateMenu() {
         a->setEnabled(c.AlterTable);
     const auto* table = qobject_cast<const TTableForm*>(AppState().CurrentForm.data());
     RunFailedRows1->setEnabled(table && !table->FailedRuns().empty() && !AppState().TableRunning);
+    for (QAction* a : {RunOnCluster1, Collect1})
+        a->setEnabled(table && !AppState().TableRunning);
     ModifyPlot1->setEnabled(c.ModifyPlot);
     OverlayPlot1->setEnabled(c.OverlayPlot);
 }

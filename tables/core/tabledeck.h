@@ -41,4 +41,8 @@ struct TRunDeckResult {
 /// cannot be written stops with "Error writing table file " and its name.
 TRunDeckResult WriteTableDeck(TTable& table);
 
+/// WriteTableDeck for runs elsewhere: the run decks go into the directory under the file-name parts of
+/// their usual names, and the table (its stored run deck names) stays as it is, so no name limit holds.
+TRunDeckResult WriteTableDeckInto(const TTable& table, const std::string& directory);
+
 } // namespace bramoli
