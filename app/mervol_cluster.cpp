@@ -99,15 +99,16 @@ QString TableKey(const TTable& table) {
 bool JobOfTable(const QString& dir, const TTable& table) {
     TClusterJobInfo info;
     std::string error;
-    return !dir.isEmpty() && ReadClusterJobInfo(ToStd(dir), info, error) && info.Deck == table.DeckName.Text &&
-           info.TableFile == table.FileName;
+    return !dir.isEmpty() && ReadClusterJobInfo(ToStd(dir), info, error) &&
+           info.Deck == table.DeckName.Text && info.TableFile == table.FileName;
 }
 
 /// What the scheduler still holds of the job; a job it no longer knows has finished. Without a job id
 /// (a job started by hand) or without squeue, the tasks' own files tell which are running. False with
 /// error when squeue fails for another reason.
-bool JobQueueState(const TClusterJobInfo& info, const QString& dir, const std::vector<TClusterRunOutcome>& outcomes,
-                   TClusterQueueState& queue, QString& error) {
+bool JobQueueState(const TClusterJobInfo& info, const QString& dir,
+                   const std::vector<TClusterRunOutcome>& outcomes, TClusterQueueState& queue,
+                   QString& error) {
     queue = {};
     const QString squeue = QStandardPaths::findExecutable(QStringLiteral("squeue"));
     if (info.JobId.empty() || squeue.isEmpty()) {
@@ -116,8 +117,8 @@ bool JobQueueState(const TClusterJobInfo& info, const QString& dir, const std::v
         return true;
     }
     const TToolRun q = RunTool(squeue,
-                               {QStringLiteral("-h"), QStringLiteral("-r"), QStringLiteral("-j"), FromStd(info.JobId),
-                                QStringLiteral("-o"), QStringLiteral("%i|%T")},
+                               {QStringLiteral("-h"), QStringLiteral("-r"), QStringLiteral("-j"),
+                                FromStd(info.JobId), QStringLiteral("-o"), QStringLiteral("%i|%T")},
                                dir);
     if (q.ExitCode == 0)
         queue = ParseSqueueTasks(ToStd(q.Out));
@@ -129,7 +130,8 @@ bool JobQueueState(const TClusterJobInfo& info, const QString& dir, const std::v
 
 /// How the messages name the job.
 QString JobName(const TClusterJobInfo& info, const QString& dir) {
-    return info.JobId.empty() ? QStringLiteral("The job in ") + dir : QStringLiteral("Job ") + FromStd(info.JobId);
+    return info.JobId.empty() ? QStringLiteral("The job in ") + dir
+                              : QStringLiteral("Job ") + FromStd(info.JobId);
 }
 
 /// The job in the directory with its runs; false with error when there is none.
@@ -221,18 +223,22 @@ void TDORVANELFORM::RunOnCluster1Click() {
     const QString sbatch = QStandardPaths::findExecutable(QStringLiteral("sbatch"));
     if (sbatch.isEmpty()) {
         const QString quoted = FromStd(ShellQuoted(ToStd(dir)));
-        ShowMsg(QStringLiteral("The job of ") + Count(table.RunCount, "runs") + QStringLiteral(" was written to ") +
-                    dir + QStringLiteral(" (") + QLatin1String(ClusterSlurmScriptName) + QStringLiteral(", ") +
-                    QLatin1String(ClusterParallelScriptName) + QStringLiteral(").\n\nStart it on Slurm with:\n  cd ") +
-                    quoted + QStringLiteral(" && sbatch ") + QLatin1String(ClusterSlurmScriptName) +
-                    QStringLiteral("\nor with GNU parallel on the hosts of ") + QLatin1String(ClusterHostsName) +
-                    QStringLiteral(" with:\n  ") + FromStd(ShellQuoted(JoinPath(ToStd(dir), ClusterParallelScriptName))) +
+        ShowMsg(QStringLiteral("The job of ") + Count(table.RunCount, "runs") +
+                    QStringLiteral(" was written to ") + dir + QStringLiteral(" (") +
+                    QLatin1String(ClusterSlurmScriptName) + QStringLiteral(", ") +
+                    QLatin1String(ClusterParallelScriptName) +
+                    QStringLiteral(").\n\nStart it on Slurm with:\n  cd ") + quoted +
+                    QStringLiteral(" && sbatch ") + QLatin1String(ClusterSlurmScriptName) +
+                    QStringLiteral("\nor with GNU parallel on the hosts of ") +
+                    QLatin1String(ClusterHostsName) + QStringLiteral(" with:\n  ") +
+                    FromStd(ShellQuoted(JoinPath(ToStd(dir), ClusterParallelScriptName))) +
                     QStringLiteral("\n\nThen choose Collect.") + note,
                 1, false);
         return;
     }
 
-    const TToolRun submitted = RunTool(sbatch, {QStringLiteral("--parsable"), QLatin1String(ClusterSlurmScriptName)}, dir);
+    const TToolRun submitted =
+        RunTool(sbatch, {QStringLiteral("--parsable"), QLatin1String(ClusterSlurmScriptName)}, dir);
     const auto id = submitted.ExitCode == 0 ? ParseSbatchJobId(ToStd(submitted.Out)) : std::nullopt;
     if (!id) {
         ShowMsg(QStringLiteral("sbatch could not submit the job in ") + dir + QStringLiteral(":\n\n") +
@@ -247,8 +253,9 @@ void TDORVANELFORM::RunOnCluster1Click() {
         info.Submitted = ClusterTimeNow();
         WriteClusterJobInfo(ToStd(dir), info, error);
     }
-    ShowMsg(QStringLiteral("Submitted job ") + FromStd(*id) + QStringLiteral(" (") + Count(table.RunCount, "runs") +
-                QStringLiteral(") from ") + dir + QStringLiteral(".\n\nChoose Collect when it has finished.") +
+    ShowMsg(QStringLiteral("Submitted job ") + FromStd(*id) + QStringLiteral(" (") +
+                Count(table.RunCount, "runs") + QStringLiteral(") from ") + dir +
+                QStringLiteral(".\n\nChoose Collect when it has finished.") +
                 (error.empty() ? QString() : QStringLiteral("\n\n") + FromStd(error)) + note,
             1, false);
 }
@@ -276,7 +283,8 @@ void TDORVANELFORM::Collect1Click() {
     std::string error;
     std::vector<TClusterRun> runs;
     if (!ReadJob(dir, info, runs, error)) {
-        ShowMsg(QStringLiteral("No job to collect in ") + dir + QStringLiteral(": ") + FromStd(error), 0, true);
+        ShowMsg(QStringLiteral("No job to collect in ") + dir + QStringLiteral(": ") + FromStd(error), 0,
+                true);
         return;
     }
     if (info.Deck != deck) {
@@ -299,11 +307,11 @@ void TDORVANELFORM::Collect1Click() {
     const QString sacct = QStandardPaths::findExecutable(QStringLiteral("sacct"));
     if (queue.Finished() && !info.JobId.empty() && !sacct.isEmpty()) {
         // Accounting, where the cluster keeps it, tells why a task left no exit code.
-        const TToolRun a = RunTool(sacct,
-                                   {QStringLiteral("-n"), QStringLiteral("-P"), QStringLiteral("-X"),
-                                    QStringLiteral("-j"), FromStd(info.JobId), QStringLiteral("-o"),
-                                    QStringLiteral("JobID,State")},
-                                   dir);
+        const TToolRun a =
+            RunTool(sacct,
+                    {QStringLiteral("-n"), QStringLiteral("-P"), QStringLiteral("-X"), QStringLiteral("-j"),
+                     FromStd(info.JobId), QStringLiteral("-o"), QStringLiteral("JobID,State")},
+                    dir);
         if (a.ExitCode == 0)
             accounted = ParseSacctTasks(ToStd(a.Out));
     }
@@ -333,7 +341,8 @@ void TDORVANELFORM::Collect1Click() {
         } else if (o.Outcome != TClusterRunOutcome::Done) {
             const auto state = accounted.find(runs[i].Task);
             notRun << QString::number(runs[i].Run) +
-                          (state == accounted.end() ? QString() : QStringLiteral(" (") + FromStd(state->second) + ")");
+                          (state == accounted.end() ? QString()
+                                                    : QStringLiteral(" (") + FromStd(state->second) + ")");
         }
     }
     if (tableForm)
@@ -350,10 +359,10 @@ void TDORVANELFORM::Collect1Click() {
             QFile::remove(local);
     }
 
-    QString text = name + QStringLiteral(" collected: ") +
-                   Count(static_cast<int>(runs.size()) - static_cast<int>(failed.size()) - notRun.size(),
-                         "done, ") +
-                   Count(static_cast<int>(failed.size()), "failed, ") + Count(notRun.size(), "not run.");
+    QString text =
+        name + QStringLiteral(" collected: ") +
+        Count(static_cast<int>(runs.size()) - static_cast<int>(failed.size()) - notRun.size(), "done, ") +
+        Count(static_cast<int>(failed.size()), "failed, ") + Count(notRun.size(), "not run.");
     if (!notRun.isEmpty())
         text += QStringLiteral("\nNot run: ") + notRun.join(QStringLiteral(", "));
     if (!collected.Error.empty()) {

@@ -88,8 +88,8 @@ std::set<std::string> AssignedNamesOf(const std::string& deck) {
 /// The input files of the job: names the deck assigns, relative and within the deck's directory, that
 /// exist there and that a run deck assigns under the same name (a name that carries the run number is
 /// a run's own output). Each as its name beside the deck (letter case as found) and its path there.
-std::vector<std::pair<std::string, std::string>> InputFiles(const std::string& deck, const std::string& runDeck,
-                                                            std::string& error) {
+std::vector<std::pair<std::string, std::string>> InputFiles(const std::string& deck,
+                                                            const std::string& runDeck, std::string& error) {
     std::vector<std::pair<std::string, std::string>> inputs;
     std::string content;
     if (!ReadWholeFile(ResolveCase(deck), content, error))
@@ -133,7 +133,8 @@ std::string TaskScript(const std::string& directory, const std::string& engine) 
            ": >\"run-$run.started\"\n"
            "\"$engine\" \"$dir/$deck\" /N\n"
            "code=$?\n"
-           "printf '%s\\n' \"$code\" >\"run-$run.exit.part\" && mv -f -- \"run-$run.exit.part\" \"run-$run.exit\"\n"
+           "printf '%s\\n' \"$code\" >\"run-$run.exit.part\" && mv -f -- \"run-$run.exit.part\" "
+           "\"run-$run.exit\"\n"
            "exit \"$code\"\n";
 }
 
@@ -144,7 +145,8 @@ std::string SlurmScript(const std::string& directory, const std::string& jobName
            "\n"
            "#SBATCH --output=task-%a.out\n"
            "#SBATCH --error=task-%a.err\n"
-           "# Submit in the job directory: sbatch slurm-job.sh. Each array task runs one line of the manifest.\n"
+           "# Submit in the job directory: sbatch slurm-job.sh. Each array task runs one line of the "
+           "manifest.\n"
            "exec /bin/bash " +
            ShellQuoted(JoinPath(directory, ClusterTaskScriptName)) + " \"$SLURM_ARRAY_TASK_ID\"\n";
 }
@@ -154,7 +156,8 @@ std::string ParallelScript(const std::string& directory, const std::string& host
            "# parallel-job.sh [HOSTS]: every task of the manifest with GNU parallel, " +
            std::to_string(atOnce) +
            " at once on each SSH login\n"
-           "# of HOSTS (one a line; \":\" is this machine). Each task runs in the job directory, which every\n"
+           "# of HOSTS (one a line; \":\" is this machine). Each task runs in the job directory, which "
+           "every\n"
            "# login must see under the same path.\n"
            "dir=" +
            ShellQuoted(directory) + "\nhosts=${1:-" + ShellQuoted(hosts) +
@@ -172,10 +175,11 @@ void RemoveEarlierJob(const std::string& directory) {
         fs::remove(JoinPath(directory, name), ec);
     for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        const bool runFile = name.rfind("run-", 0) == 0 &&
-                             (name.ends_with(ExitSuffix) || name.ends_with(StartedSuffix) ||
-                              name.ends_with(".exit.part"));
-        const bool taskFile = name.rfind("task-", 0) == 0 && (name.ends_with(".out") || name.ends_with(".err"));
+        const bool runFile =
+            name.rfind("run-", 0) == 0 &&
+            (name.ends_with(ExitSuffix) || name.ends_with(StartedSuffix) || name.ends_with(".exit.part"));
+        const bool taskFile =
+            name.rfind("task-", 0) == 0 && (name.ends_with(".out") || name.ends_with(".err"));
         if (runFile || taskFile) {
             std::error_code removeError;
             fs::remove(it->path(), removeError);
@@ -319,7 +323,8 @@ bool ParseClusterManifest(const std::string& text, std::vector<TClusterRun>& run
         const auto tab1 = line.find('\t');
         const auto tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
         const auto task = tab1 == std::string::npos ? std::nullopt : ParseInteger(line.substr(0, tab1));
-        const auto run = tab2 == std::string::npos ? std::nullopt : ParseInteger(line.substr(tab1 + 1, tab2 - tab1 - 1));
+        const auto run =
+            tab2 == std::string::npos ? std::nullopt : ParseInteger(line.substr(tab1 + 1, tab2 - tab1 - 1));
         if (!task || !run || *task < 1 || *run < 1 || tab2 + 1 >= line.size()) {
             error = "Line " + std::to_string(lineNumber) + " of the manifest is not a run: " + line;
             ok = false;

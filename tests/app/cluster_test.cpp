@@ -10,8 +10,8 @@
 
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
@@ -33,7 +33,8 @@ const QByteArray PlantDeck = "CONSTANTS 2\r\n"
 /// Sets an environment variable for the lifetime of the object.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+    ScopedEnv(const char* name, const QByteArray& value)
+        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
         qputenv(name, value);
     }
     ~ScopedEnv() {
@@ -162,7 +163,8 @@ TEST_F(ClusterRun, parallelJobWrittenWithoutSbatchRunsAndIsCollected) {
 
     // Collect before any task ran: nothing has run.
     Item("Collect1")->trigger();
-    EXPECT_EQ(LastMessage(), "The job in " + jobDir + " collected: 0 done, 0 failed, 3 not run.\nNot run: 1, 2, 3");
+    EXPECT_EQ(LastMessage(),
+              "The job in " + jobDir + " collected: 0 done, 0 failed, 3 not run.\nNot run: 1, 2, 3");
 
     QString output;
     ASSERT_EQ(RunToEnd("bash", {jobDir + "/parallel-job.sh"}, &output), 1) << output.toStdString();

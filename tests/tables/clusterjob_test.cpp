@@ -85,7 +85,8 @@ TEST(ClusterJob, writesRunDecksInputsManifestAndScripts) {
     TempDir tmp;
     const TTable table = PlantTable(tmp / "decks", {0, 3, 0});
     const std::string dir = tmp / "job";
-    const TClusterJobResult r = WriteClusterJob(table, {dir, "/opt/engine/ZEPHOR.exe", 2, "", table.FileName});
+    const TClusterJobResult r =
+        WriteClusterJob(table, {dir, "/opt/engine/ZEPHOR.exe", 2, "", table.FileName});
     ASSERT_TRUE(r.Ok()) << r.Message << r.Reason;
 
     // Run decks in the job directory, never beside the deck; the table's stored names are untouched.
@@ -99,15 +100,17 @@ TEST(ClusterJob, writesRunDecksInputsManifestAndScripts) {
     EXPECT_FALSE(fs::exists(dir + "/missing.dat"));
 
     EXPECT_EQ(Slurp(dir + "/manifest.txt"), "# task\trun\trun deck\n1\t1\tPLANT1.TMP\n2\t2\tPLANT2.TMP\n"
-                                             "3\t3\tPLANT3.TMP\n");
+                                            "3\t3\tPLANT3.TMP\n");
     const std::string slurm = Slurp(dir + "/slurm-job.sh");
     EXPECT_NE(slurm.find("#SBATCH --job-name=plant\n#SBATCH --array=1-3%2\n#SBATCH --output=task-%a.out\n"
                          "#SBATCH --error=task-%a.err\n"),
               std::string::npos);
-    EXPECT_NE(slurm.find("exec /bin/bash '" + dir + "/run-task.sh' \"$SLURM_ARRAY_TASK_ID\""), std::string::npos);
+    EXPECT_NE(slurm.find("exec /bin/bash '" + dir + "/run-task.sh' \"$SLURM_ARRAY_TASK_ID\""),
+              std::string::npos);
     const std::string parallel = Slurp(dir + "/parallel-job.sh");
     EXPECT_NE(parallel.find("hosts=${1:-'" + dir + "/hosts'}"), std::string::npos);
-    EXPECT_NE(parallel.find("parallel --sshloginfile \"$hosts\" --workdir \"$dir\" -j 2 "), std::string::npos);
+    EXPECT_NE(parallel.find("parallel --sshloginfile \"$hosts\" --workdir \"$dir\" -j 2 "),
+              std::string::npos);
     EXPECT_NE(Slurp(dir + "/run-task.sh").find("engine='/opt/engine/ZEPHOR.exe'\n"), std::string::npos);
     EXPECT_EQ(Slurp(dir + "/hosts"), ":\n");
     for (const char* script : {"run-task.sh", "slurm-job.sh", "parallel-job.sh"})
@@ -194,7 +197,8 @@ TEST(ClusterJob, fullDiskLeavesNoJobToStart) {
         const TClusterJobResult r = WriteClusterJob(table, {dir, "/e/ZEPHOR.exe", 2, "", ""});
         if (r.Ok()) {
             sawSuccess = true;
-            for (const char* f : {"manifest.txt", "run-task.sh", "slurm-job.sh", "parallel-job.sh", "job.txt"})
+            for (const char* f :
+                 {"manifest.txt", "run-task.sh", "slurm-job.sh", "parallel-job.sh", "job.txt"})
                 EXPECT_TRUE(std::filesystem::exists(dir + "/" + f)) << leave << " " << f;
             continue;
         }
@@ -203,7 +207,8 @@ TEST(ClusterJob, fullDiskLeavesNoJobToStart) {
         std::vector<std::string> left;
         for (const auto& e : std::filesystem::directory_iterator(dir, ec))
             left.push_back(e.path().filename().string());
-        EXPECT_TRUE(left.empty() || left == std::vector<std::string>{"hosts"}) << leave << ": " << left.front();
+        EXPECT_TRUE(left.empty() || left == std::vector<std::string>{"hosts"})
+            << leave << ": " << left.front();
     }
     EXPECT_TRUE(sawFailure);
     EXPECT_TRUE(sawSuccess);
@@ -214,9 +219,10 @@ TEST(ClusterJob, readsTheSchedulersAnswers) {
         const char* Output;
         std::optional<std::string> Id;
     };
-    for (const IdCase& c : {IdCase{"1234\n", "1234"}, IdCase{"77;cluster\n", "77"}, IdCase{" 5 ", "5"},
-                            IdCase{"", std::nullopt}, IdCase{"sbatch: error: invalid partition\n", std::nullopt},
-                            IdCase{"12a\n", std::nullopt}})
+    for (const IdCase& c :
+         {IdCase{"1234\n", "1234"}, IdCase{"77;cluster\n", "77"}, IdCase{" 5 ", "5"},
+          IdCase{"", std::nullopt}, IdCase{"sbatch: error: invalid partition\n", std::nullopt},
+          IdCase{"12a\n", std::nullopt}})
         EXPECT_EQ(ParseSbatchJobId(c.Output), c.Id) << c.Output;
 
     const TClusterQueueState q = ParseSqueueTasks("7_1|RUNNING\n7_2|COMPLETING\n7_3|PENDING\n7_4|PENDING\n"
@@ -242,7 +248,12 @@ TEST(ClusterJob, manifestAndJobFileReadBack) {
         EXPECT_NE(error.find("Line 1"), std::string::npos);
     }
 
-    TClusterJobInfo info{"42", "/t/a b.TBL", "/t/a=b.dck", 20, "2026-01-02T03:04:05Z", "2026-01-02T03:04:06Z",
+    TClusterJobInfo info{"42",
+                         "/t/a b.TBL",
+                         "/t/a=b.dck",
+                         20,
+                         "2026-01-02T03:04:05Z",
+                         "2026-01-02T03:04:06Z",
                          {{"w.dat", "0123456789abcdef"}, {"sub/my x.dat", "fedcba9876543210"}}};
     TClusterJobInfo back;
     ASSERT_TRUE(ParseClusterJobInfo(FormatClusterJobInfo(info), back, error)) << error;
