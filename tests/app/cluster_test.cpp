@@ -189,6 +189,15 @@ TEST_F(ClusterRun, parallelJobWrittenWithoutSbatchRunsAndIsCollected) {
     EXPECT_EQ(outputs, QStringList{"PLANT3.OUT"});
     EXPECT_FALSE(QFileInfo::exists(deckDir + "/PLANT3.TMP"));
     EXPECT_TRUE(QFileInfo::exists(jobDir + "/PLANT3.TMP"));
+
+    // A window that knows no job directory for the table asks for it.
+    WriteFile(AppState().ProgramDir + "/BRAMOLI.RUN", "");
+    OpenWithTable(deck, {"A", "FAIL"}, {{1, 0}, {2, 3}, {3, 0}});
+    platform.Answer("directory", jobDir);
+    Item("Collect1")->trigger();
+    EXPECT_EQ(platform.Of("directory").size(), 1);
+    EXPECT_EQ(LastMessage(), "The job in " + jobDir + " collected: 2 done, 1 failed, 0 not run.");
+    EXPECT_EQ(Table()->FailedRuns(), (std::map<int, int>{{2, 3}}));
 }
 
 // A job directory that cannot be made is reported and nothing is written or submitted.
@@ -200,6 +209,67 @@ TEST_F(ClusterRun, unwritableDirectoryIsReported) {
     EXPECT_TRUE(LastMessage().startsWith("Cannot make the job directory " + dir.filePath("a file/job")))
         << LastMessage().toStdString();
     EXPECT_EQ(platform.Of("message").size(), 1);
+}
+
+// Slurm's commands as test doubles: sbatch refusing with its error, then submitting; squeue telling the
+// tasks' states and then no longer knowing the job; sacct naming why a task did not run.
+TEST_F(ClusterRun, submittedJobIsFollowedThroughTheSchedulersCommands) {
+    const QString bin = dir.filePath("bin"), jobDir = dir.filePath("job");
+    QDir().mkpath(bin);
+    const auto tool = [&](const char* name, const QByteArray& body) {
+        const QString path = bin + "/" + QLatin1String(name);
+        WriteFile(path, "#!/bin/sh\n" + body);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const ScopedEnv path("PATH", bin.toLocal8Bit());
+    OpenWithTable(deck, {"A"}, {{1}, {2}, {3}});
+
+    tool("sbatch", "echo 'sbatch: error: Batch job submission failed: Invalid partition name specified' >&2\n"
+                   "exit 1\n");
+    AnswerClusterDialog(jobDir, 2);
+    Item("RunOnCluster1")->trigger();
+    EXPECT_EQ(LastMessage(),
+              "sbatch could not submit the job in " + jobDir +
+                  ":\n\nsbatch: error: Batch job submission failed: Invalid partition name specified");
+
+    tool("sbatch", "echo \"$PWD|$*\" >\"$0.called\"\necho '4242;single'\n");
+    AnswerClusterDialog(jobDir, 2);
+    Item("RunOnCluster1")->trigger();
+    EXPECT_EQ(LastMessage(),
+              "Submitted job 4242 (3 runs) from " + jobDir + ".\n\nChoose Collect when it has finished.");
+    EXPECT_EQ(ReadFile(bin + "/sbatch.called"), (jobDir + "|--parsable slurm-job.sh\n").toUtf8());
+    TClusterJobInfo info;
+    std::string error;
+    ASSERT_TRUE(ReadClusterJobInfo(ToStd(jobDir), info, error)) << error;
+    EXPECT_EQ(info.JobId, "4242");
+    EXPECT_FALSE(info.Submitted.empty());
+    EXPECT_EQ(ReadFile(AppState().ProgramDir + "/BRAMOLI.RUN"),
+              ("ClusterDirectory=" + jobDir + "\n").toUtf8());
+
+    tool("squeue", "echo '4242_1|RUNNING'\necho '4242_2|PENDING'\necho '4242_3|PENDING'\n");
+    Item("Collect1")->trigger();
+    EXPECT_EQ(LastMessage(), "Job 4242 has not finished: 2 pending, 1 running, 0 done of 3 runs.");
+    // The directory of a job that goes on is not written over.
+    AnswerClusterDialog(jobDir, 2);
+    Item("RunOnCluster1")->trigger();
+    EXPECT_EQ(LastMessage(), "Job 4242 has not finished; choose another directory.");
+    EXPECT_EQ(ReadFile(bin + "/sbatch.called"), (jobDir + "|--parsable slurm-job.sh\n").toUtf8());
+
+    tool("squeue", "echo 'slurm_load_jobs error: Invalid job id specified' >&2\nexit 1\n");
+    tool("sacct", "echo '4242_1|COMPLETED'\necho '4242_2|FAILED'\necho '4242_3|CANCELLED by 0'\n");
+    WriteFile(jobDir + "/run-1.exit", "0\n");
+    WriteFile(jobDir + "/run-2.exit", "7\n");
+    Item("Collect1")->trigger();
+    EXPECT_EQ(LastMessage(), "Job 4242 collected: 1 done, 1 failed, 1 not run.\nNot run: 3 (CANCELLED)");
+    EXPECT_EQ(Table()->FailedRuns(), (std::map<int, int>{{2, 7}}));
+
+    // A squeue that cannot reach the controller is reported, and nothing is collected.
+    tool("squeue", "echo 'slurm_load_jobs error: Unable to contact slurm controller' >&2\nexit 1\n");
+    Table()->SetFailedRuns({});
+    Item("Collect1")->trigger();
+    EXPECT_EQ(LastMessage(), "squeue cannot tell the state of job 4242:\n\nslurm_load_jobs error: Unable to "
+                             "contact slurm controller");
+    EXPECT_TRUE(Table()->FailedRuns().empty());
 }
 
 #if defined(BRAMOLI_EXAMPLES) && defined(BRAMOLI_DEMO_ENGINE_DIR)
@@ -245,7 +315,7 @@ TEST_F(ClusterRun, slurmRunsTheDemoTableAsThisMachineDoes) {
     ASSERT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("|").toStdString();
 
     OpenWithTable(clusterDir + "/SOLAR.DCK", {"ACOLL"}, runs);
-    const QString jobDir = dir.filePath("shared/job");
+    const QString jobDir = dir.filePath("shared/job 'x' $y");
     AnswerClusterDialog(jobDir, 2);
     Item("RunOnCluster1")->trigger();
     ASSERT_EQ(platform.Messages().size(), 1);

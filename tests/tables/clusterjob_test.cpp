@@ -136,6 +136,14 @@ TEST(ClusterJob, writesRunDecksInputsManifestAndScripts) {
     EXPECT_EQ(Slurp(dir + "/hosts"), "node1\nnode2\n");
     EXPECT_FALSE(fs::exists(dir + "/run-2.exit"));
     EXPECT_FALSE(fs::exists(dir + "/task-2.out"));
+
+    // A hosts file of the user's choice is the parallel script's default; the engine's name is quoted.
+    ASSERT_TRUE(WriteClusterJob(table, {dir, "/opt/it's/ZEPHOR.exe", 5, "/etc/my 'hosts'", ""}).Ok());
+    EXPECT_NE(Slurp(dir + "/parallel-job.sh").find(R"(hosts=${1:-'/etc/my '\''hosts'\'''})"),
+              std::string::npos);
+    EXPECT_NE(Slurp(dir + "/parallel-job.sh").find(" -j 5 "), std::string::npos);
+    EXPECT_NE(Slurp(dir + "/run-task.sh").find(R"(engine='/opt/it'\''s/ZEPHOR.exe')"), std::string::npos);
+    EXPECT_NE(Slurp(dir + "/slurm-job.sh").find("#SBATCH --array=1-3%5\n"), std::string::npos);
 }
 
 TEST(ClusterJob, refusesWhatTheScriptsCannotCarry) {
