@@ -138,7 +138,7 @@ start() {
     host=$(hostname -s)
     port=$(free_ports)
     # The node as slurmd sees this machine, without its boot time.
-    node=$(slurmd -C | head -n 1 | sed 's/ *UpTime=.*//')
+    node=$(slurmd -C | grep -m 1 '^NodeName=' | sed 's/ *UpTime=.*//')
     cat >"$conf" <<EOF
 ClusterName=single
 SlurmctldHost=$host(127.0.0.1)

@@ -34,6 +34,14 @@ std::string StartedFile(const std::string& directory, int run) {
     return JoinPath(directory, RunFileStem(run) + StartedSuffix);
 }
 
+/// The directory without "." and ".." parts and without a trailing "/".
+std::string NormalDir(const std::string& dir) {
+    std::string normal = fs::path(dir).lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/')
+        normal.pop_back();
+    return normal;
+}
+
 bool HasLineBreakOrTab(const std::string& s) {
     return s.find_first_of("\t\r\n") != std::string::npos;
 }
@@ -211,7 +219,7 @@ std::string ShellQuoted(const std::string& text) {
 
 TClusterJobResult WriteClusterJob(const TTable& table, const TClusterJobRequest& request) {
     TClusterJobResult result;
-    const std::string& dir = request.Directory;
+    const std::string dir = NormalDir(request.Directory);
     const std::string& deck = table.DeckName.Text;
     const auto fail = [&](std::string message, std::string reason) {
         result.Message = std::move(message);
@@ -485,7 +493,8 @@ std::vector<TClusterRunOutcome> ReadClusterOutcomes(const std::string& directory
     return outcomes;
 }
 
-std::vector<std::string> ClusterRunFiles(const std::string& directory, const TClusterRun& run) {
+std::vector<std::string> ClusterRunFiles(const std::string& jobDirectory, const TClusterRun& run) {
+    const std::string directory = NormalDir(jobDirectory);
     const std::string runDeck = JoinPath(directory, run.RunDeck);
     std::vector<std::string> files = {UpToLastDot(runDeck) + ".LST", UpToLastDot(runDeck) + ".log",
                                       UpToFirstDot(runDeck) + ".PLT"};
@@ -507,9 +516,10 @@ std::vector<std::string> ClusterRunFiles(const std::string& directory, const TCl
     return files;
 }
 
-TClusterCollectResult CollectClusterJob(const std::string& directory, const std::vector<TClusterRun>& runs,
+TClusterCollectResult CollectClusterJob(const std::string& jobDirectory, const std::vector<TClusterRun>& runs,
                                         const std::string& deckDirectory) {
     TClusterCollectResult result;
+    const std::string directory = NormalDir(jobDirectory);
     result.Outcomes = ReadClusterOutcomes(directory, runs);
     TClusterJobInfo info;
     std::string error;

@@ -312,6 +312,6 @@ TEST(ClusterJob, collectCopiesTheRunsFilesBesideTheDeck) {
     CollectClusterJob(dir, job.Runs, decks);
     EXPECT_EQ(Slurp(decks + "/weather.dat"), "newer\n");
     Put(dir + "/weather.dat", "changed by the run\n");
-    CollectClusterJob(dir, job.Runs, decks);
+    CollectClusterJob(dir + "/", job.Runs, decks); // a directory named with a trailing "/" is the same
     EXPECT_EQ(Slurp(decks + "/weather.dat"), "changed by the run\n");
 }
