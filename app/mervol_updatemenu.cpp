@@ -36,11 +36,14 @@ TDocumentWindow* TDORVANELFORM::UndoTarget() const {
 }
 
 void TDORVANELFORM::UpdateMenu() {
+    // Cluster runs act on the active table window while no table run goes on.
+    const bool clusterTable = qobject_cast<const TTableForm*>(AppState().CurrentForm.data()) &&
+                              !DocumentWindows().isEmpty() && !AppState().TableRunning;
+    for (QAction* a : {RunOnCluster1, Collect1})
+        a->setEnabled(clusterTable);
     if (!AppState().CurrentForm || DocumentWindows().isEmpty()) {
         for (QAction* a : {RunTable1, Print1, Edit1->menuAction(), Parametrics1->menuAction(), OverlayPlot1,
                            ModifyPlot1, Save1, Saveas1, ExportPlot1, RunFailedRows1})
-            a->setEnabled(false);
-        for (QAction* a : {RunOnCluster1, Collect1})
             a->setEnabled(false);
         // "Stop table" stays within reach while the table's runs go on.
         RunTable1->setEnabled(AppState().TableRunning);
@@ -73,8 +76,6 @@ void TDORVANELFORM::UpdateMenu() {
         a->setEnabled(c.AlterTable);
     const auto* table = qobject_cast<const TTableForm*>(AppState().CurrentForm.data());
     RunFailedRows1->setEnabled(table && !table->FailedRuns().empty() && !AppState().TableRunning);
-    for (QAction* a : {RunOnCluster1, Collect1})
-        a->setEnabled(table && !AppState().TableRunning);
     ModifyPlot1->setEnabled(c.ModifyPlot);
     OverlayPlot1->setEnabled(c.OverlayPlot);
 }

@@ -203,7 +203,13 @@ TEST_F(ClusterRun, parallelJobWrittenWithoutSbatchRunsAndIsCollected) {
 // A job directory that cannot be made is reported and nothing is written or submitted.
 TEST_F(ClusterRun, unwritableDirectoryIsReported) {
     WriteFile(dir.filePath("a file"), "x");
-    OpenWithTable(deck, {"A"}, {{1}});
+    TDORVANELFORM& w = OpenWithTable(deck, {"A"}, {{1}});
+    // Only the active table window has cluster runs.
+    Activate(w.OpenEditor(deck));
+    EXPECT_FALSE(Item("RunOnCluster1")->isEnabled());
+    EXPECT_FALSE(Item("Collect1")->isEnabled());
+    Activate(Table());
+    ASSERT_TRUE(Item("Collect1")->isEnabled());
     AnswerClusterDialog(dir.filePath("a file/job"), 1);
     Item("RunOnCluster1")->trigger();
     EXPECT_TRUE(LastMessage().startsWith("Cannot make the job directory " + dir.filePath("a file/job")))
