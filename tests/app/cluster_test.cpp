@@ -200,6 +200,26 @@ TEST_F(ClusterRun, parallelJobWrittenWithoutSbatchRunsAndIsCollected) {
     EXPECT_EQ(Table()->FailedRuns(), (std::map<int, int>{{2, 3}}));
 }
 
+// The dialog's Browse buttons ask through the platform layer; OK without a directory keeps it open.
+TEST_F(ClusterRun, dialogAsksForTheDirectoryAndTheHostsFile) {
+    TClusterRunDlg dialog(dir.filePath("old"), 3);
+    EXPECT_EQ(dialog.AtOnce(), 3);
+    platform.Answer("directory", dir.filePath("chosen/../job"));
+    QTest::mouseClick(dialog.BrowseBtn, Qt::LeftButton);
+    ASSERT_EQ(platform.Of("directory").size(), 1);
+    EXPECT_EQ(platform.Of("directory")[0].Details.value(0), dir.filePath("old"));
+    EXPECT_EQ(dialog.Directory(), dir.filePath("job"));
+    platform.AnswerFile("open", dir.filePath("my hosts"));
+    QTest::mouseClick(dialog.HostsBrowseBtn, Qt::LeftButton);
+    EXPECT_EQ(dialog.HostsFile(), dir.filePath("my hosts"));
+
+    dialog.DirEdit->setText("  ");
+    dialog.show();
+    QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(platform.Of("beep").size(), 1);
+}
+
 // A job directory that cannot be made is reported and nothing is written or submitted.
 TEST_F(ClusterRun, unwritableDirectoryIsReported) {
     WriteFile(dir.filePath("a file"), "x");
