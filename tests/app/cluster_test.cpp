@@ -5,16 +5,19 @@
 #include "appfixture.h"
 #include "clusterjob.h"
 #include "clusterrundlg.h"
+#include "editform.h"
 #include "tableform.h"
 #include "testengine.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <unistd.h>
@@ -110,6 +113,12 @@ protected:
                                  const std::vector<std::vector<long double>>& runs) {
         TDORVANELFORM& w = Open();
         AppState().Settings.EngineDir = ToStd(engineDir);
+        OpenWithTableIn(w, deckName, names, runs);
+        return w;
+    }
+    /// The table shown and made the active window in the main window.
+    void OpenWithTableIn(TDORVANELFORM& w, const QString& deckName, const std::vector<std::string>& names,
+                         const std::vector<std::vector<long double>>& runs) {
         TTable t = NewTable(ToStd(deckName), names, static_cast<int>(runs.size()));
         t.FileName = ToStd(QFileInfo(deckName).absolutePath() + "/plant.TBL");
         for (std::size_t r = 0; r < runs.size(); ++r)
@@ -121,7 +130,6 @@ protected:
         }
         w.ShowNewTable(std::move(t));
         Activate(Table());
-        return w;
     }
     TTableForm* Table() const { return qobject_cast<TTableForm*>(AppState().TableForm.data()); }
     QAction* Item(const char* name) const { return window->ActionNamed(QString::fromLatin1(name)); }
@@ -198,6 +206,31 @@ TEST_F(ClusterRun, parallelJobWrittenWithoutSbatchRunsAndIsCollected) {
     EXPECT_EQ(platform.Of("directory").size(), 1);
     EXPECT_EQ(LastMessage(), "The job in " + jobDir + " collected: 2 done, 1 failed, 0 not run.");
     EXPECT_EQ(Table()->FailedRuns(), (std::map<int, int>{{2, 3}}));
+}
+
+// The deck's editor asks to save its changes first: Cancel writes no job, Yes writes the saved deck.
+TEST_F(ClusterRun, theDecksEditorAsksToSaveItsChangesFirst) {
+    const QString jobDir = dir.filePath("job");
+    const ScopedEnv path("PATH", dir.filePath("nothing").toLocal8Bit());
+    TDORVANELFORM& w = Open();
+    AppState().Settings.EngineDir = ToStd(engineDir);
+    w.ReadaFile(deck);
+    auto* editor = qobject_cast<TEditForm*>(AppState().CurrentForm.data());
+    ASSERT_TRUE(editor);
+    editor->Editor->moveCursor(QTextCursor::End);
+    editor->Editor->insertPlainText("* edited\r\n");
+    OpenWithTableIn(w, deck, {"A"}, {{1}});
+    for (const int answer : {mrCancel, mrYes}) {
+        platform.Answer("message", answer);
+        AnswerClusterDialog(jobDir, 1);
+        Item("RunOnCluster1")->trigger();
+        EXPECT_EQ(platform.Messages().first(),
+                  "Do you wish to save file " + deck + " before running the table?");
+        EXPECT_EQ(QFileInfo::exists(jobDir + "/PLANT1.TMP"), answer == mrYes);
+        platform.Log.clear();
+    }
+    EXPECT_TRUE(ReadFile(jobDir + "/PLANT1.TMP").contains("* EDITED"));
+    editor->SetModified(false);
 }
 
 // The dialog's Browse buttons ask through the platform layer; OK without a directory keeps it open.
