@@ -349,16 +349,6 @@ void TDORVANELFORM::Collect1Click() {
         tableForm->SetFailedRuns(failed);
     UpdateMenu();
 
-    if (!collected.LastDone.empty() && !destroyed_) {
-        // The Windows menu names the files of the last run as if its run deck lay beside the deck,
-        // which it does for a moment when it is not there already.
-        const QString local = FromStd(JoinPath(DirPart(deck), FileNamePart(collected.LastDone)));
-        const bool copied = !QFileInfo::exists(local) && QFile::copy(FromStd(collected.LastDone), local);
-        ShowRunFiles(local);
-        if (copied)
-            QFile::remove(local);
-    }
-
     QString text =
         name + QStringLiteral(" collected: ") +
         Count(static_cast<int>(runs.size()) - static_cast<int>(failed.size()) - notRun.size(), "done, ") +
@@ -370,6 +360,16 @@ void TDORVANELFORM::Collect1Click() {
         return;
     }
     ShowMsg(text, 1, false);
+
+    if (!collected.LastDone.empty() && !destroyed_) {
+        // The Windows menu names the files of the last run as if its run deck lay beside the deck,
+        // which it does for a moment when it is not there already.
+        const QString local = FromStd(JoinPath(DirPart(deck), FileNamePart(collected.LastDone)));
+        const bool copied = !QFileInfo::exists(local) && QFile::copy(FromStd(collected.LastDone), local);
+        ShowRunFiles(local);
+        if (copied)
+            QFile::remove(local);
+    }
 }
 
 } // namespace bramoli
