@@ -46,9 +46,9 @@ alive() {
 
 # Ends the process (TERM, then KILL after 10 s) and waits until it is gone.
 end_process() {
-    local pid=$1 i
+    local pid=$1
     kill "$pid" 2>/dev/null || return 0
-    for i in $(seq 200); do
+    for _ in $(seq 200); do
         alive "$pid" || return 0
         sleep 0.05
     done
@@ -113,7 +113,7 @@ free_ports() {
 }
 
 start() {
-    local host port node state i
+    local host port node state
     for program in munged slurmctld slurmd sinfo scancel squeue; do
         command -v "$program" >/dev/null || {
             echo "$program is not installed" >&2
@@ -176,7 +176,7 @@ EOF
     slurmd -f "$conf"
 
     # Until the node is idle (at most 60 s).
-    for i in $(seq 600); do
+    for _ in $(seq 600); do
         state=$(sinfo -h -N -o %T 2>/dev/null | head -n 1 || true)
         if [ "$state" = idle ]; then
             printf 'export SLURM_CONF=%q\n' "$conf"
