@@ -152,6 +152,14 @@ public:
     void RunTable1Click();
     /// Run Failed Rows: Run Table for the runs marked as failed in the table window only.
     void RunFailedRows1Click();
+    // Cluster runs of the open table (mervol_cluster.cpp).
+    /// Run on Cluster: writes the table's job directory and submits it to Slurm when sbatch is there.
+    void RunOnCluster1Click();
+    /// Collect: the job's state, and when it has finished, its runs' files beside the deck.
+    void Collect1Click();
+    QAction *RunOnCluster1 = nullptr, *Collect1 = nullptr;
+    /// The job directory of each table (by file name, else deck) used in this session.
+    std::map<QString, QString> clusterDirs_;
     void CompileModule1Click();
     void RebuildKALMOS1Click();
     void ExecuteCommand1Click();

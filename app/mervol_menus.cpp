@@ -117,6 +117,10 @@ void TDORVANELFORM::CreateParametricsMenu() {
     connect(AlterTable1, &QAction::triggered, this, &TDORVANELFORM::AlterTable1Click);
     connect(InsertDeleteRuns1, &QAction::triggered, this, &TDORVANELFORM::InsertDeleteRuns1Click);
     connect(InsertDeleteVars1, &QAction::triggered, this, &TDORVANELFORM::InsertDeleteVars1Click);
+    RunOnCluster1 = Item(Parametrics1, "RunOnCluster1", QStringLiteral("Run on &Cluster..."));
+    Collect1 = Item(Parametrics1, "Collect1", QStringLiteral("C&ollect"));
+    connect(RunOnCluster1, &QAction::triggered, this, &TDORVANELFORM::RunOnCluster1Click);
+    connect(Collect1, &QAction::triggered, this, &TDORVANELFORM::Collect1Click);
 }
 
 void TDORVANELFORM::CreatePlotMenu() {

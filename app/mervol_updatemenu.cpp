@@ -36,6 +36,11 @@ TDocumentWindow* TDORVANELFORM::UndoTarget() const {
 }
 
 void TDORVANELFORM::UpdateMenu() {
+    // Cluster runs act on the active table window while no table run goes on.
+    const bool clusterTable = qobject_cast<const TTableForm*>(AppState().CurrentForm.data()) &&
+                              !DocumentWindows().isEmpty() && !AppState().TableRunning;
+    for (QAction* a : {RunOnCluster1, Collect1})
+        a->setEnabled(clusterTable);
     if (!AppState().CurrentForm || DocumentWindows().isEmpty()) {
         for (QAction* a : {RunTable1, Print1, Edit1->menuAction(), Parametrics1->menuAction(), OverlayPlot1,
                            ModifyPlot1, Save1, Saveas1, ExportPlot1, RunFailedRows1})

@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-dev fiu-utils strace
   fonts-liberation xvfb xauth imagemagick poppler-utils x11-utils xdotool
   desktop-file-utils
+  slurmctld slurmd slurm-client munge parallel
 )
 if [ -n "${BRAMOLI_DEPS_PACKAGES:-}" ]; then
   read -r -a packages <<< "$BRAMOLI_DEPS_PACKAGES"

@@ -149,14 +149,22 @@ std::string DeckStem(const std::string& deck) {
     return UpperCase(UpToLastDot(FileNamePart(deck)));
 }
 
-TRunDeckResult WriteTableDeck(TTable& table) {
+namespace {
+
+/// The run decks beside the deck or, with a directory, in it; their names are stored in storeIn when
+/// given.
+TRunDeckResult WriteRunDecks(const TTable& table, const std::string* directory, TTable* storeIn) {
     TRunDeckResult result;
     const std::string& deck = table.DeckName.Text;
     if (table.RunCount < 1)
         return result;
+    const auto runDeckName = [&](int run) {
+        const std::string name = RunDeckName(deck, run);
+        return directory ? JoinPath(*directory, FileNamePart(name)) : name;
+    };
     // The longest name is the last run's; a name the table file cannot hold is refused, not cut.
-    const std::string longest = RunDeckName(deck, table.RunCount);
-    if (longest.size() > TableRunDeckNameMax) {
+    const std::string longest = runDeckName(table.RunCount);
+    if (!directory && longest.size() > TableRunDeckNameMax) {
         result.Message = "The run deck name " + longest + " is longer than the " +
                          std::to_string(TableRunDeckNameMax) +
                          " characters a table file can hold; no run deck was written.";
@@ -188,9 +196,9 @@ TRunDeckResult WriteTableDeck(TTable& table) {
             }
             values[k] = FormatReal(DeckFormat(v), x).substr(0, DeckTextMax);
         }
-        const std::string name = RunDeckName(deck, run);
-        if (r - 1 < table.RunDeckNames.size())
-            table.RunDeckNames[r - 1].Text = name;
+        const std::string name = runDeckName(run);
+        if (storeIn && r - 1 < storeIn->RunDeckNames.size())
+            storeIn->RunDeckNames[r - 1].Text = name;
 
         out.clear();
         runDeck.Fill(out, std::to_string(run), values);
@@ -202,6 +210,16 @@ TRunDeckResult WriteTableDeck(TTable& table) {
         result.Written.push_back(name);
     }
     return result;
+}
+
+} // namespace
+
+TRunDeckResult WriteTableDeck(TTable& table) {
+    return WriteRunDecks(table, nullptr, &table);
+}
+
+TRunDeckResult WriteTableDeckInto(const TTable& table, const std::string& directory) {
+    return WriteRunDecks(table, &directory, nullptr);
 }
 
 std::vector<std::string> FilesSharedByRuns(const std::vector<std::string>& runDecks) {

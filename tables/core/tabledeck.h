@@ -46,4 +46,8 @@ TRunDeckResult WriteTableDeck(TTable& table);
 /// a run deck that cannot be read shares nothing (the engine reports it when it runs).
 std::vector<std::string> FilesSharedByRuns(const std::vector<std::string>& runDecks);
 
+/// WriteTableDeck for runs elsewhere: the run decks go into the directory under the file-name parts of
+/// their usual names, and the table (its stored run deck names) stays as it is, so no name limit holds.
+TRunDeckResult WriteTableDeckInto(const TTable& table, const std::string& directory);
+
 } // namespace bramoli

@@ -1,0 +1,563 @@
+#include "clusterjob.h"
+
+#include "decklines.h"
+#include "lib1.h"
+#include "paths.h"
+#include "tabledeck.h"
+#include "textio.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+namespace bramoli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* ExitSuffix = ".exit";
+constexpr const char* StartedSuffix = ".started";
+
+std::string RunFileStem(int run) {
+    return "run-" + std::to_string(run);
+}
+
+/// The run's exit-code file and the file its task makes when it starts.
+std::string ExitFile(const std::string& directory, int run) {
+    return JoinPath(directory, RunFileStem(run) + ExitSuffix);
+}
+std::string StartedFile(const std::string& directory, int run) {
+    return JoinPath(directory, RunFileStem(run) + StartedSuffix);
+}
+
+/// The directory without "." and ".." parts and without a trailing "/".
+std::string NormalDir(const std::string& dir) {
+    std::string normal = fs::path(dir).lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/')
+        normal.pop_back();
+    return normal;
+}
+
+bool HasLineBreakOrTab(const std::string& s) {
+    return s.find_first_of("\t\r\n") != std::string::npos;
+}
+
+/// A Slurm job name from the table's or deck's name: letters, digits, "_", "-" and "." only, so that
+/// the #SBATCH line reads the same to every version of sbatch.
+std::string JobName(const TTable& table) {
+    const std::string from = table.FileName.empty() ? table.DeckName.Text : table.FileName;
+    std::string name;
+    for (char c : UpToLastDot(FileNamePart(from)).substr(0, 40)) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '_' || c == '-' || c == '.';
+        name += plain ? c : '_';
+    }
+    return name.empty() ? "bramoli" : name;
+}
+
+/// The file a line of an ASSIGN names, as the engine reads it: quotes gone, "\" read as "/", "***."
+/// standing for the deck path without its extension; relative to the deck's directory unless absolute.
+/// Empty for a line that is no assignment.
+std::string AssignedName(const std::string& line, const std::string& deck) {
+    const auto name = AssignedOutputFile(line, deck);
+    if (!name)
+        return {};
+    std::string path = Unquote(*name);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+/// Whether the relative name stays within its directory (no ".." part).
+bool StaysInside(const std::string& relative) {
+    for (const fs::path& part : fs::path(relative))
+        if (part == "..")
+            return false;
+    return !relative.empty() && relative.front() != '/';
+}
+
+/// The assigned names of a deck file (upper-cased for comparison).
+std::set<std::string> AssignedNamesOf(const std::string& deck) {
+    std::set<std::string> names;
+    std::string content, error;
+    if (!ReadWholeFile(deck, content, error))
+        return names;
+    ForEachLine(content, [&](std::string_view line) {
+        const std::string name = AssignedName(std::string(line), deck);
+        if (!name.empty())
+            names.insert(UpperCase(name));
+    });
+    return names;
+}
+
+/// The input files of the job: names the deck assigns, relative and within the deck's directory, that
+/// exist there and that a run deck assigns under the same name (a name that carries the run number is
+/// a run's own output). Each as its name beside the deck (letter case as found) and its path there.
+std::vector<std::pair<std::string, std::string>> InputFiles(const std::string& deck,
+                                                            const std::string& runDeck, std::string& error) {
+    std::vector<std::pair<std::string, std::string>> inputs;
+    std::string content;
+    if (!ReadWholeFile(ResolveCase(deck), content, error))
+        return inputs;
+    const std::set<std::string> runNames = AssignedNamesOf(runDeck);
+    const std::string deckDir = DirPart(deck);
+    std::set<std::string> seen;
+    ForEachLine(content, [&](std::string_view text) {
+        const std::string name = AssignedName(std::string(text), deck);
+        if (name.empty() || IsAbsolutePath(name) || !StaysInside(name) || !runNames.count(UpperCase(name)))
+            return;
+        const std::string source = ResolveCase(JoinPath(deckDir, name));
+        std::error_code ec;
+        if (!fs::is_regular_file(source, ec))
+            return;
+        const std::string relative = JoinPath(DirPart(name), FileNamePart(source));
+        if (seen.insert(relative).second)
+            inputs.emplace_back(relative, source);
+    });
+    return inputs;
+}
+
+std::string TaskScript(const std::string& directory, const std::string& engine) {
+    return "#!/bin/bash\n"
+           "# run-task.sh TASK: runs the engine on the run deck of the manifest's line for TASK, in the job\n"
+           "# directory. run-R.started marks the run's start; run-R.exit receives the engine's exit code.\n"
+           "dir=" +
+           ShellQuoted(directory) + "\nengine=" + ShellQuoted(engine) +
+           "\n"
+           "task=${1:?usage: run-task.sh TASK}\n"
+           "cd -- \"$dir\" || exit 1\n"
+           "found=\n"
+           "while IFS=$'\\t' read -r t run deck; do\n"
+           "    if [ \"$t\" = \"$task\" ]; then found=1; break; fi\n"
+           "done <manifest.txt\n"
+           "if [ -z \"$found\" ]; then\n"
+           "    echo \"task $task is not in $dir/manifest.txt\" >&2\n"
+           "    exit 2\n"
+           "fi\n"
+           "rm -f -- \"run-$run.exit\"\n"
+           ": >\"run-$run.started\"\n"
+           "\"$engine\" \"$dir/$deck\" /N\n"
+           "code=$?\n"
+           "printf '%s\\n' \"$code\" >\"run-$run.exit.part\" && mv -f -- \"run-$run.exit.part\" "
+           "\"run-$run.exit\"\n"
+           "exit \"$code\"\n";
+}
+
+std::string SlurmScript(const std::string& directory, const std::string& jobName, int tasks, int atOnce) {
+    return "#!/bin/bash\n"
+           "#SBATCH --job-name=" +
+           jobName + "\n#SBATCH --array=1-" + std::to_string(tasks) + "%" + std::to_string(atOnce) +
+           "\n"
+           "#SBATCH --output=task-%a.out\n"
+           "#SBATCH --error=task-%a.err\n"
+           "# Submit in the job directory: sbatch slurm-job.sh. Each array task runs one line of the "
+           "manifest.\n"
+           "exec /bin/bash " +
+           ShellQuoted(JoinPath(directory, ClusterTaskScriptName)) + " \"$SLURM_ARRAY_TASK_ID\"\n";
+}
+
+std::string ParallelScript(const std::string& directory, const std::string& hosts, int atOnce) {
+    return "#!/bin/bash\n"
+           "# parallel-job.sh [HOSTS]: every task of the manifest with GNU parallel, " +
+           std::to_string(atOnce) +
+           " at once on each SSH login\n"
+           "# of HOSTS (one a line; \":\" is this machine). Each task runs in the job directory, which "
+           "every\n"
+           "# login must see under the same path.\n"
+           "dir=" +
+           ShellQuoted(directory) + "\nhosts=${1:-" + ShellQuoted(hosts) +
+           "}\n"
+           "grep -v '^#' \"$dir/manifest.txt\" | cut -f 1 |\n"
+           "    parallel --sshloginfile \"$hosts\" --workdir \"$dir\" -j " +
+           std::to_string(atOnce) + " --joblog \"$dir/parallel.log\" /bin/bash ./run-task.sh {}\n";
+}
+
+/// Removes what an earlier job left in the directory that would tell about this one: its scripts that
+/// start a job, its bookkeeping and the run files of its tasks.
+void RemoveEarlierJob(const std::string& directory) {
+    std::error_code ec;
+    for (const char* name : {ClusterSlurmScriptName, ClusterParallelScriptName, ClusterJobFileName})
+        fs::remove(JoinPath(directory, name), ec);
+    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const bool runFile =
+            name.rfind("run-", 0) == 0 &&
+            (name.ends_with(ExitSuffix) || name.ends_with(StartedSuffix) || name.ends_with(".exit.part"));
+        const bool taskFile =
+            name.rfind("task-", 0) == 0 && (name.ends_with(".out") || name.ends_with(".err"));
+        if (runFile || taskFile) {
+            std::error_code removeError;
+            fs::remove(it->path(), removeError);
+        }
+    }
+}
+
+bool MakeExecutable(const std::string& file, std::string& error) {
+    std::error_code ec;
+    fs::permissions(file, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add, ec);
+    if (ec)
+        error = "Cannot make " + file + " executable: " + ec.message();
+    return !ec;
+}
+
+} // namespace
+
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+TClusterJobResult WriteClusterJob(const TTable& table, const TClusterJobRequest& request) {
+    TClusterJobResult result;
+    const std::string dir = NormalDir(request.Directory);
+    const std::string& deck = table.DeckName.Text;
+    const auto fail = [&](std::string message, std::string reason) {
+        result.Message = std::move(message);
+        result.Reason = std::move(reason);
+        return result;
+    };
+    if (dir.empty() || dir.front() != '/')
+        return fail("The job directory " + dir + " is not an absolute path.", {});
+    if (request.EngineExe.empty() || request.EngineExe.front() != '/')
+        return fail("The engine " + request.EngineExe + " is not an absolute path.", {});
+    if (table.RunCount < 1)
+        return fail("The table has no runs.", {});
+    if (HasLineBreakOrTab(dir) || HasLineBreakOrTab(deck) || HasLineBreakOrTab(request.EngineExe) ||
+        HasLineBreakOrTab(request.HostsFile))
+        return fail("A name with a tab or a line break cannot go into the job's manifest and scripts.", {});
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir))
+        return fail("Cannot make the job directory " + dir, ec ? ec.message() : "it is not a directory");
+    RemoveEarlierJob(dir);
+
+    // Whatever was written goes again when a later step fails: no part of a job stays to be started.
+    std::vector<std::string> written;
+    const auto failAndRemove = [&](std::string message, std::string reason) {
+        for (const std::string& f : written) {
+            std::error_code removeError;
+            fs::remove(f, removeError);
+        }
+        result.Runs.clear();
+        result.Inputs.clear();
+        return fail(std::move(message), std::move(reason));
+    };
+
+    const TRunDeckResult decks = WriteTableDeckInto(table, dir);
+    written = decks.Written;
+    if (!decks.Ok())
+        return failAndRemove(decks.Message, decks.Reason);
+    for (std::size_t i = 0; i < decks.Written.size(); ++i) {
+        const int number = static_cast<int>(i) + 1;
+        result.Runs.push_back({number, number, FileNamePart(decks.Written[i])});
+    }
+
+    std::string error;
+    const auto inputs = InputFiles(deck, decks.Written.front(), error);
+    if (!error.empty())
+        return failAndRemove(error, {});
+    for (const auto& [relative, source] : inputs) {
+        const std::string target = JoinPath(dir, relative);
+        fs::create_directories(DirPart(target), ec);
+        if (!CopyFileAtomically(source, target, error))
+            return failAndRemove("Cannot copy the input file " + source + " into the job directory.", error);
+        written.push_back(target);
+        result.Inputs.push_back(relative);
+    }
+
+    const std::string hosts = request.HostsFile.empty() ? JoinPath(dir, ClusterHostsName) : request.HostsFile;
+    TClusterJobInfo info;
+    info.TableFile = request.TableFile;
+    info.Deck = deck;
+    info.RunCount = table.RunCount;
+    info.Written = ClusterTimeNow();
+    for (const auto& [relative, source] : inputs) {
+        std::string content;
+        ReadWholeFile(JoinPath(dir, relative), content, error);
+        info.Inputs.push_back({relative, ClusterContentHash(content)});
+    }
+    const int atOnce = std::max(1, request.MaxAtOnce);
+    struct File {
+        std::string Name, Content;
+        bool Executable;
+    };
+    std::vector<File> files = {
+        {ClusterManifestName, FormatClusterManifest(result.Runs), false},
+        {ClusterTaskScriptName, TaskScript(dir, request.EngineExe), true},
+        {ClusterJobFileName, FormatClusterJobInfo(info), false},
+    };
+    // The hosts file is the user's to edit: one already there stays as it is.
+    if (!fs::exists(JoinPath(dir, ClusterHostsName), ec))
+        files.push_back({ClusterHostsName, ":\n", false});
+    files.push_back({ClusterSlurmScriptName, SlurmScript(dir, JobName(table), table.RunCount, atOnce), true});
+    files.push_back({ClusterParallelScriptName, ParallelScript(dir, hosts, atOnce), true});
+    for (const File& f : files) {
+        const std::string path = JoinPath(dir, f.Name);
+        if (!WriteFileAtomically(path, f.Content, error))
+            return failAndRemove("Cannot write the job file " + path, error);
+        written.push_back(path);
+        if (f.Executable && !MakeExecutable(path, error))
+            return failAndRemove(error, {});
+    }
+    return result;
+}
+
+std::string FormatClusterManifest(const std::vector<TClusterRun>& runs) {
+    std::string text = "# task\trun\trun deck\n";
+    for (const TClusterRun& r : runs)
+        text += std::to_string(r.Task) + "\t" + std::to_string(r.Run) + "\t" + r.RunDeck + "\n";
+    return text;
+}
+
+bool ParseClusterManifest(const std::string& text, std::vector<TClusterRun>& runs, std::string& error) {
+    runs.clear();
+    int lineNumber = 0;
+    bool ok = true;
+    ForEachLine(text, [&](std::string_view view) {
+        ++lineNumber;
+        if (!ok || view.empty() || view.front() == '#')
+            return;
+        const std::string line(view);
+        const auto tab1 = line.find('\t');
+        const auto tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
+        const auto task = tab1 == std::string::npos ? std::nullopt : ParseInteger(line.substr(0, tab1));
+        const auto run =
+            tab2 == std::string::npos ? std::nullopt : ParseInteger(line.substr(tab1 + 1, tab2 - tab1 - 1));
+        if (!task || !run || *task < 1 || *run < 1 || tab2 + 1 >= line.size()) {
+            error = "Line " + std::to_string(lineNumber) + " of the manifest is not a run: " + line;
+            ok = false;
+            return;
+        }
+        runs.push_back({*task, *run, line.substr(tab2 + 1)});
+    });
+    return ok;
+}
+
+std::string FormatClusterJobInfo(const TClusterJobInfo& info) {
+    std::string text = "Job=" + info.JobId + "\nTable=" + info.TableFile + "\nDeck=" + info.Deck +
+                       "\nRuns=" + std::to_string(info.RunCount) + "\nWritten=" + info.Written +
+                       "\nSubmitted=" + info.Submitted + "\n";
+    for (const TClusterJobInfo::Input& input : info.Inputs)
+        text += "Input=" + input.Hash + " " + input.Name + "\n";
+    return text;
+}
+
+bool ParseClusterJobInfo(const std::string& text, TClusterJobInfo& info, std::string& error) {
+    info = {};
+    bool ok = true;
+    ForEachLine(text, [&](std::string_view view) {
+        if (!ok || view.empty())
+            return;
+        const std::string line(view);
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) {
+            error = "The job file has a line without \"=\": " + line;
+            ok = false;
+            return;
+        }
+        const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+        if (key == "Job") {
+            info.JobId = value;
+        } else if (key == "Table") {
+            info.TableFile = value;
+        } else if (key == "Deck") {
+            info.Deck = value;
+        } else if (key == "Runs") {
+            const auto n = ParseInteger(value);
+            if (!n || *n < 0) {
+                error = "The job file's run count is not a number: " + value;
+                ok = false;
+                return;
+            }
+            info.RunCount = *n;
+        } else if (key == "Written") {
+            info.Written = value;
+        } else if (key == "Submitted") {
+            info.Submitted = value;
+        } else if (key == "Input") {
+            const auto blank = value.find(' ');
+            if (blank == std::string::npos) {
+                error = "The job file's input line has no hash: " + line;
+                ok = false;
+                return;
+            }
+            info.Inputs.push_back({value.substr(blank + 1), value.substr(0, blank)});
+        }
+    });
+    return ok;
+}
+
+bool ReadClusterJobInfo(const std::string& directory, TClusterJobInfo& info, std::string& error) {
+    std::string text;
+    return ReadWholeFile(JoinPath(directory, ClusterJobFileName), text, error) &&
+           ParseClusterJobInfo(text, info, error);
+}
+
+bool WriteClusterJobInfo(const std::string& directory, const TClusterJobInfo& info, std::string& error) {
+    return WriteFileAtomically(JoinPath(directory, ClusterJobFileName), FormatClusterJobInfo(info), error);
+}
+
+std::string ClusterContentHash(const std::string& content) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : content) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    static const char* const digits = "0123456789abcdef";
+    std::string text(16, '0');
+    for (int i = 15; i >= 0; --i, h >>= 4)
+        text[static_cast<std::size_t>(i)] = digits[h & 15];
+    return text;
+}
+
+std::string ClusterTimeNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+std::optional<std::string> ParseSbatchJobId(const std::string& output) {
+    std::string id = TrimmedBoth(output);
+    if (const auto semicolon = id.find(';'); semicolon != std::string::npos)
+        id = id.substr(0, semicolon);
+    if (id.empty() || !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return id;
+}
+
+TClusterQueueState ParseSqueueTasks(const std::string& output) {
+    TClusterQueueState state;
+    ForEachLine(output, [&](std::string_view view) {
+        const std::string line(view);
+        const auto bar = line.find('|');
+        if (bar == std::string::npos)
+            return;
+        const std::string s = TrimmedBoth(line.substr(bar + 1));
+        if (s == "PENDING" || s.rfind("REQUEUE", 0) == 0 || s == "RESV_DEL_HOLD")
+            ++state.Pending;
+        else if (s == "RUNNING" || s == "CONFIGURING" || s == "COMPLETING" || s == "SUSPENDED" ||
+                 s == "STOPPED" || s == "RESIZING" || s == "SIGNALING" || s == "STAGE_OUT")
+            ++state.Running;
+    });
+    return state;
+}
+
+std::map<int, std::string> ParseSacctTasks(const std::string& output) {
+    std::map<int, std::string> tasks;
+    ForEachLine(output, [&](std::string_view view) {
+        const std::string line(view);
+        const auto underscore = line.find('_');
+        const auto bar = line.find('|');
+        if (underscore == std::string::npos || bar == std::string::npos || bar < underscore)
+            return;
+        const auto task = ParseInteger(line.substr(underscore + 1, bar - underscore - 1));
+        if (!task)
+            return;
+        std::string state = TrimmedBoth(line.substr(bar + 1));
+        state = state.substr(0, state.find(' '));
+        if (!state.empty())
+            tasks[*task] = state;
+    });
+    return tasks;
+}
+
+std::vector<TClusterRunOutcome> ReadClusterOutcomes(const std::string& directory,
+                                                    const std::vector<TClusterRun>& runs) {
+    std::vector<TClusterRunOutcome> outcomes;
+    for (const TClusterRun& r : runs) {
+        TClusterRunOutcome o;
+        std::string text, error;
+        std::error_code ec;
+        if (ReadWholeFile(ExitFile(directory, r.Run), text, error)) {
+            const auto code = ParseInteger(text);
+            o.ExitCode = code.value_or(-1);
+            o.Outcome = code && *code == 0 ? TClusterRunOutcome::Done : TClusterRunOutcome::Failed;
+        } else if (fs::exists(StartedFile(directory, r.Run), ec)) {
+            o.Outcome = TClusterRunOutcome::Running;
+        }
+        outcomes.push_back(o);
+    }
+    return outcomes;
+}
+
+std::vector<std::string> ClusterRunFiles(const std::string& jobDirectory, const TClusterRun& run) {
+    const std::string directory = NormalDir(jobDirectory);
+    const std::string runDeck = JoinPath(directory, run.RunDeck);
+    std::vector<std::string> files = {UpToLastDot(runDeck) + ".LST", UpToLastDot(runDeck) + ".log",
+                                      UpToFirstDot(runDeck) + ".PLT"};
+    std::string content, error;
+    if (!ReadWholeFile(runDeck, content, error))
+        return files;
+    ForEachLine(content, [&](std::string_view line) {
+        const std::string name = AssignedName(std::string(line), runDeck);
+        if (name.empty())
+            return;
+        const std::string path = IsAbsolutePath(name) ? name : JoinPath(directory, name);
+        // Only what the run wrote into the job directory comes back; an input is checked for changes
+        // by the caller.
+        if (path.rfind(directory + "/", 0) != 0 || !StaysInside(path.substr(directory.size() + 1)))
+            return;
+        if (std::find(files.begin(), files.end(), path) == files.end())
+            files.push_back(path);
+    });
+    return files;
+}
+
+TClusterCollectResult CollectClusterJob(const std::string& jobDirectory, const std::vector<TClusterRun>& runs,
+                                        const std::string& deckDirectory) {
+    TClusterCollectResult result;
+    const std::string directory = NormalDir(jobDirectory);
+    result.Outcomes = ReadClusterOutcomes(directory, runs);
+    TClusterJobInfo info;
+    std::string error;
+    ReadClusterJobInfo(directory, info, error);
+    std::map<std::string, std::string> inputHashes;
+    for (const TClusterJobInfo::Input& input : info.Inputs)
+        inputHashes[JoinPath(directory, input.Name)] = input.Hash;
+    int lastRun = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const TClusterRunOutcome& o = result.Outcomes[i];
+        if (o.Outcome != TClusterRunOutcome::Done && o.Outcome != TClusterRunOutcome::Failed)
+            continue;
+        if (o.Outcome == TClusterRunOutcome::Done && runs[i].Run > lastRun) {
+            lastRun = runs[i].Run;
+            result.LastDone = JoinPath(directory, runs[i].RunDeck);
+        }
+        for (const std::string& file : ClusterRunFiles(directory, runs[i])) {
+            const std::string found = ResolveCase(file);
+            std::error_code ec;
+            if (!fs::is_regular_file(found, ec))
+                continue;
+            const std::string relative = found.substr(directory.size() + 1);
+            const std::string target = JoinPath(deckDirectory, relative);
+            if (const auto input = inputHashes.find(found); input != inputHashes.end()) {
+                // An input comes back only when a run wrote it.
+                std::string content;
+                if (!ReadWholeFile(found, content, error) || ClusterContentHash(content) == input->second)
+                    continue;
+            }
+            fs::create_directories(DirPart(target), ec);
+            if (!CopyFileAtomically(found, target, error)) {
+                result.Error = error;
+                return result;
+            }
+            ++result.Copied;
+        }
+    }
+    return result;
+}
+
+} // namespace bramoli

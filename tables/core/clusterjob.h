@@ -1,0 +1,173 @@
+// The runs of a table as a job for a cluster: a directory on a shared file system that holds the run
+// decks, copies of the input files the deck reads, a manifest of the runs, one task script that runs the
+// engine on one run, a Slurm job-array script and a GNU parallel script, both calling the task script.
+// Plain C++.
+//
+// Files of a job directory:
+//   manifest.txt     "#" comment lines, then one line per run: task number, tab, run number, tab, run
+//                    deck file name (a name without tabs or line ends); lines end with LF
+//   run-task.sh      run-task.sh TASK: runs the engine on the run deck of the manifest's task, in the
+//                    directory; writes run-R.started at its start and run-R.exit (the engine's exit code
+//                    and a line end) when the engine has ended; exits with the engine's code
+//   slurm-job.sh     sbatch job array 1-N%M, started in the directory (sbatch slurm-job.sh there); its
+//                    tasks write task-I.out and task-I.err
+//   parallel-job.sh  parallel-job.sh [HOSTS]: every task with GNU parallel on the SSH logins of HOSTS
+//                    (default: the hosts file, whose line ":" means this machine), M at once
+//   hosts            the default logins of parallel-job.sh, for the user to edit
+//   job.txt          the bookkeeping: lines "Key=Value" (TClusterJobInfo)
+// The engine path written into run-task.sh is absolute and must name the engine on every node. The
+// before and after commands of a form deck are not run by the tasks: they are programs of the user's
+// desktop, which a node need not have.
+#pragma once
+
+#include "tablemodel.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bramoli {
+
+inline constexpr const char* ClusterManifestName = "manifest.txt";
+inline constexpr const char* ClusterTaskScriptName = "run-task.sh";
+inline constexpr const char* ClusterSlurmScriptName = "slurm-job.sh";
+inline constexpr const char* ClusterParallelScriptName = "parallel-job.sh";
+inline constexpr const char* ClusterHostsName = "hosts";
+inline constexpr const char* ClusterJobFileName = "job.txt";
+
+/// What a job is written from besides the table.
+struct TClusterJobRequest {
+    /// The job directory (absolute; made when missing).
+    std::string Directory;
+    /// The engine (absolute path).
+    std::string EngineExe;
+    /// The most tasks running at once.
+    int MaxAtOnce = 1;
+    /// The SSH login file parallel-job.sh uses without an argument; empty: the directory's hosts file.
+    std::string HostsFile;
+    /// The table's file name, for the bookkeeping (may be empty).
+    std::string TableFile;
+};
+
+/// One run of a job: its task number, the table's run number and the run deck's file name.
+struct TClusterRun {
+    int Task = 0;
+    int Run = 0;
+    std::string RunDeck;
+    bool operator==(const TClusterRun&) const = default;
+};
+
+/// The bookkeeping file of a job directory.
+struct TClusterJobInfo {
+    /// The scheduler's job id; empty until the job was submitted.
+    std::string JobId;
+    std::string TableFile;
+    std::string Deck;
+    int RunCount = 0;
+    /// When it was written and when it was submitted: UTC, "2026-12-14T05:03:00Z".
+    std::string Written;
+    std::string Submitted;
+    /// The input files copied into the directory: "Input=HASH NAME", the name relative to the
+    /// directory and the hash (ClusterContentHash) of the content copied, by which collecting tells
+    /// whether a run wrote the file.
+    struct Input {
+        std::string Name;
+        std::string Hash;
+        bool operator==(const Input&) const = default;
+    };
+    std::vector<Input> Inputs;
+};
+
+/// A hash of file content (64-bit FNV-1a as 16 hexadecimal digits).
+std::string ClusterContentHash(const std::string& content);
+
+/// The outcome of writing a job.
+struct TClusterJobResult {
+    std::vector<TClusterRun> Runs;
+    /// The input files copied into the directory (their names there, relative).
+    std::vector<std::string> Inputs;
+    /// Why writing failed (and what the system said); empty on success.
+    std::string Message;
+    std::string Reason;
+    bool Ok() const { return Message.empty(); }
+};
+
+/// The text as one word of a POSIX shell: in single quotes, a quote within written '\''.
+std::string ShellQuoted(const std::string& text);
+
+/// Writes the job for all runs of the table into the request's directory (see above). The scripts that
+/// start the job (slurm-job.sh and parallel-job.sh) are written last, so that after a failure (a run
+/// deck, a copy or a script that could not be written) none is there: every file written by this call
+/// is removed again and the message says why.
+TClusterJobResult WriteClusterJob(const TTable& table, const TClusterJobRequest& request);
+
+/// The manifest's text for the runs.
+std::string FormatClusterManifest(const std::vector<TClusterRun>& runs);
+/// The runs of a manifest's text; false with error naming the line that is not a run.
+bool ParseClusterManifest(const std::string& text, std::vector<TClusterRun>& runs, std::string& error);
+
+std::string FormatClusterJobInfo(const TClusterJobInfo& info);
+/// Reads the bookkeeping text; unknown keys are skipped; false with error for a line without "=" or a
+/// run count that is no number.
+bool ParseClusterJobInfo(const std::string& text, TClusterJobInfo& info, std::string& error);
+/// The bookkeeping file of the directory: read, or written through the atomic writer.
+bool ReadClusterJobInfo(const std::string& directory, TClusterJobInfo& info, std::string& error);
+bool WriteClusterJobInfo(const std::string& directory, const TClusterJobInfo& info, std::string& error);
+
+/// The current time as the bookkeeping writes it.
+std::string ClusterTimeNow();
+
+/// The job id of the output of "sbatch --parsable": "1234" or "1234;cluster" (a line end or blanks
+/// around it allowed); none for anything else.
+std::optional<std::string> ParseSbatchJobId(const std::string& output);
+
+/// What the scheduler still holds of a job.
+struct TClusterQueueState {
+    int Pending = 0;
+    int Running = 0;
+    bool Finished() const { return Pending == 0 && Running == 0; }
+};
+
+/// The queue state from the output of squeue -h -r -j ID -o "%i|%T" (one line per array task).
+TClusterQueueState ParseSqueueTasks(const std::string& output);
+
+/// The state of each array task from the output of sacct -n -P -X -j ID -o JobID,State ("12_3|FAILED"):
+/// task number to state ("FAILED", "CANCELLED" of "CANCELLED by 0" and the like). Lines of another
+/// shape (a message that accounting is disabled) are skipped.
+std::map<int, std::string> ParseSacctTasks(const std::string& output);
+
+/// How one run of a job ended, by its exit-code file.
+struct TClusterRunOutcome {
+    enum State { NotRun, Running, Done, Failed } Outcome = NotRun;
+    int ExitCode = 0;
+};
+
+/// The outcome of each run, in the order of runs: the exit-code file holds 0 (done) or another code
+/// (failed); without it a run that has started is running, otherwise not run.
+std::vector<TClusterRunOutcome> ReadClusterOutcomes(const std::string& directory,
+                                                    const std::vector<TClusterRun>& runs);
+
+/// The files a run of the job may write, as paths in the job directory: the listing, the log, the plot
+/// file and the files its run deck assigns within the directory (inputs among them).
+std::vector<std::string> ClusterRunFiles(const std::string& directory, const TClusterRun& run);
+
+/// The outcome of collecting a job.
+struct TClusterCollectResult {
+    std::vector<TClusterRunOutcome> Outcomes;
+    /// Files copied beside the deck.
+    int Copied = 0;
+    /// The run deck (in the job directory) of the last run, by run number, that ended well; empty for
+    /// none.
+    std::string LastDone;
+    /// A copy that failed (names the file and the reason); empty when all went well.
+    std::string Error;
+};
+
+/// Copies the files of every run that has an exit-code file beside the deck (deckDirectory), where a
+/// run beside the deck would have left them. An assigned file that the job copied in as an input is
+/// copied back only when the run changed it. Stops at the first copy that fails.
+TClusterCollectResult CollectClusterJob(const std::string& directory, const std::vector<TClusterRun>& runs,
+                                        const std::string& deckDirectory);
+
+} // namespace bramoli
