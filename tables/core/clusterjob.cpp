@@ -257,6 +257,16 @@ TClusterJobResult WriteClusterJob(const TTable& table, const TClusterJobRequest&
     written = decks.Written;
     if (!decks.Ok())
         return failAndRemove(decks.Message, decks.Reason);
+    if (request.MaxAtOnce > 1) {
+        const std::vector<std::string> shared = FilesSharedByRuns(decks.Written);
+        if (!shared.empty())
+            return failAndRemove("Every run of this table writes " + FileNamePart(shared.front()) +
+                                     ", so tasks at the same time would write over each other's results. "
+                                     "Name the file after the deck (***" +
+                                     shared.front().substr(UpToLastDot(shared.front()).size()) +
+                                     ") in its ASSIGN line, or run 1 task at once.",
+                                 {});
+    }
     for (std::size_t i = 0; i < decks.Written.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
         result.Runs.push_back({number, number, FileNamePart(decks.Written[i])});

@@ -160,6 +160,21 @@ TEST(ClusterJob, refusesWhatTheScriptsCannotCarry) {
     }
 }
 
+// A PRINT file that every run writes would be overwritten by tasks at the same time: such a job is
+// written only for one task at once.
+TEST(ClusterJob, aPrintFileSharedByTheRunsNeedsOneTaskAtOnce) {
+    TempDir tmp;
+    TTable table = PlantTable(tmp / "decks", {1, 2});
+    Put(tmp / "decks/plant.dck", "CONSTANTS 1\r\nA = 1\r\nASSIGN other.res 7\r\nPRINT 7 A\r\nEND\r\n");
+    const TClusterJobResult two = WriteClusterJob(table, {tmp / "job", "/e/ZEPHOR.exe", 2, "", ""});
+    EXPECT_FALSE(two.Ok());
+    EXPECT_NE(two.Message.find("Every run of this table writes OTHER.RES"), std::string::npos) << two.Message;
+    EXPECT_NE(two.Message.find("(***.RES)"), std::string::npos) << two.Message;
+    EXPECT_FALSE(fs::exists(tmp / "job/PLANT1.TMP"));
+    EXPECT_FALSE(fs::exists(tmp / "job/slurm-job.sh"));
+    EXPECT_TRUE(WriteClusterJob(table, {tmp / "job", "/e/ZEPHOR.exe", 1, "", ""}).Ok());
+}
+
 // The task script and the parallel script's command keep their meaning in directories whose names a
 // shell would otherwise read: the engine gets the right deck, the exit code lands in the right file
 // and nothing else runs.
