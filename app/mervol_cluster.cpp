@@ -6,6 +6,7 @@
 
 #include "clusterjob.h"
 #include "clusterrundlg.h"
+#include "clustertools.h"
 #include "lib1.h"
 #include "paths.h"
 #include "platform.h"
@@ -21,12 +22,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTimer>
 
 namespace bramoli {
 
@@ -34,44 +31,6 @@ namespace {
 
 /// The run settings line that remembers the last job directory.
 constexpr const char* ClusterDirKey = "ClusterDirectory=";
-
-/// How long a scheduler command may take before it counts as failed.
-constexpr int ToolTimeoutMs = 60000;
-
-struct TToolRun {
-    bool Started = false;
-    int ExitCode = -1;
-    QString Out, Err;
-};
-
-/// Runs a scheduler command (no shell) in the directory and waits for it while the event loop runs.
-TToolRun RunTool(const QString& program, const QStringList& arguments, const QString& workingDir) {
-    TToolRun run;
-    QProcess process;
-    process.setWorkingDirectory(workingDir);
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer::singleShot(ToolTimeoutMs, &loop, &QEventLoop::quit);
-    process.start(program, arguments);
-    if (!process.waitForStarted()) {
-        run.Err = process.errorString();
-        return run;
-    }
-    run.Started = true;
-    if (process.state() != QProcess::NotRunning)
-        loop.exec();
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
-        run.Err = program + QStringLiteral(" did not answer within a minute.");
-        return run;
-    }
-    run.Out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.Err = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-    run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return run;
-}
 
 QString RememberedClusterDir() {
     for (const std::string& line : AppState().RunSettings.OtherLines)
@@ -103,45 +62,6 @@ bool JobOfTable(const QString& dir, const TTable& table) {
            info.Deck == table.DeckName.Text && info.TableFile == table.FileName;
 }
 
-/// What the scheduler still holds of the job; a job it no longer knows has finished. Without a job id
-/// (a job started by hand) or without squeue, the tasks' own files tell which are running. False with
-/// error when squeue fails for another reason.
-bool JobQueueState(const TClusterJobInfo& info, const QString& dir,
-                   const std::vector<TClusterRunOutcome>& outcomes, TClusterQueueState& queue,
-                   QString& error) {
-    queue = {};
-    const QString squeue = QStandardPaths::findExecutable(QStringLiteral("squeue"));
-    if (info.JobId.empty() || squeue.isEmpty()) {
-        for (const TClusterRunOutcome& o : outcomes)
-            queue.Running += o.Outcome == TClusterRunOutcome::Running;
-        return true;
-    }
-    const TToolRun q = RunTool(squeue,
-                               {QStringLiteral("-h"), QStringLiteral("-r"), QStringLiteral("-j"),
-                                FromStd(info.JobId), QStringLiteral("-o"), QStringLiteral("%i|%T")},
-                               dir);
-    if (q.ExitCode == 0)
-        queue = ParseSqueueTasks(ToStd(q.Out));
-    else if (!q.Err.contains(QStringLiteral("Invalid job id")))
-        error = QStringLiteral("squeue cannot tell the state of job ") + FromStd(info.JobId) +
-                QStringLiteral(":\n\n") + q.Err;
-    return error.isEmpty();
-}
-
-/// How the messages name the job.
-QString JobName(const TClusterJobInfo& info, const QString& dir) {
-    return info.JobId.empty() ? QStringLiteral("The job in ") + dir
-                              : QStringLiteral("Job ") + FromStd(info.JobId);
-}
-
-/// The job in the directory with its runs; false with error when there is none.
-bool ReadJob(const QString& dir, TClusterJobInfo& info, std::vector<TClusterRun>& runs, std::string& error) {
-    std::string manifest;
-    return ReadClusterJobInfo(ToStd(dir), info, error) &&
-           ReadWholeFile(JoinPath(ToStd(dir), ClusterManifestName), manifest, error) &&
-           ParseClusterManifest(manifest, runs, error);
-}
-
 /// "n what" in words for the messages.
 QString Count(int n, const char* what) {
     return QString::number(n) + QLatin1Char(' ') + QLatin1String(what);
@@ -171,10 +91,10 @@ void TDORVANELFORM::RunOnCluster1Click() {
         std::string error;
         TClusterQueueState queue;
         QString queueError;
-        if (ReadJob(dir, earlier, runs, error) &&
-            JobQueueState(earlier, dir, ReadClusterOutcomes(ToStd(dir), runs), queue, queueError) &&
+        if (ReadClusterJob(dir, earlier, runs, error) &&
+            ClusterQueueState(earlier, dir, ReadClusterOutcomes(ToStd(dir), runs), queue, queueError) &&
             !queue.Finished()) {
-            ShowMsg(JobName(earlier, dir) + QStringLiteral(" has not finished; choose another directory."), 0,
+            ShowMsg(ClusterJobName(earlier, dir) + QStringLiteral(" has not finished; choose another directory."), 0,
                     true);
             return;
         }
@@ -220,43 +140,24 @@ void TDORVANELFORM::RunOnCluster1Click() {
                              ? QStringLiteral("\n\nThe form's before and after commands are not run by the "
                                               "cluster tasks.")
                              : QString();
-    const QString sbatch = QStandardPaths::findExecutable(QStringLiteral("sbatch"));
-    if (sbatch.isEmpty()) {
-        const QString quoted = FromStd(ShellQuoted(ToStd(dir)));
+    const TSubmitted submitted = SubmitClusterJob(dir);
+    if (submitted.NoScheduler) {
         ShowMsg(QStringLiteral("The job of ") + Count(table.RunCount, "runs") +
                     QStringLiteral(" was written to ") + dir + QStringLiteral(" (") +
                     QLatin1String(ClusterSlurmScriptName) + QStringLiteral(", ") +
-                    QLatin1String(ClusterParallelScriptName) +
-                    QStringLiteral(").\n\nStart it on Slurm with:\n  cd ") + quoted +
-                    QStringLiteral(" && sbatch ") + QLatin1String(ClusterSlurmScriptName) +
-                    QStringLiteral("\nor with GNU parallel on the hosts of ") +
-                    QLatin1String(ClusterHostsName) + QStringLiteral(" with:\n  ") +
-                    FromStd(ShellQuoted(JoinPath(ToStd(dir), ClusterParallelScriptName))) +
-                    QStringLiteral("\n\nThen choose Collect.") + note,
+                    QLatin1String(ClusterParallelScriptName) + QStringLiteral(").\n\n") +
+                    ClusterStartCommands(dir) + QStringLiteral("\n\nThen choose Collect.") + note,
                 1, false);
         return;
     }
-
-    const TToolRun submitted =
-        RunTool(sbatch, {QStringLiteral("--parsable"), QLatin1String(ClusterSlurmScriptName)}, dir);
-    const auto id = submitted.ExitCode == 0 ? ParseSbatchJobId(ToStd(submitted.Out)) : std::nullopt;
-    if (!id) {
-        ShowMsg(QStringLiteral("sbatch could not submit the job in ") + dir + QStringLiteral(":\n\n") +
-                    (submitted.Err.isEmpty() ? submitted.Out.trimmed() : submitted.Err),
-                0, true);
+    if (submitted.JobId.isEmpty()) {
+        ShowMsg(submitted.Error, 0, true);
         return;
     }
-    TClusterJobInfo info;
-    std::string error;
-    if (ReadClusterJobInfo(ToStd(dir), info, error)) {
-        info.JobId = *id;
-        info.Submitted = ClusterTimeNow();
-        WriteClusterJobInfo(ToStd(dir), info, error);
-    }
-    ShowMsg(QStringLiteral("Submitted job ") + FromStd(*id) + QStringLiteral(" (") +
+    ShowMsg(QStringLiteral("Submitted job ") + submitted.JobId + QStringLiteral(" (") +
                 Count(table.RunCount, "runs") + QStringLiteral(") from ") + dir +
                 QStringLiteral(".\n\nChoose Collect when it has finished.") +
-                (error.empty() ? QString() : QStringLiteral("\n\n") + FromStd(error)) + note,
+                (submitted.Error.isEmpty() ? QString() : QStringLiteral("\n\n") + submitted.Error) + note,
             1, false);
 }
 
@@ -282,7 +183,7 @@ void TDORVANELFORM::Collect1Click() {
     TClusterJobInfo info;
     std::string error;
     std::vector<TClusterRun> runs;
-    if (!ReadJob(dir, info, runs, error)) {
+    if (!ReadClusterJob(dir, info, runs, error)) {
         ShowMsg(QStringLiteral("No job to collect in ") + dir + QStringLiteral(": ") + FromStd(error), 0,
                 true);
         return;
@@ -298,23 +199,13 @@ void TDORVANELFORM::Collect1Click() {
     const std::vector<TClusterRunOutcome> outcomes = ReadClusterOutcomes(ToStd(dir), runs);
     TClusterQueueState queue;
     QString queueError;
-    if (!JobQueueState(info, dir, outcomes, queue, queueError)) {
+    if (!ClusterQueueState(info, dir, outcomes, queue, queueError)) {
         ShowMsg(queueError, 0, true);
         return;
     }
-    const QString name = JobName(info, dir);
-    std::map<int, std::string> accounted;
-    const QString sacct = QStandardPaths::findExecutable(QStringLiteral("sacct"));
-    if (queue.Finished() && !info.JobId.empty() && !sacct.isEmpty()) {
-        // Accounting, where the cluster keeps it, tells why a task left no exit code.
-        const TToolRun a =
-            RunTool(sacct,
-                    {QStringLiteral("-n"), QStringLiteral("-P"), QStringLiteral("-X"), QStringLiteral("-j"),
-                     FromStd(info.JobId), QStringLiteral("-o"), QStringLiteral("JobID,State")},
-                    dir);
-        if (a.ExitCode == 0)
-            accounted = ParseSacctTasks(ToStd(a.Out));
-    }
+    const QString name = ClusterJobName(info, dir);
+    const std::map<int, std::string> accounted =
+        queue.Finished() ? ClusterAccountedStates(info, dir) : std::map<int, std::string>{};
     int done = 0;
     for (const TClusterRunOutcome& o : outcomes)
         done += o.Outcome == TClusterRunOutcome::Done || o.Outcome == TClusterRunOutcome::Failed;
