@@ -37,6 +37,14 @@ std::string BatchHelpText() {
            "                            every run would write makes the runs go one at a time. Failed\n"
            "                            runs are named; their run decks are kept. Ctrl+C ends the\n"
            "                            running engines.\n"
+           "  table TABLE.TBL --cluster DIR [--jobs N]\n"
+           "                            Writes the runs as a cluster job into DIR (a shared directory),\n"
+           "                            N tasks at once, as Parametrics > Run on Cluster does, and\n"
+           "                            submits it when sbatch is on the PATH (prints the job id);\n"
+           "                            otherwise prints the commands that start it.\n"
+           "  table TABLE.TBL --collect DIR\n"
+           "                            When the cluster job in DIR has finished, copies its runs' files\n"
+           "                            beside the deck and names the failed runs, as Collect does.\n"
            "\n"
            "Options:\n"
            "  -h, --help                Shows this text.\n"
@@ -49,8 +57,9 @@ std::string BatchHelpText() {
            "  1    an error in the input: a missing or unreadable file, a bad value (out of range, not a\n"
            "       number, an unknown name), a missing engine, a command that cannot start, a failed write\n"
            "  2    wrong usage: an unknown verb or option, missing or surplus arguments\n"
-           "  3    table: a run failed (its engine ended with another code than 0) or the runs were\n"
-           "       stopped\n";
+           "  3    table: a run failed (its engine ended with another code than 0), did not run, or the\n"
+           "       runs were stopped\n"
+           "  4    table --collect: the cluster job has not finished\n";
 }
 
 bool BatchNeedsDrawing(const std::vector<std::string>& args) {
@@ -131,6 +140,10 @@ int TableVerb(const std::vector<std::string>& args, const std::string& programDi
                 return Usage(err, "table: --jobs takes a whole number from 1 to " + std::to_string(MaxParallelRuns) +
                                       ", not '" + value + "'");
             options.Jobs = *jobs;
+        } else if (a == "--cluster" || a == "--collect") {
+            if (++i == args.size() || args[i].empty())
+                return Usage(err, "table: " + a + " needs a directory");
+            (a == "--cluster" ? options.ClusterDir : options.CollectDir) = args[i];
         } else if (a.size() > 1 && a[0] == '-') {
             return Usage(err, "table: unknown option '" + a + "'");
         } else if (table.empty()) {
@@ -141,6 +154,10 @@ int TableVerb(const std::vector<std::string>& args, const std::string& programDi
     }
     if (table.empty())
         return Usage(err, "table needs a table file");
+    if (!options.ClusterDir.empty() && !options.CollectDir.empty())
+        return Usage(err, "table: --cluster and --collect do not go together");
+    if (!options.CollectDir.empty() && options.Jobs > 0)
+        return Usage(err, "table: --jobs does not go with --collect");
     return RunTableBatch(table, options, programDir, out, err, progress);
 }
 

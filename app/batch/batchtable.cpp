@@ -3,6 +3,8 @@
 #include "appstate.h"
 #include "batchexit.h"
 #include "batchrun.h"
+#include "clusterjob.h"
+#include "clustertools.h"
 #include "consoleplatform.h"
 #include "formdocument.h"
 #include "lib1.h"
@@ -71,50 +73,163 @@ bool JobsFor(const TBatchTableOptions& options, const std::string& programDir, i
     return true;
 }
 
-} // namespace
-
-int RunTableBatch(const std::string& tableArgument, const TBatchTableOptions& options,
-                  const std::string& programDir, std::ostream& out, std::ostream& err, bool progress) {
+/// The table file and its deck; false after reporting on err.
+bool LoadTable(const std::string& tableArgument, TTable& table, std::ostream& err) {
     std::error_code ec;
     const std::string tableFile =
         ResolveCase(std::filesystem::absolute(Unquote(tableArgument), ec).lexically_normal().string());
     if (!std::filesystem::is_regular_file(tableFile, ec)) {
         err << tableArgument << ": no such table file\n";
-        return BatchInputError;
+        return false;
     }
-    TTable table;
     if (const TableFileStatus status = ReadTableFile(tableFile, table); !status.Ok()) {
         err << status.Message << '\n';
-        return BatchInputError;
+        return false;
     }
     // The deck is looked for where the table says, then beside the table under the table's name.
     const TTableDeck deck = FindTableDeck(tableFile, table.DeckName.Text, DeckScanFor(PrimaryUnits));
     if (!deck.Constants) {
         err << deck.Message << '\n';
-        return BatchInputError;
+        return false;
     }
     table.DeckName.Text = deck.Deck;
+    return true;
+}
 
+/// The engine and the engines at once; false after reporting on err.
+bool EngineAndJobs(const TBatchTableOptions& options, const std::string& programDir, std::string& engine,
+                   int& jobs, std::ostream& err) {
     std::string engineDir, error;
     if (!BatchEngineDir(programDir, engineDir, error)) {
         err << error << '\n';
-        return BatchInputError;
+        return false;
     }
-    const std::string engine = EnginePath(engineDir);
+    engine = EnginePath(engineDir);
     if (!FileExistsUnquoted(engine)) {
         err << "The engine " << EngineFileName << " was not found in " << engineDir << '\n';
-        return BatchInputError;
+        return false;
     }
-    int jobs = 1;
     if (!JobsFor(options, programDir, jobs, error)) {
         err << error << '\n';
+        return false;
+    }
+    return true;
+}
+
+/// The table's runs as a cluster job in the directory, submitted when sbatch is there.
+int WriteJob(const TTable& table, const TBatchTableOptions& options, const std::string& programDir,
+             std::ostream& out, std::ostream& err) {
+    std::string engine;
+    int jobs = 1;
+    if (!EngineAndJobs(options, programDir, engine, jobs, err))
+        return BatchInputError;
+    std::error_code ec;
+    TClusterJobRequest request;
+    request.Directory = std::filesystem::absolute(options.ClusterDir, ec).lexically_normal().string();
+    request.EngineExe = std::filesystem::absolute(engine, ec).lexically_normal().string();
+    request.MaxAtOnce = jobs;
+    request.TableFile = table.FileName;
+    const TClusterJobResult job = WriteClusterJob(table, request);
+    if (!job.Ok()) {
+        err << job.Message << (job.Reason.empty() ? "" : ": " + job.Reason) << '\n';
         return BatchInputError;
     }
+    const QString dir = FromStd(request.Directory);
+    const TSubmitted submitted = SubmitClusterJob(dir);
+    if (submitted.NoScheduler) {
+        out << "The job of " << table.RunCount << " runs was written to " << request.Directory << ".\n"
+            << ToStd(ClusterStartCommands(dir)) << '\n';
+        return BatchSuccess;
+    }
+    if (submitted.JobId.isEmpty()) {
+        err << ToStd(submitted.Error) << '\n';
+        return BatchInputError;
+    }
+    if (!submitted.Error.isEmpty())
+        err << ToStd(submitted.Error) << '\n';
+    out << "Submitted job " << ToStd(submitted.JobId) << " (" << table.RunCount << " runs) from "
+        << request.Directory << '\n';
+    return BatchSuccess;
+}
+
+/// Collects the cluster job in the directory when it has finished.
+int CollectJob(const TTable& table, const TBatchTableOptions& options, std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    const QString dir = FromStd(std::filesystem::absolute(options.CollectDir, ec).lexically_normal().string());
+    TClusterJobInfo info;
+    std::vector<TClusterRun> runs;
+    std::string error;
+    if (!ReadClusterJob(dir, info, runs, error)) {
+        err << "No job to collect in " << ToStd(dir) << ": " << error << '\n';
+        return BatchInputError;
+    }
+    const std::string& deck = table.DeckName.Text;
+    if (info.Deck != deck) {
+        err << "The job in " << ToStd(dir) << " runs the deck " << info.Deck << ", not the table's deck " << deck
+            << ".\n";
+        return BatchInputError;
+    }
+    const std::vector<TClusterRunOutcome> outcomes = ReadClusterOutcomes(ToStd(dir), runs);
+    TClusterQueueState queue;
+    QString queueError;
+    if (!ClusterQueueState(info, dir, outcomes, queue, queueError)) {
+        err << ToStd(queueError) << '\n';
+        return BatchInputError;
+    }
+    const std::string name = ToStd(ClusterJobName(info, dir));
+    if (!queue.Finished()) {
+        int done = 0;
+        for (const TClusterRunOutcome& o : outcomes)
+            done += o.Outcome == TClusterRunOutcome::Done || o.Outcome == TClusterRunOutcome::Failed;
+        err << name << " has not finished: " << queue.Pending << " pending, " << queue.Running << " running, "
+            << done << " done of " << runs.size() << " runs.\n";
+        return BatchJobNotFinished;
+    }
+    const std::map<int, std::string> accounted = ClusterAccountedStates(info, dir);
+    const TClusterCollectResult collected = CollectClusterJob(ToStd(dir), runs, DirPart(deck));
+    int failed = 0, notRun = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const TClusterRunOutcome& o = collected.Outcomes[i];
+        if (o.Outcome == TClusterRunOutcome::Failed) {
+            ++failed;
+            err << ToStd(RunFailedText(runs[i].Run, o.ExitCode)) << '\n';
+        } else if (o.Outcome != TClusterRunOutcome::Done) {
+            ++notRun;
+            const auto state = accounted.find(runs[i].Task);
+            err << "Run " << runs[i].Run << " did not run"
+                << (state == accounted.end() ? std::string() : " (" + state->second + ")") << '\n';
+        }
+    }
+    if (!collected.Error.empty()) {
+        err << collected.Error << '\n';
+        return BatchInputError;
+    }
+    out << name << " collected: " << runs.size() - static_cast<std::size_t>(failed + notRun) << " done, " << failed
+        << " failed, " << notRun << " not run\n";
+    return failed + notRun > 0 ? BatchRunsFailed : BatchSuccess;
+}
+
+} // namespace
+
+int RunTableBatch(const std::string& tableArgument, const TBatchTableOptions& options,
+                  const std::string& programDir, std::ostream& out, std::ostream& err, bool progress) {
+    TTable table;
+    if (!LoadTable(tableArgument, table, err))
+        return BatchInputError;
+    if (!options.CollectDir.empty())
+        return CollectJob(table, options, out, err);
+    if (!options.ClusterDir.empty())
+        return WriteJob(table, options, programDir, out, err);
+    std::string engine;
+    int jobs = 1;
+    if (!EngineAndJobs(options, programDir, engine, jobs, err))
+        return BatchInputError;
 
     // Relative names in the deck belong to its directory, as for the run verb.
-    const TScopedWorkingDir inDeckDir(DirPart(deck.Deck));
+    const std::string& deck = table.DeckName.Text;
+    const TScopedWorkingDir inDeckDir(DirPart(deck));
     std::string before, after;
-    if (IsFormDocument(deck.Deck) && !PrepareForm(deck.Deck, before, after, err))
+    if (IsFormDocument(deck) && !PrepareForm(deck, before, after, err))
         return BatchInputError;
 
     const TRunDeckResult decks = WriteTableDeck(table);

@@ -27,6 +27,8 @@ class BatchTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString prog, work;
+    /// The PATH the program is started with (empty: this process's).
+    QString Path;
 
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -51,6 +53,11 @@ protected:
     Outcome Batch(const QStringList& args, const QString& cwd = QString()) const {
         QProcess p;
         p.setWorkingDirectory(cwd.isEmpty() ? work : cwd);
+        if (!Path.isEmpty()) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("PATH"), Path);
+            p.setProcessEnvironment(env);
+        }
         p.start(prog + "/bramoli-batch", args);
         Outcome o;
         if (!p.waitForFinished(60000))

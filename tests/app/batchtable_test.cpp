@@ -8,6 +8,7 @@
 #include "testfiles.h"
 
 #include <QElapsedTimer>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -158,6 +159,85 @@ TEST_F(BatchTable, inputErrorsNameTheProblem) {
     const Outcome settings = Batch({"table", "SOLAR.TBL"});
     EXPECT_EQ(settings.Code, BatchInputError);
     EXPECT_NE(settings.Err.find("BRAMOLI.RUN"), std::string::npos) << settings.Err;
+}
+
+// Without sbatch the job is written and its commands named; GNU parallel runs it here, and --collect
+// brings the runs' files beside the deck: the same as the runs on this machine give.
+TEST_F(BatchTable, clusterJobRunByGnuParallelIsCollectedLikeLocalRuns) {
+    if (QStandardPaths::findExecutable("parallel").isEmpty())
+        GTEST_SKIP() << "GNU parallel is not installed";
+    InstallEngine(BRAMOLI_DEMO_ENGINE_DIR "/ZEPHOR.exe", prog);
+    WriteTable("SOLAR.TBL", "SOLAR.DCK", "ACOLL", {2, 4, 8});
+    ASSERT_EQ(Batch({"table", "SOLAR.TBL", "--jobs", "2"}).Code, 0);
+    std::vector<std::string> local;
+    for (int r = 1; r <= 3; ++r) {
+        const QString name = work + "/SOLAR" + QString::number(r) + ".OUT";
+        local.push_back(Slurp(ToStd(name)));
+        QFile::remove(name);
+    }
+
+    Path = dir.filePath("no-scheduler");
+    const QString job = dir.filePath("job 'dir'");
+    const Outcome written = Batch({"table", "SOLAR.TBL", "--cluster", job, "--jobs", "2"});
+    ASSERT_EQ(written.Code, 0) << written.Err;
+    EXPECT_NE(written.Out.find("The job of 3 runs was written to " + ToStd(job)), std::string::npos)
+        << written.Out;
+    EXPECT_NE(written.Out.find("&& sbatch slurm-job.sh"), std::string::npos) << written.Out;
+    QProcess parallel;
+    parallel.start("bash", {job + "/parallel-job.sh"});
+    ASSERT_TRUE(parallel.waitForFinished(60000));
+    ASSERT_EQ(parallel.exitCode(), 0) << parallel.readAllStandardError().toStdString();
+
+    const Outcome collected = Batch({"table", "SOLAR.TBL", "--collect", job});
+    ASSERT_EQ(collected.Code, 0) << collected.Err;
+    EXPECT_EQ(collected.Out, "The job in " + ToStd(job) + " collected: 3 done, 0 failed, 0 not run\n");
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(Slurp(W(("SOLAR" + std::to_string(r) + ".OUT").c_str())), local[static_cast<std::size_t>(r - 1)])
+            << r;
+}
+
+// Slurm's commands as doubles: the job id printed, a job that goes on is not collected, and a finished
+// job with a failed task and one that never ran gives 3. Usage errors of the options give 2.
+TEST_F(BatchTable, clusterJobFollowsTheSchedulersCommands) {
+    InstallEngine(BRAMOLI_TESTENGINE, prog);
+    Put(W("PLANT.DCK"), "CONSTANTS 1\r\nA=1\r\nEND\r\n");
+    WriteTable("PLANT.TBL", "PLANT.DCK", "A", {1, 2, 3});
+    const QString bin = dir.filePath("bin"), job = dir.filePath("job");
+    QDir().mkpath(bin);
+    const auto tool = [&](const char* name, const QByteArray& body) {
+        const QString path = bin + "/" + QLatin1String(name);
+        Put(ToStd(path), "#!/bin/sh\n" + body.toStdString());
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    Path = bin;
+    tool("sbatch", "echo '4242;single'\n");
+    const Outcome submitted = Batch({"table", "PLANT.TBL", "--cluster", job});
+    ASSERT_EQ(submitted.Code, 0) << submitted.Err;
+    EXPECT_EQ(submitted.Out, "Submitted job 4242 (3 runs) from " + ToStd(job) + "\n");
+
+    tool("squeue", "echo '4242_1|RUNNING'\necho '4242_2|PENDING'\necho '4242_3|PENDING'\n");
+    const Outcome going = Batch({"table", "PLANT.TBL", "--collect", job});
+    EXPECT_EQ(going.Code, BatchJobNotFinished);
+    EXPECT_EQ(going.Err, "Job 4242 has not finished: 2 pending, 1 running, 0 done of 3 runs.\n");
+
+    tool("squeue", "echo 'slurm_load_jobs error: Invalid job id specified' >&2\nexit 1\n");
+    tool("sacct", "echo '4242_3|CANCELLED by 0'\n");
+    Put(ToStd(job + "/run-1.exit"), "0\n");
+    Put(ToStd(job + "/run-2.exit"), "7\n");
+    const Outcome finished = Batch({"table", "PLANT.TBL", "--collect", job});
+    EXPECT_EQ(finished.Code, BatchRunsFailed);
+    EXPECT_EQ(finished.Err, "Run 2 failed: the engine ended with code 7\nRun 3 did not run (CANCELLED)\n");
+    EXPECT_EQ(finished.Out, "Job 4242 collected: 1 done, 1 failed, 1 not run\n");
+
+    WriteTable("SOLAR.TBL", "SOLAR.DCK", "ACOLL", {2});
+    const Outcome otherDeck = Batch({"table", "SOLAR.TBL", "--collect", job});
+    EXPECT_EQ(otherDeck.Code, BatchInputError);
+    EXPECT_NE(otherDeck.Err.find("runs the deck " + W("PLANT.DCK") + ", not the table's deck"), std::string::npos)
+        << otherDeck.Err;
+    for (const QStringList& args : {QStringList{"table", "PLANT.TBL", "--cluster"},
+                                    QStringList{"table", "PLANT.TBL", "--cluster", job, "--collect", job},
+                                    QStringList{"table", "PLANT.TBL", "--collect", job, "--jobs", "2"}})
+        EXPECT_EQ(Batch(args).Code, BatchUsageError) << args.join(' ').toStdString();
 }
 
 } // namespace
