@@ -1,7 +1,9 @@
 // Results of table runs in the main window: the result columns after Run Table, the results file,
 // read-only result cells, the result quantities dialog, the plots across runs, and the demo.
 #include "appfixture.h"
+#include "pdftools.h"
 #include "plotform.h"
+#include "printjob.h"
 #include "resultplotdlg.h"
 #include "resultquantitiesdlg.h"
 #include "tableform.h"
@@ -11,8 +13,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace bramoli::test {
@@ -149,6 +154,26 @@ TEST_F(TableResults, aTableRunFillsTheResultColumnsAndWritesTheResultsFile) {
                                                         "1,1,10,0,3,40,30\r\n"
                                                         "2,2,20,3,,,\r\n"
                                                         "3,3,30,0,9,120,90\r\n");
+
+    // Printing takes the result columns after the variables.
+    if (!QStandardPaths::findExecutable("pdftotext").isEmpty()) {
+        const QString pdf = dir.filePath("t.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        TPrintJob job;
+        QString error;
+        ASSERT_TRUE(job.Begin(printer, error)) << error.toStdString();
+        form.PrintOn(job);
+        job.End();
+        const QString text = pdftest::PdfText(pdf);
+        EXPECT_TRUE(text.contains(QRegularExpression("FAIL +A max +B integral +B last")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression(QRegularExpression::escape(Cell(3, 3)) + " +" +
+                                                     QRegularExpression::escape(Cell(4, 3)) + " +" +
+                                                     QRegularExpression::escape(Cell(5, 3)))))
+            << text.toStdString();
+    }
 
     // Typing into a result cell opens no editor; pasting stops at the last variable.
     TTableGrid* grid = form.Grid();

@@ -300,3 +300,29 @@ TEST(TableResults, aFullDiskKeepsTheOldResultsFile) {
     EXPECT_NE(error.find(path), std::string::npos) << error;
     EXPECT_EQ(Slurp(path), "run\r\n");
 }
+
+// The end of a table run without windows: the side file of the table names the quantities, the
+// results file is written beside the table; without a side file nothing is written.
+TEST(TableResults, collectAndWriteTakesTheQuantitiesFromTheSideFile) {
+    TempDir dir;
+    const std::string deck = dir / "HOUSE.DCK";
+    Put(deck, "ASSIGN ***.OUT 6\r\nPRINT 6 X\r\n");
+    Put(dir / "HOUSE1.OUT", "TIME X\r\n0 1\r\n1 0.5\r\n");
+    TTable table = TableOf(deck, 2);
+    table.FileName = dir / "STUDY.TBL";
+    TCollectedResults results;
+    std::string error;
+    ASSERT_TRUE(CollectAndWriteTableResults(table, {}, results, error)) << error;
+    EXPECT_FALSE(fs::exists(dir / "STUDY.results.csv"));
+
+    ASSERT_TRUE(WriteResultsSideFile(
+        dir / "STUDY.RES", {PrintValue("X"), Column("***.OUT", "X", TResultReduction::Maximum)}, error))
+        << error;
+    ASSERT_TRUE(CollectAndWriteTableResults(table, {}, results, error)) << error;
+    EXPECT_EQ(Slurp(dir / "STUDY.results.csv"), "run,A,X,X max\r\n1,1,0.5,1\r\n2,2,,\r\n");
+    EXPECT_EQ(results.Cell(2, 0)->Reason, "HOUSE2.OUT not found");
+
+    Put(dir / "STUDY.RES", "RESULTS 1\r\nPRINT\tX\r\n");
+    EXPECT_FALSE(CollectAndWriteTableResults(table, {}, results, error));
+    EXPECT_NE(error.find("STUDY.RES is damaged in line 2"), std::string::npos) << error;
+}
