@@ -453,6 +453,10 @@ bool DecodeResultsSideFile(std::string_view text, const std::string& fileName,
                 problem = "it does not start with \"" + std::string(SideFileHeader) + "\"";
             return;
         }
+        if (line.find('\r') != std::string_view::npos) {
+            problem = "a carriage return inside the line";
+            return;
+        }
         const std::vector<std::string> f = TabFields(line);
         TResultQuantity q;
         if (f[0] == "PRINT" && f.size() == 3) {

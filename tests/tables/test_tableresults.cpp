@@ -214,6 +214,8 @@ TEST(TableResults, aDamagedSideFileIsReportedWithItsNameAndLine) {
          "line 3: unknown reduction \"median\""},
         {"RESULTS 1\nCOLUMN\tc\t***.OUT\tQ\tlast\r\n", "line 2: expected PRINT"},
         {"RESULTS 1\r\nPRINT\t\tF\r\nPRINT\tF\tF\r\n", "line 2: an empty caption"},
+        // A carriage return that ends no line would be a text the writer cannot write back.
+        {"RESULTS 1\r\nPRINT\tF\tF\rG\r\n", "line 2: a carriage return inside the line"},
     };
     for (const Case& c : cases) {
         std::vector<TResultQuantity> q{PrintValue("KEPT")};
