@@ -53,12 +53,14 @@ std::string TableFileOf(const TTable& table) {
 
 } // namespace
 
-bool TDORVANELFORM::CollectTableResults(TTableForm& form) {
+bool TDORVANELFORM::CollectTableResults(TTableForm& form, const std::map<int, int>& ranOnly) {
     if (form.ResultQuantities().empty())
         return true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TCollectOptions options;
     options.Failed = form.FailedRuns();
+    for (const auto& run : ranOnly)
+        options.RanOnly.insert(run.first);
     form.SetResults(CollectResults(form.Table(), form.ResultQuantities(), options));
     const std::string path = ResultsCsvFileName(TableFileOf(form.Table()));
     std::string error;

@@ -215,7 +215,7 @@ void TDORVANELFORM::RunTable(bool onlyFailed) {
         ShowRunFiles(ended.LastRun);
     // Results collection: the table's result quantities, while the run decks still date the runs.
     if (tableForm && !destroyed_)
-        CollectTableResults(*tableForm);
+        CollectTableResults(*tableForm, onlyFailed ? failedBefore : std::map<int, int>{});
     if (!ended.Failed)
         RemoveRunDecks(runDecks);
 }

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <set>
 #include <system_error>
 
 namespace bramoli {
@@ -371,7 +370,8 @@ TCollectedResults CollectResults(const TTable& table, const std::vector<TResultQ
             runDeck = JoinPath(options.RunDirectory, FileNamePart(runDeck));
         std::error_code ec;
         std::optional<std::filesystem::file_time_type> deckTime;
-        if (const auto t = std::filesystem::last_write_time(runDeck, ec); !ec)
+        if (const auto t = std::filesystem::last_write_time(runDeck, ec);
+            !ec && (options.RanOnly.empty() || options.RanOnly.count(run)))
             deckTime = t;
         TRunFiles files(deckTime);
 

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,6 +118,9 @@ struct TCollectOptions {
     std::string RunDirectory;
     /// Runs that did not finish (run number -> exit code, -1 for a crash): their results are none.
     std::map<int, int> Failed;
+    /// The runs the last table run ran, when it ran only these (Run Failed Rows): the files of the
+    /// others are not compared with their run decks, which were written anew. Empty: every run ran.
+    std::set<int> RanOnly;
 };
 
 /// The value of every quantity for every run of the table, read from the files the runs left. A file

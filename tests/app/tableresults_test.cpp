@@ -208,6 +208,30 @@ TEST_F(TableResults, aTableRunFillsTheResultColumnsAndWritesTheResultsFile) {
     EXPECT_EQ(Cell(4, 1), "");
 }
 
+// Run Failed Rows runs run 2 again: the other runs keep the results their files hold from the first
+// table run, although their run decks were written anew.
+TEST_F(TableResults, runFailedRowsKeepsTheResultsOfTheRunsItDoesNotRun) {
+    WriteFile(dir.filePath("exe/BRAMOLI.RUN"), "ParallelRuns=2\n");
+    TTableForm& form = OpenWithTable({{{1, 10, 0}}, {{2, 20, 3}}, {{3, 30, 0}}});
+    form.SetResultQuantities(quantities);
+    Item("RunTable1")->trigger();
+    ASSERT_EQ(form.FailedRuns().size(), 1u);
+    EXPECT_FALSE(form.Results().Cell(2, 0)->Value);
+
+    form.Table().Variables[2].Values[2] = 0;
+    Item("RunFailedRows1")->trigger();
+    EXPECT_TRUE(form.FailedRuns().empty());
+    for (int run = 1; run <= 3; ++run) {
+        const TResultCell* cell = form.Results().Cell(run, 0);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->Value, 3.0 * run) << run << " " << cell->Reason;
+    }
+    EXPECT_EQ(ReadFile(deckDir + "/plant.results.csv"), "run,A,B,FAIL,A max,B integral,B last\r\n"
+                                                        "1,1,10,0,3,40,30\r\n"
+                                                        "2,2,20,0,6,80,60\r\n"
+                                                        "3,3,30,0,9,120,90\r\n");
+}
+
 // The choice goes with the table: saved beside it, read with it, asked about when it changed; a damaged
 // side file is reported and the table opens without results.
 TEST_F(TableResults, theChoiceIsSavedBesideTheTableAndReadWithIt) {

@@ -167,6 +167,10 @@ TEST(TableResults, aFileOlderThanItsRunDeckIsNotThatRunsResult) {
     const TCollectedResults r = CollectResults(table, {PrintValue("X")});
     EXPECT_FALSE(r.Cell(1, 0)->Value);
     EXPECT_EQ(r.Cell(1, 0)->Reason, "HOUSE1.OUT is older than the run's deck");
+    // When only other runs ran, run 1's deck was written anew but its file is still its result.
+    TCollectOptions others;
+    others.RanOnly = {2};
+    EXPECT_EQ(CollectResults(table, {PrintValue("X")}, others).Cell(1, 0)->Value, 1);
     fs::remove(dir / "HOUSE1.TMP");
     EXPECT_EQ(CollectResults(table, {PrintValue("X")}).Cell(1, 0)->Value, 1);
 }
