@@ -151,9 +151,11 @@ public:
     void OverlayColumn1Click();
     /// The end of every table run: when the table has result quantities, collects them from the runs'
     /// files (failed runs give none), shows them in the table window and writes the results file
-    /// beside the table. ranOnly: the runs Run Failed Rows ran again (empty: every run ran). False
-    /// after reporting a results file that could not be written.
-    bool CollectTableResults(class TTableForm& form, const std::map<int, int>& ranOnly = {});
+    /// beside the table. ranOnly: the runs Run Failed Rows ran again (empty: every run ran);
+    /// runDirectory: where the runs ran when not beside the deck (a cluster directory). False after
+    /// reporting a results file that could not be written.
+    bool CollectTableResults(class TTableForm& form, const std::map<int, int>& ranOnly = {},
+                             const QString& runDirectory = {});
 
     // Form documents (see mervol_forms.cpp).
     /// Opens a form document for editing: the form window with its Source page, the working directory

@@ -53,12 +53,14 @@ std::string TableFileOf(const TTable& table) {
 
 } // namespace
 
-bool TDORVANELFORM::CollectTableResults(TTableForm& form, const std::map<int, int>& ranOnly) {
+bool TDORVANELFORM::CollectTableResults(TTableForm& form, const std::map<int, int>& ranOnly,
+                                        const QString& runDirectory) {
     if (form.ResultQuantities().empty())
         return true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TCollectOptions options;
     options.Failed = form.FailedRuns();
+    options.RunDirectory = ToStd(runDirectory);
     for (const auto& run : ranOnly)
         options.RanOnly.insert(run.first);
     form.SetResults(CollectResults(form.Table(), form.ResultQuantities(), options));

@@ -327,11 +327,15 @@ TEST_F(TableResults, thePlotsAcrossRunsOpenPlotWindows) {
     EXPECT_EQ(plot->Document().Record.Lines[0].Y, (std::vector<double>{40, 120}));
     EXPECT_EQ(plot->Document().Record.XTitle, "B");
     EXPECT_EQ(plot->Document().Record.YTitle, "B integral");
+    // The result commands act on the table window only.
+    EXPECT_FALSE(Item("PlotResult1")->isEnabled());
+    EXPECT_FALSE(Item("ResultQuantities1")->isEnabled());
     EXPECT_LE(plot->Document().Record.YMin, 40);
     EXPECT_GE(plot->Document().Record.YMax, 120);
 
     window->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(form.parentWidget()));
     QApplication::processEvents();
+    EXPECT_TRUE(Item("OverlayColumn1")->isEnabled());
     OnNextDialog<TResultPlotDlg>([](TResultPlotDlg& d) {
         d.FileBox->setCurrentIndex(1);
         d.ColumnBox->setCurrentText("A");
