@@ -107,8 +107,8 @@ struct TCollectedResults {
     const TResultCell* Cell(int run, std::size_t quantity) const;
 };
 
-/// Reduces column `column` of a column table (values of all rows); the X column for an integral.
-/// None with a reason for an integral whose X values go down.
+/// Reduces the values of a column (all its rows) to one number; x is the X column of an integral
+/// (trapezoids in row order). None with a reason for no rows and for an integral whose X goes down.
 TResultCell ReduceColumn(const std::vector<double>& values, const std::vector<double>& x,
                          TResultReduction reduction);
 
