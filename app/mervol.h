@@ -140,6 +140,23 @@ public:
     /// Closes the open table window without its question (there is one table at a time).
     void DiscardTableWindow();
 
+    // Results of table runs (see mervol_results.cpp).
+    /// Result Quantities: the dialog of the open table's result columns.
+    void ResultQuantities1Click();
+    /// Collect Results: the results of the run files now present, into the columns and the results file.
+    void CollectResults1Click();
+    /// Plot Result: a result against a variable, one point per run.
+    void PlotResult1Click();
+    /// Overlay Column: one column of an output file of every run, a line per run.
+    void OverlayColumn1Click();
+    /// The end of every table run: when the table has result quantities, collects them from the runs'
+    /// files (failed runs give none), shows them in the table window and writes the results file
+    /// beside the table. ranOnly: the runs Run Failed Rows ran again (empty: every run ran);
+    /// runDirectory: where the runs ran when not beside the deck (a cluster directory). False after
+    /// reporting a results file that could not be written.
+    bool CollectTableResults(class TTableForm& form, const std::map<int, int>& ranOnly = {},
+                             const QString& runDirectory = {});
+
     // Form documents (see mervol_forms.cpp).
     /// Opens a form document for editing: the form window with its Source page, the working directory
     /// the document's, "~temp.qvd" copied there. force: open the file even without a marker line.
@@ -280,6 +297,7 @@ private:
     QAction *Calculate1, *RunTable1, *N3, *CompileModule1, *RebuildKALMOS1, *N4, *ExecuteCommand1;
     QAction *CreateDistributable1, *N9;
     QAction *NewTable1, *AlterTable1, *InsertDeleteRuns1, *InsertDeleteVars1, *N11, *RunFailedRows1;
+    QAction *N12, *ResultQuantities1, *CollectResults1, *PlotResult1, *OverlayColumn1;
     QAction *NewPlot1, *OverlayPlot1, *ModifyPlot1;
     QAction *Input1, *Listing1, *Log1, *Table1, *Diagram1, *N1, *Tile1, *Cascade1;
     QMenu* Output1;

@@ -146,7 +146,7 @@ void TDORVANELFORM::RunOnCluster1Click() {
                     QStringLiteral(" was written to ") + dir + QStringLiteral(" (") +
                     QLatin1String(ClusterSlurmScriptName) + QStringLiteral(", ") +
                     QLatin1String(ClusterParallelScriptName) + QStringLiteral(").\n\n") +
-                    ClusterStartCommands(dir) + QStringLiteral("\n\nThen choose Collect.") + note,
+                    ClusterStartCommands(dir) + QStringLiteral("\n\nThen choose Collect Cluster Job.") + note,
                 1, false);
         return;
     }
@@ -156,7 +156,7 @@ void TDORVANELFORM::RunOnCluster1Click() {
     }
     ShowMsg(QStringLiteral("Submitted job ") + submitted.JobId + QStringLiteral(" (") +
                 Count(table.RunCount, "runs") + QStringLiteral(") from ") + dir +
-                QStringLiteral(".\n\nChoose Collect when it has finished.") +
+                QStringLiteral(".\n\nChoose Collect Cluster Job when it has finished.") +
                 (submitted.Error.isEmpty() ? QString() : QStringLiteral("\n\n") + submitted.Error) + note,
             1, false);
 }
@@ -261,6 +261,9 @@ void TDORVANELFORM::Collect1Click() {
         if (copied)
             QFile::remove(local);
     }
+    // The table's result quantities, from the files the runs left in the job directory.
+    if (tableForm && !destroyed_)
+        CollectTableResults(*tableForm, {}, dir);
 }
 
 } // namespace bramoli

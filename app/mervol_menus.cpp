@@ -117,10 +117,20 @@ void TDORVANELFORM::CreateParametricsMenu() {
     connect(AlterTable1, &QAction::triggered, this, &TDORVANELFORM::AlterTable1Click);
     connect(InsertDeleteRuns1, &QAction::triggered, this, &TDORVANELFORM::InsertDeleteRuns1Click);
     connect(InsertDeleteVars1, &QAction::triggered, this, &TDORVANELFORM::InsertDeleteVars1Click);
-    RunOnCluster1 = Item(Parametrics1, "RunOnCluster1", QStringLiteral("Run on &Cluster..."));
-    Collect1 = Item(Parametrics1, "Collect1", QStringLiteral("C&ollect"));
+    RunOnCluster1 = Item(Parametrics1, "RunOnCluster1", QStringLiteral("Run on Cl&uster..."));
+    Collect1 = Item(Parametrics1, "Collect1", QStringLiteral("Collect Cluster &Job"));
     connect(RunOnCluster1, &QAction::triggered, this, &TDORVANELFORM::RunOnCluster1Click);
     connect(Collect1, &QAction::triggered, this, &TDORVANELFORM::Collect1Click);
+    // Results of the table's runs.
+    N12 = Separator(Parametrics1, "N12");
+    ResultQuantities1 = Item(Parametrics1, "ResultQuantities1", QStringLiteral("Result &Quantities..."));
+    CollectResults1 = Item(Parametrics1, "CollectResults1", QStringLiteral("&Collect Results"));
+    PlotResult1 = Item(Parametrics1, "PlotResult1", QStringLiteral("Plot &Result..."));
+    OverlayColumn1 = Item(Parametrics1, "OverlayColumn1", QStringLiteral("&Overlay Column..."));
+    connect(ResultQuantities1, &QAction::triggered, this, &TDORVANELFORM::ResultQuantities1Click);
+    connect(CollectResults1, &QAction::triggered, this, &TDORVANELFORM::CollectResults1Click);
+    connect(PlotResult1, &QAction::triggered, this, &TDORVANELFORM::PlotResult1Click);
+    connect(OverlayColumn1, &QAction::triggered, this, &TDORVANELFORM::OverlayColumn1Click);
 }
 
 void TDORVANELFORM::CreatePlotMenu() {

@@ -217,6 +217,9 @@ void TDORVANELFORM::RunTable(bool onlyFailed) {
     }
     if (!ended.LastRun.isEmpty() && !destroyed_)
         ShowRunFiles(ended.LastRun);
+    // Results collection: the table's result quantities, while the run decks still date the runs.
+    if (tableForm && !destroyed_)
+        CollectTableResults(*tableForm, onlyFailed ? failedBefore : std::map<int, int>{});
     if (!ended.Failed)
         RemoveRunDecks(runDecks);
 }

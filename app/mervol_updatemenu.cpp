@@ -76,6 +76,9 @@ void TDORVANELFORM::UpdateMenu() {
         a->setEnabled(c.AlterTable);
     const auto* table = qobject_cast<const TTableForm*>(AppState().CurrentForm.data());
     RunFailedRows1->setEnabled(table && !table->FailedRuns().empty() && !AppState().TableRunning);
+    // The result commands: the table window current and no table running.
+    for (QAction* a : {ResultQuantities1, CollectResults1, PlotResult1, OverlayColumn1})
+        a->setEnabled(table && !AppState().TableRunning);
     ModifyPlot1->setEnabled(c.ModifyPlot);
     OverlayPlot1->setEnabled(c.OverlayPlot);
 }

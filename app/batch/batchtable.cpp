@@ -16,6 +16,7 @@
 #include "shellglobals.h"
 #include "tabledeck.h"
 #include "tablefile.h"
+#include "tableresults.h"
 #include "tools.h"
 #include "workingdir.h"
 
@@ -116,6 +117,24 @@ bool EngineAndJobs(const TBatchTableOptions& options, const std::string& program
     return true;
 }
 
+/// The table's result quantities (when its side file names any) collected into the results file, which
+/// out names; false after reporting on err.
+bool WriteResults(const TTable& table, const std::map<int, int>& failed, const std::string& runDirectory,
+                  std::ostream& out, std::ostream& err) {
+    TCollectOptions options;
+    options.Failed = failed;
+    options.RunDirectory = runDirectory;
+    TCollectedResults results;
+    std::string error;
+    if (!CollectAndWriteTableResults(table, options, results, error)) {
+        err << error << '\n';
+        return false;
+    }
+    if (!results.Runs.empty())
+        out << "Results: " << ResultsCsvFileName(table.FileName) << '\n';
+    return true;
+}
+
 /// The table's runs as a cluster job in the directory, submitted when sbatch is there.
 int WriteJob(const TTable& table, const TBatchTableOptions& options, const std::string& programDir,
              std::ostream& out, std::ostream& err) {
@@ -187,11 +206,13 @@ int CollectJob(const TTable& table, const TBatchTableOptions& options, std::ostr
     }
     const std::map<int, std::string> accounted = ClusterAccountedStates(info, dir);
     const TClusterCollectResult collected = CollectClusterJob(ToStd(dir), runs, DirPart(deck));
+    std::map<int, int> failedRuns;
     int failed = 0, notRun = 0;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const TClusterRunOutcome& o = collected.Outcomes[i];
         if (o.Outcome == TClusterRunOutcome::Failed) {
             ++failed;
+            failedRuns[runs[i].Run] = o.ExitCode;
             err << ToStd(RunFailedText(runs[i].Run, o.ExitCode)) << '\n';
         } else if (o.Outcome != TClusterRunOutcome::Done) {
             ++notRun;
@@ -206,6 +227,8 @@ int CollectJob(const TTable& table, const TBatchTableOptions& options, std::ostr
     }
     out << name << " collected: " << runs.size() - static_cast<std::size_t>(failed + notRun) << " done, " << failed
         << " failed, " << notRun << " not run\n";
+    if (!WriteResults(table, failedRuns, ToStd(dir), out, err))
+        return BatchInputError;
     return failed + notRun > 0 ? BatchRunsFailed : BatchSuccess;
 }
 
@@ -289,12 +312,19 @@ int RunTableBatch(const std::string& tableArgument, const TBatchTableOptions& op
     if (progress)
         err << '\n';
 
+    std::map<int, int> failedRuns;
     for (std::size_t i = 0; i < plan.Runs.size(); ++i)
-        if (runs.Results()[i].Outcome == TRunResult::Failed)
+        if (runs.Results()[i].Outcome == TRunResult::Failed) {
+            failedRuns[plan.Runs[i].Number] = runs.Results()[i].ExitCode;
             err << ToStd(RunFailedText(plan.Runs[i].Number, runs.Results()[i].ExitCode)) << '\n';
-    // As in the window: the run decks stay for a look when a run failed or a program could not start.
+        }
     if (!started)
         return BatchInputError;
+    if (runs.Failed() == 0 && !stopped)
+        out << total << " runs done\n";
+    // The results, while the run decks still date the runs' files.
+    const bool resultsWritten = WriteResults(table, failedRuns, {}, out, err);
+    // As in the window: the run decks stay for a look when a run failed or a program could not start.
     if (runs.Failed() > 0) {
         err << runs.Failed() << " of " << total << " runs failed; the run decks are kept\n";
         return BatchRunsFailed;
@@ -304,8 +334,7 @@ int RunTableBatch(const std::string& tableArgument, const TBatchTableOptions& op
         err << "Stopped: " << runs.Done() << " of " << total << " runs done\n";
         return BatchRunsFailed;
     }
-    out << total << " runs done\n";
-    return BatchSuccess;
+    return resultsWritten ? BatchSuccess : BatchInputError;
 }
 
 } // namespace bramoli

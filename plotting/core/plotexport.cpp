@@ -10,8 +10,13 @@ namespace bramoli {
 
 namespace {
 
-/// A field quoted when it holds a separator, a quote or a line end; quotes inside are doubled.
-void AppendField(std::string& out, const std::string& field) {
+std::string ColumnTitle(const std::string& name, const std::string& unit) {
+    return unit.empty() ? name : name + " [" + unit + "]";
+}
+
+} // namespace
+
+void AppendCsvField(std::string& out, const std::string& field) {
     if (field.find_first_of(",\"\r\n") == std::string::npos) {
         out += field;
         return;
@@ -25,11 +30,7 @@ void AppendField(std::string& out, const std::string& field) {
     out += '"';
 }
 
-std::string ColumnTitle(const std::string& name, const std::string& unit) {
-    return unit.empty() ? name : name + " [" + unit + "]";
-}
-
-void AppendValue(std::string& out, double v) {
+void AppendCsvNumber(std::string& out, double v) {
     if (std::isnan(v)) {
         out += "nan";
         return;
@@ -39,8 +40,6 @@ void AppendValue(std::string& out, double v) {
     out.append(buffer, result.ptr);
 }
 
-} // namespace
-
 std::string PlotDataCsv(const TPlotRecord& record) {
     std::string out;
     std::size_t rows = 0;
@@ -49,9 +48,9 @@ std::string PlotDataCsv(const TPlotRecord& record) {
         if (!first)
             out += ',';
         first = false;
-        AppendField(out, ColumnTitle(line.XName, line.XUnit));
+        AppendCsvField(out, ColumnTitle(line.XName, line.XUnit));
         out += ',';
-        AppendField(out, ColumnTitle(line.YName, line.YUnit));
+        AppendCsvField(out, ColumnTitle(line.YName, line.YUnit));
         rows = std::max(rows, std::min(line.X.size(), line.Y.size()));
     }
     out += "\r\n";
@@ -62,9 +61,9 @@ std::string PlotDataCsv(const TPlotRecord& record) {
                 out += ',';
             first = false;
             if (i < line.X.size() && i < line.Y.size()) {
-                AppendValue(out, line.X[i]);
+                AppendCsvNumber(out, line.X[i]);
                 out += ',';
-                AppendValue(out, line.Y[i]);
+                AppendCsvNumber(out, line.Y[i]);
             } else {
                 out += ',';
             }

@@ -12,6 +12,13 @@
 
 namespace bramoli {
 
+/// Appends a CSV field, quoted when it holds a separator, a quote or a line end (quotes inside
+/// doubled).
+void AppendCsvField(std::string& out, const std::string& field);
+
+/// Appends a number in the shortest text that reads back as the same double ("nan" for a NaN).
+void AppendCsvNumber(std::string& out, double v);
+
 /// The CSV text of the record's lines.
 std::string PlotDataCsv(const TPlotRecord& record);
 

@@ -17,11 +17,12 @@ Real* Cell(TTable& table, int column, int row) {
     return &values[static_cast<std::size_t>(row)];
 }
 
-/// The selection cut to the data cells; empty (Left > Right or Top > Bottom) when none is inside.
-TGridRect DataCells(const TTable& table, TGridRect s) {
+/// The selection cut to the data cells (and extraColumns further ones); empty (Left > Right or Top >
+/// Bottom) when none is inside.
+TGridRect DataCells(const TTable& table, TGridRect s, int extraColumns = 0) {
     s.Left = std::max(s.Left, 1);
     s.Top = std::max(s.Top, 1);
-    s.Right = std::min(s.Right, static_cast<int>(table.Variables.size()));
+    s.Right = std::min(s.Right, static_cast<int>(table.Variables.size()) + extraColumns);
     s.Bottom = std::min(s.Bottom, table.RunCount);
     return s;
 }
@@ -44,7 +45,13 @@ bool GridSetEditText(TTable& table, int column, int row, const std::string& text
 }
 
 std::string CopyText(const TTable& table, TGridRect selection) {
-    const TGridRect s = DataCells(table, selection);
+    return CopyText(table, selection, 0, {});
+}
+
+std::string CopyText(const TTable& table, TGridRect selection, int extraColumns,
+                     const TExtraCellText& extraText) {
+    const TGridRect s = DataCells(table, selection, extraColumns);
+    const int variables = static_cast<int>(table.Variables.size());
     std::string out;
     if (s.Left > s.Right || s.Top > s.Bottom)
         return out;
@@ -57,6 +64,10 @@ std::string CopyText(const TTable& table, TGridRect selection) {
         for (int c = s.Left; c <= s.Right; ++c) {
             if (c > s.Left)
                 out += '\t';
+            if (c > variables) {
+                out += extraText(c - variables - 1, r);
+                continue;
+            }
             const TTableVariable& v = table.Variables[static_cast<std::size_t>(c) - 1];
             out += CellText(v, v.Values[static_cast<std::size_t>(r)]);
         }

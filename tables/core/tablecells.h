@@ -8,6 +8,7 @@
 
 #include "tablemodel.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,13 @@ struct TGridRect {
 /// by CR LF, no line end after the last row. The whole selection is copied, however large. The
 /// selection is limited to the data cells.
 std::string CopyText(const TTable& table, TGridRect selection);
+
+/// Texts of read-only columns shown right of the variables: column k (from 0) of run row.
+using TExtraCellText = std::function<std::string(int k, int row)>;
+
+/// CopyText over the variables and extraColumns further columns whose texts extraText gives.
+std::string CopyText(const TTable& table, TGridRect selection, int extraColumns,
+                     const TExtraCellText& extraText);
 
 /// What a paste did.
 struct TPasteResult {

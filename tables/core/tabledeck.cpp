@@ -41,18 +41,12 @@ class RunDeckTemplate {
 public:
     RunDeckTemplate(std::string_view content, const std::string& stem, const std::vector<std::string>& names)
         : Names(names) {
-        const std::string stemDot = stem + ".";
         std::string upper;
         ForEachLine(content, [&](std::string_view text) {
             upper = UpperCase(std::string(text));
-            if (upper.compare(0, 3, "ASS") == 0) {
-                // Only the first occurrence of the stem within the recognised part counts, and only past
-                // the keyword's first characters.
-                const auto at = ShortStr(upper).find(stemDot);
-                if (at != std::string::npos && at >= 4) {
-                    AddAssignment(upper, at + stem.size());
-                    return;
-                }
+            if (const auto at = RunNumberPosition(upper, stem); at != std::string::npos) {
+                AddAssignment(upper, at);
+                return;
             }
             const int k = ReplacingVariable(upper, Names);
             if (k >= 0) {
@@ -138,6 +132,15 @@ private:
 };
 
 } // namespace
+
+std::size_t RunNumberPosition(const std::string& upperLine, const std::string& stem) {
+    if (upperLine.compare(0, 3, "ASS") != 0)
+        return std::string::npos;
+    // Only the first occurrence of the stem within the recognised part counts, and only past the
+    // keyword's first characters.
+    const auto at = ShortStr(upperLine).find(stem + ".");
+    return at != std::string::npos && at >= 4 ? at + stem.size() : std::string::npos;
+}
 
 std::string RunDeckName(const std::string& deck, int run) {
     const std::string stem = UpToFirstDot(deck);

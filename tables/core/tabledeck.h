@@ -21,6 +21,11 @@ std::string RunDeckName(const std::string& deck, int run);
 /// The deck's file name without its extension (from its last "."), upper-cased: "HOUSE".
 std::string DeckStem(const std::string& deck);
 
+/// Where a run deck's line gets the run number: right after the first deck stem + "." of an assignment
+/// line ("ASS" in its first column; only the first 255 characters count) when that lies past the
+/// line's fourth character. upperLine is the line upper-cased; npos for a line that keeps no number.
+std::size_t RunNumberPosition(const std::string& upperLine, const std::string& stem);
+
 /// The outcome of writing the run decks.
 struct TRunDeckResult {
     /// The run decks written, in run order; on an error the runs before it stay written.

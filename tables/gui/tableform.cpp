@@ -6,6 +6,7 @@
 #include "qtconv.h"
 #include "shellglobals.h"
 #include "tablefile.h"
+#include "tableresults.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -38,7 +39,7 @@ TTableForm::TTableForm(int runCount, int variableCount, QWidget* parent)
     table_ =
         NewTable(std::string(),
                  std::vector<std::string>(static_cast<std::size_t>(std::max(0, variableCount))), runCount);
-    model_ = new TTableModel(table_, this);
+    model_ = new TTableModel(table_, results_, this);
     grid_ = new TTableGrid(*model_, this);
     grid_->setFrameShape(QFrame::NoFrame);
     auto* layout = new QVBoxLayout(this);
@@ -63,11 +64,37 @@ void TTableForm::SetTable(TTable table) {
 }
 
 void TTableForm::TableChanged() {
+    // Results belong to the runs as they were: a new shape or new values make them stale; the choice
+    // of quantities stays.
+    results_.Values = {};
     model_->Reshaped();
     // The first value cell is current from the start, so that typing goes into it at once.
     if (!grid_->currentIndex().isValid() && model_->rowCount() > 0 && model_->columnCount() > 0)
         grid_->selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
     FormResize();
+}
+
+void TTableForm::SetResultQuantities(std::vector<TResultQuantity> quantities) {
+    results_.Quantities = std::move(quantities);
+    results_.Values = {};
+    table_.Changed = true;
+    model_->Reshaped();
+    FormResize();
+}
+
+void TTableForm::SetResults(TCollectedResults results) {
+    results_.Values = std::move(results);
+    if (model_->rowCount() > 0 && results_.Count() > 0)
+        model_->ValuesChanged(
+            {static_cast<int>(table_.Variables.size()) + 1, 1, ShownColumns(), table_.RunCount});
+}
+
+QString TTableForm::ResultText(int quantity, int run) const {
+    return QString::fromStdString(results_.Text(quantity, run));
+}
+
+int TTableForm::ShownColumns() const {
+    return static_cast<int>(table_.Variables.size()) + results_.Count();
 }
 
 QString TTableForm::FileName() const {
@@ -93,12 +120,19 @@ bool TTableForm::ReadTable(const QString& name) {
     read.DeckName.Text = deck.Deck;
     read.FileName = ToStd(name);
     read.Changed = false;
+    std::vector<TResultQuantity> quantities;
+    std::string resultsError;
+    if (!ReadResultsSideFile(ResultsSideFileName(read.FileName), quantities, resultsError))
+        quantities.clear();
+    results_.Quantities = std::move(quantities);
     SetTable(std::move(read));
     const TTableGeometry& g = table_.Geometry;
     SetClientSize(QSize(g.Right - g.Left, g.Bottom - g.Top));
     FormResize();
     if (!deck.Message.empty())
         ShowMsg(FromStd(deck.Message), 1, true);
+    if (!resultsError.empty())
+        ShowMsg(FromStd(resultsError), 1, true);
     return true;
 }
 
@@ -114,6 +148,11 @@ bool TTableForm::SaveTable(const QString& name) {
     const TableFileStatus status = WriteTableFile(ToStd(name), table_);
     if (!status.Ok()) {
         ShowMsg(FromStd(status.Message), 0, true);
+        return false;
+    }
+    std::string error;
+    if (!WriteResultsSideFile(ResultsSideFileName(ToStd(name)), results_.Quantities, error)) {
+        ShowMsg(FromStd(error), 0, true);
         return false;
     }
     table_.FileName = ToStd(name);
@@ -156,7 +195,9 @@ void TTableForm::showEvent(QShowEvent* event) {
 }
 
 void TTableForm::CopytoClip() {
-    QApplication::clipboard()->setText(QString::fromStdString(CopyText(table_, grid_->Selection())));
+    QApplication::clipboard()->setText(QString::fromStdString(
+        CopyText(table_, grid_->Selection(), results_.Count(),
+                 [this](int quantity, int run) { return results_.Text(quantity, run); })));
 }
 
 void TTableForm::Paste() {
@@ -204,7 +245,7 @@ void TTableForm::SetClientSize(QSize client) {
 }
 
 int TTableForm::FullWidth() const {
-    return TableRunColumnWidth + static_cast<int>(table_.Variables.size()) * TableColumnWidth;
+    return TableRunColumnWidth + ShownColumns() * TableColumnWidth;
 }
 
 int TTableForm::FullHeight() const {
@@ -215,7 +256,7 @@ int TTableForm::FullHeight() const {
 // counted when more than half of it fits), but never more than the table has; where the table is
 // larger the area grows by the scroll bar that then shows. Sizes include the grid line of each cell.
 void TTableForm::FormResize() {
-    const int columns = static_cast<int>(table_.Variables.size()), runs = table_.RunCount;
+    const int columns = ShownColumns(), runs = table_.RunCount;
     const int w = FullWidth(), h = FullHeight();
     const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid_);
     const QSize client = ClientSize();
@@ -274,18 +315,26 @@ void TTableForm::PrintOn(TPrintJob& job) {
     canvas->setFont(title);
     job.TextOut(job.PrintLeft, job.PrintY, windowTitle());
 
-    const int columns = static_cast<int>(table_.Variables.size());
+    // Result columns print after the variables, headed by their captions.
+    const int variables = static_cast<int>(table_.Variables.size());
+    const int columns = ShownColumns();
+    const auto cellText = [&](int c, int r) {
+        if (c <= variables)
+            return r == 0 ? FromStoredText(GetS(table_, c, 0)) : QString::fromStdString(GetS(table_, c, r));
+        const int quantity = c - variables - 1;
+        return r == 0 ? FromStd(results_.Quantities[static_cast<std::size_t>(quantity)].Caption)
+                      : ResultText(quantity, r);
+    };
     std::vector<QString> names(static_cast<std::size_t>(columns));
     std::vector<int> widest(static_cast<std::size_t>(columns)),
         widestValue(static_cast<std::size_t>(columns));
     const QFontMetrics boldMetrics(bold, canvas->device()), plainMetrics(plain, canvas->device());
     for (int c = 1; c <= columns; ++c) {
         const auto i = static_cast<std::size_t>(c - 1);
-        names[i] = FromStoredText(GetS(table_, c, 0));
+        names[i] = cellText(c, 0);
         int values = 0;
         for (int r = 1; r <= table_.RunCount; ++r)
-            values =
-                std::max(values, plainMetrics.horizontalAdvance(QString::fromStdString(GetS(table_, c, r))));
+            values = std::max(values, plainMetrics.horizontalAdvance(cellText(c, r)));
         widestValue[i] = values;
         widest[i] = std::max(values, boldMetrics.horizontalAdvance(names[i]));
     }
@@ -306,7 +355,7 @@ void TTableForm::PrintOn(TPrintJob& job) {
                     job.TextOut(x + (widest[i] - boldMetrics.horizontalAdvance(names[i])) / 2, job.PrintY,
                                 names[i]);
                 } else {
-                    const QString value = QString::fromStdString(GetS(table_, c, r));
+                    const QString value = cellText(c, r);
                     const int blockRight = x + (widest[i] - widestValue[i]) / 2 + widestValue[i];
                     job.TextOut(blockRight - plainMetrics.horizontalAdvance(value), job.PrintY, value);
                 }

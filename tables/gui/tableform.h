@@ -33,6 +33,18 @@ public:
     void SetFailedRuns(std::map<int, int> failed) { model_->SetFailedRuns(std::move(failed)); }
     const std::map<int, int>& FailedRuns() const { return model_->FailedRuns(); }
 
+    /// The result quantities chosen for the table. They are kept in the side file beside the table
+    /// file (ResultsSideFileName), written whenever the table is saved and read with it; a change
+    /// marks the table changed, so the close question covers it.
+    const std::vector<TResultQuantity>& ResultQuantities() const { return results_.Quantities; }
+    /// A new choice: marks the table changed and clears the result values.
+    void SetResultQuantities(std::vector<TResultQuantity> quantities);
+    /// The values of the result columns, as collected from the runs' files.
+    const TCollectedResults& Results() const { return results_.Values; }
+    void SetResults(TCollectedResults results);
+    /// The text a result cell shows ("" for none).
+    QString ResultText(int quantity, int run) const;
+
     /// The table file name (empty for a table never saved).
     QString FileName() const override;
     void SetFileName(const QString& name) override;
@@ -41,10 +53,13 @@ public:
     /// Reads a table file into the window: caption, file name, deck (looked for beside the table
     /// when it has moved; "File ... which is used by this table was not found." when neither name
     /// gives constants), size and values; the table is then unchanged. A file that cannot be read or
-    /// is damaged is reported with its name and the window stays as it was (false).
+    /// is damaged is reported with its name and the window stays as it was (false). The result
+    /// quantities come from the side file; a damaged side file is reported and the table opens
+    /// without them.
     bool ReadTable(const QString& name);
-    /// Writes the table file with the window's geometry; the name becomes the file name and caption
-    /// and the table is unchanged. A write error is reported with the name and the reason; the old
+    /// Writes the table file with the window's geometry, and the side file of its result quantities
+    /// (removed when there are none); the name becomes the file name and caption and the table is
+    /// unchanged. A write error is reported with the name and the reason; the old
     /// file is then untouched and the table stays changed (false).
     bool SaveTable(const QString& name);
     /// Save: the table file name, with its extension made ".TBL" when it has another one.
@@ -57,7 +72,7 @@ public:
     bool FormCloseQuery();
     bool QuerySave() override { return FormCloseQuery(); }
 
-    /// Copies the selected cells to the clipboard as tab and CR LF separated text.
+    /// Copies the selected cells (result cells too) to the clipboard as tab and CR LF separated text.
     void CopytoClip();
     /// Pastes the clipboard's text at the current cell; a cell that is no number stops the paste with
     /// "Bad number in row r column c".
@@ -97,7 +112,11 @@ private:
     int FullHeight() const;
     void StoreGeometry();
 
+    /// All columns shown: the variables, then the results.
+    int ShownColumns() const;
+
     TTable table_;
+    TTableResultColumns results_;
     TTableModel* model_ = nullptr;
     TTableGrid* grid_ = nullptr;
     bool hidden_ = false;

@@ -10,18 +10,52 @@
 
 namespace bramoli {
 
-TTableModel::TTableModel(TTable& table, QObject* parent) : QAbstractTableModel(parent), table_(table) {}
+std::string TTableResultColumns::Text(int quantity, int run) const {
+    const TResultCell* cell = Values.Cell(run, static_cast<std::size_t>(quantity));
+    if (!cell || !cell->Value)
+        return {};
+    // Shown as an automatic-format variable shows its values.
+    static const TTableVariable shown = NewTableVariable({}, 0, 0);
+    return CellText(shown, *cell->Value);
+}
+
+QColor ResultColumnShade() {
+    return QColor(232, 236, 244);
+}
+
+TTableModel::TTableModel(TTable& table, const TTableResultColumns& results, QObject* parent)
+    : QAbstractTableModel(parent), table_(table), results_(results) {}
 
 int TTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : table_.RunCount;
 }
 
 int TTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(table_.Variables.size());
+    return parent.isValid() ? 0 : static_cast<int>(table_.Variables.size()) + results_.Count();
 }
 
 QVariant TTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
+        return {};
+    if (IsResultColumn(index.column())) {
+        const int quantity = index.column() - static_cast<int>(table_.Variables.size());
+        const int run = index.row() + 1;
+        switch (role) {
+        case Qt::DisplayRole:
+            return QString::fromStdString(results_.Text(quantity, run));
+        case Qt::BackgroundRole:
+            return ResultColumnShade();
+        case Qt::ToolTipRole: {
+            const TResultCell* cell = results_.Values.Cell(run, static_cast<std::size_t>(quantity));
+            if (cell && !cell->Value && !cell->Reason.empty())
+                return QString::fromStdString(cell->Reason);
+            return {};
+        }
+        default:
+            return {};
+        }
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     return QString::fromStdString(GetS(table_, index.column() + 1, index.row() + 1));
 }
@@ -42,9 +76,17 @@ QVariant TTableModel::headerData(int section, Qt::Orientation orientation, int r
             return RunFailedText(section + 1, failed->second);
         return {};
     }
-    if (role != Qt::DisplayRole)
-        return {};
     if (section >= columnCount())
+        return {};
+    if (IsResultColumn(section)) {
+        if (role == Qt::BackgroundRole)
+            return ResultColumnShade();
+        if (role == Qt::DisplayRole)
+            return QString::fromStdString(
+                results_.Quantities[static_cast<std::size_t>(section) - table_.Variables.size()].Caption);
+        return {};
+    }
+    if (role != Qt::DisplayRole)
         return {};
     return QString::fromStdString(GetS(table_, section + 1, 0));
 }
@@ -52,6 +94,8 @@ QVariant TTableModel::headerData(int section, Qt::Orientation orientation, int r
 Qt::ItemFlags TTableModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
+    if (IsResultColumn(index.column()))
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
@@ -95,6 +139,18 @@ void TTableHeader::paintSection(QPainter* painter, const QRect& rect, int logica
         painter->setFont(font());
         const QFontMetrics m(painter->font());
         painter->drawText(rect.left() + 10, rect.top() + 2 + m.ascent(), text);
+    } else if (const QVariant shade =
+                   model() ? model()->headerData(logicalIndex, orientation(), Qt::BackgroundRole)
+                           : QVariant();
+               shade.isValid()) {
+        // A result column: shaded, its caption centred; it has no column number.
+        painter->fillRect(rect.adjusted(0, 0, -1, -1), shade.value<QColor>());
+        QFont name(QStringLiteral("Arial"));
+        name.setPointSize(9);
+        name.setItalic(true);
+        painter->setFont(name);
+        painter->setPen(Qt::black);
+        painter->drawText(rect.adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap, text);
     } else {
         // The column number small and green in the corner, the name centred below it.
         QFont small(QStringLiteral("Arial"));
@@ -141,6 +197,8 @@ void TTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     const bool selected = o.state & QStyle::State_Selected;
     if (selected)
         painter->fillRect(o.rect, o.palette.highlight());
+    else if (const QVariant shade = index.data(Qt::BackgroundRole); shade.isValid())
+        painter->fillRect(o.rect, shade.value<QColor>());
     painter->save();
     painter->setPen(selected ? o.palette.highlightedText().color() : o.palette.text().color());
     const QFontMetrics m(o.font);

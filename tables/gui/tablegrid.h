@@ -8,6 +8,7 @@
 
 #include "tablecells.h"
 #include "tablemodel.h"
+#include "tableresults.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -24,14 +25,28 @@ inline constexpr int TableRowHeight = 20 + 1;
 inline constexpr int TableNameRowHeight = 30 + 1;
 inline constexpr int TableRunColumnWidth = 45 + 1;
 
+/// The result columns shown right of the variables: the quantities chosen and their values.
+struct TTableResultColumns {
+    std::vector<TResultQuantity> Quantities;
+    TCollectedResults Values;
+    int Count() const { return static_cast<int>(Quantities.size()); }
+    /// The text of the result cell (run from 1): the value as the grid shows numbers, "" for none.
+    std::string Text(int quantity, int run) const;
+};
+
+/// The shade of the result columns and their header.
+QColor ResultColumnShade();
+
 class TTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit TTableModel(TTable& table, QObject* parent = nullptr);
+    TTableModel(TTable& table, const TTableResultColumns& results, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    /// Display: the cell text (GetS); headers: the variable's name and the run number.
+    /// Display: the cell text (GetS); headers: the variable's name and the run number. Result columns
+    /// follow the variables: read-only, shaded, headed by their caption; a missing result is an empty
+    /// cell whose tooltip says why.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -47,9 +62,12 @@ public:
     void ValuesChanged(const TGridRect& r);
 
     TTable& Table() { return table_; }
+    /// Whether the model column (from 0) is a result column.
+    bool IsResultColumn(int column) const { return column >= static_cast<int>(table_.Variables.size()); }
 
 private:
     TTable& table_;
+    const TTableResultColumns& results_;
     std::map<int, int> failed_;
 };
 

@@ -5,6 +5,7 @@
 #include "batchtable.h"
 #include "tablefile.h"
 #include "tablemodel.h"
+#include "tableresults.h"
 #include "testfiles.h"
 
 #include <QElapsedTimer>
@@ -34,6 +35,29 @@ protected:
         t.Variables[0].Digits = 2;
         const TableFileStatus status = WriteTableFile(W(tableName), t);
         ASSERT_TRUE(status.Ok()) << status.Message;
+    }
+    /// Chooses the results "FSOL last" (a PRINT value) and "QAUX max" (a column of the PRINT file).
+    void WriteQuantities(const char* tableName) {
+        TResultQuantity fsol;
+        fsol.Source = TResultQuantity::Print;
+        fsol.Caption = "FSOL last";
+        fsol.Name = "FSOL";
+        TResultQuantity qaux;
+        qaux.Caption = "QAUX max";
+        qaux.File = "***.OUT";
+        qaux.Name = "QAUX";
+        qaux.Reduction = TResultReduction::Maximum;
+        std::string error;
+        ASSERT_TRUE(WriteResultsSideFile(ResultsSideFileName(W(tableName)), {fsol, qaux}, error)) << error;
+    }
+    /// The results file has a value of FSOL for every run, growing from run to run (ACOLL grows).
+    static void ExpectFsolIncreases(const std::string& csvText) {
+        TResultsCsv csv;
+        std::string error;
+        ASSERT_TRUE(DecodeResultsCsv(csvText, "results", csv, error)) << error;
+        ASSERT_EQ(csv.Rows.size(), 3u) << csvText;
+        for (std::size_t r = 1; r < csv.Rows.size(); ++r)
+            EXPECT_LT(*csv.Rows[r - 1][2], *csv.Rows[r][2]) << csvText;
     }
     QStringList RunDecks() const { return QDir(work).entryList({"*.TMP"}, QDir::Files, QDir::Name); }
     QStringList EngineLines(const char* prefix) const {
@@ -168,7 +192,13 @@ TEST_F(BatchTable, clusterJobRunByGnuParallelIsCollectedLikeLocalRuns) {
         GTEST_SKIP() << "GNU parallel is not installed";
     InstallEngine(BRAMOLI_DEMO_ENGINE_DIR "/ZEPHOR.exe", prog);
     WriteTable("SOLAR.TBL", "SOLAR.DCK", "ACOLL", {2, 4, 8});
-    ASSERT_EQ(Batch({"table", "SOLAR.TBL", "--jobs", "2"}).Code, 0);
+    WriteQuantities("SOLAR.TBL");
+    const Outcome here = Batch({"table", "SOLAR.TBL", "--jobs", "2"});
+    ASSERT_EQ(here.Code, 0) << here.Err;
+    EXPECT_EQ(here.Out, "3 runs done\nResults: " + W("SOLAR.results.csv") + "\n");
+    const std::string localResults = Slurp(W("SOLAR.results.csv"));
+    ExpectFsolIncreases(localResults);
+    QFile::remove(work + "/SOLAR.results.csv");
     std::vector<std::string> local;
     for (int r = 1; r <= 3; ++r) {
         const QString name = work + "/SOLAR" + QString::number(r) + ".OUT";
@@ -190,7 +220,9 @@ TEST_F(BatchTable, clusterJobRunByGnuParallelIsCollectedLikeLocalRuns) {
 
     const Outcome collected = Batch({"table", "SOLAR.TBL", "--collect", job});
     ASSERT_EQ(collected.Code, 0) << collected.Err;
-    EXPECT_EQ(collected.Out, "The job in " + ToStd(job) + " collected: 3 done, 0 failed, 0 not run\n");
+    EXPECT_EQ(collected.Out, "The job in " + ToStd(job) + " collected: 3 done, 0 failed, 0 not run\nResults: " +
+                                 W("SOLAR.results.csv") + "\n");
+    EXPECT_EQ(Slurp(W("SOLAR.results.csv")), localResults);
     for (int r = 1; r <= 3; ++r)
         EXPECT_EQ(Slurp(W(("SOLAR" + std::to_string(r) + ".OUT").c_str())), local[static_cast<std::size_t>(r - 1)])
             << r;
