@@ -7,6 +7,7 @@
 #include "clusterrundlg.h"
 #include "editform.h"
 #include "tableform.h"
+#include "tableresults.h"
 #include "testengine.h"
 
 #include <QElapsedTimer>
@@ -369,11 +370,18 @@ TEST_F(ClusterRun, slurmRunsTheDemoTableAsThisMachineDoes) {
     }
     engineDir = BRAMOLI_DEMO_ENGINE_DIR;
     WriteFile(AppState().ProgramDir + "/BRAMOLI.RUN", "ParallelRuns=2\n");
+    // The result "FSOL last" is collected after both.
+    TResultQuantity fsol;
+    fsol.Source = TResultQuantity::Print;
+    fsol.Caption = "FSOL last";
+    fsol.Name = "FSOL";
     OpenWithTable(localDir + "/SOLAR.DCK", {"ACOLL"}, runs);
+    Table()->SetResultQuantities({fsol});
     Item("RunTable1")->trigger();
     ASSERT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("|").toStdString();
 
     OpenWithTable(clusterDir + "/SOLAR.DCK", {"ACOLL"}, runs);
+    Table()->SetResultQuantities({fsol});
     const QString jobDir = dir.filePath("shared/job 'x' $y");
     AnswerClusterDialog(jobDir, 2);
     Item("RunOnCluster1")->trigger();
@@ -409,6 +417,14 @@ TEST_F(ClusterRun, slurmRunsTheDemoTableAsThisMachineDoes) {
         EXPECT_TRUE(QFileInfo::exists(clusterDir + "/SOLAR" + QString::number(r) + ".LST"));
     }
     EXPECT_NE(ReadFile(localDir + "/SOLAR1.OUT"), ReadFile(localDir + "/SOLAR2.OUT"));
+    // The results file of the runs on the cluster is the one of the runs here.
+    const QByteArray results = ReadFile(localDir + "/plant.results.csv");
+    EXPECT_TRUE(results.startsWith("run,ACOLL,FSOL last\r\n") || results.startsWith("run,ACOLL,FSOL last\n"))
+        << results.toStdString();
+    EXPECT_EQ(results.count('\n'), 21);
+    EXPECT_EQ(ReadFile(clusterDir + "/plant.results.csv"), results);
+    ASSERT_NE(Table()->Results().Cell(20, 0), nullptr);
+    EXPECT_TRUE(Table()->Results().Cell(20, 0)->Value.has_value());
 
     // Stopping leaves no daemon of this Slurm behind.
     ASSERT_EQ(RunToEnd("bash", {script, "stop", slurmDir}, &output), 0) << output.toStdString();
