@@ -14,6 +14,9 @@
 #include <QThread>
 
 #include <csignal>
+#include <functional>
+
+#include <unistd.h>
 
 using namespace bramoli;
 using bramoli::test::BatchTest;
@@ -270,6 +273,56 @@ TEST_F(BatchTable, clusterJobFollowsTheSchedulersCommands) {
                                     QStringList{"table", "PLANT.TBL", "--cluster", job, "--collect", job},
                                     QStringList{"table", "PLANT.TBL", "--collect", job, "--jobs", "2"}})
         EXPECT_EQ(Batch(args).Code, BatchUsageError) << args.join(' ').toStdString();
+}
+
+// On a one-node Slurm: the job is submitted, --collect says it goes on until it has finished, and then
+// gives the results file of the runs here.
+TEST_F(BatchTable, slurmRunsTheDemoTableAsThisMachineDoes) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the one-node Slurm needs root";
+    for (const char* program : {"slurmctld", "slurmd", "sbatch", "squeue", "munged"})
+        if (QStandardPaths::findExecutable(program).isEmpty() &&
+            QStandardPaths::findExecutable(program, {"/usr/sbin", "/sbin"}).isEmpty())
+            GTEST_SKIP() << program << " is not installed (scripts/install-deps.sh installs it)";
+    const QString slurmDir = dir.filePath("slurm");
+    const QString script = QStringLiteral(BRAMOLI_SOURCE_DIR "/scripts/slurm-single-node.sh");
+    const auto runScript = [&](const char* verb) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start("bash", {script, verb, slurmDir});
+        p.waitForFinished(120000);
+        return std::make_pair(p.exitCode(), p.readAll().toStdString());
+    };
+    const auto started = runScript("start");
+    ASSERT_EQ(started.first, 0) << started.second;
+    struct Stop {
+        std::function<void()> Do;
+        ~Stop() { Do(); }
+    } stop{[&] { runScript("stop"); }};
+    qputenv("SLURM_CONF", (slurmDir + "/slurm.conf").toLocal8Bit());
+
+    InstallEngine(BRAMOLI_DEMO_ENGINE_DIR "/ZEPHOR.exe", prog);
+    WriteTable("SOLAR.TBL", "SOLAR.DCK", "ACOLL", {2, 4, 8});
+    WriteQuantities("SOLAR.TBL");
+    ASSERT_EQ(Batch({"table", "SOLAR.TBL"}).Code, 0);
+    const std::string localResults = Slurp(W("SOLAR.results.csv"));
+    ExpectFsolIncreases(localResults);
+    QFile::remove(work + "/SOLAR.results.csv");
+
+    const QString job = dir.filePath("shared/job");
+    const Outcome submitted = Batch({"table", "SOLAR.TBL", "--cluster", job, "--jobs", "2"});
+    ASSERT_EQ(submitted.Code, 0) << submitted.Err;
+    EXPECT_EQ(submitted.Out.rfind("Submitted job ", 0), 0u) << submitted.Out;
+    Outcome collected;
+    QElapsedTimer clock;
+    clock.start();
+    while ((collected = Batch({"table", "SOLAR.TBL", "--collect", job})).Code == BatchJobNotFinished &&
+           clock.elapsed() < 120000)
+        QThread::msleep(250);
+    qunsetenv("SLURM_CONF");
+    ASSERT_EQ(collected.Code, 0) << collected.Err;
+    EXPECT_NE(collected.Out.find(" collected: 3 done, 0 failed, 0 not run\n"), std::string::npos) << collected.Out;
+    EXPECT_EQ(Slurp(W("SOLAR.results.csv")), localResults);
 }
 
 } // namespace
