@@ -343,7 +343,9 @@ bool ParseClusterManifest(const std::string& text, std::vector<TClusterRun>& run
         const auto task = tab1 == std::string::npos ? std::nullopt : ParseInteger(line.substr(0, tab1));
         const auto run =
             tab2 == std::string::npos ? std::nullopt : ParseInteger(line.substr(tab1 + 1, tab2 - tab1 - 1));
-        if (!task || !run || *task < 1 || *run < 1 || tab2 + 1 >= line.size()) {
+        // A carriage return cannot come from the writer (run deck names have none).
+        if (!task || !run || *task < 1 || *run < 1 || tab2 + 1 >= line.size() ||
+            line.find('\r') != std::string::npos) {
             error = "Line " + std::to_string(lineNumber) + " of the manifest is not a run: " + line;
             ok = false;
             return;
@@ -369,6 +371,12 @@ bool ParseClusterJobInfo(const std::string& text, TClusterJobInfo& info, std::st
         if (!ok || view.empty())
             return;
         const std::string line(view);
+        // A carriage return within a line cannot come from the writer: the file is damaged.
+        if (line.find('\r') != std::string::npos) {
+            error = "The job file has a damaged line: " + line;
+            ok = false;
+            return;
+        }
         const auto eq = line.find('=');
         if (eq == std::string::npos) {
             error = "The job file has a line without \"=\": " + line;

@@ -266,7 +266,7 @@ TEST(ClusterJob, manifestAndJobFileReadBack) {
     std::string error;
     ASSERT_TRUE(ParseClusterManifest(FormatClusterManifest(runs), read, error)) << error;
     EXPECT_EQ(read, runs);
-    for (const char* bad : {"1\t2\n", "x\t1\tA.TMP\n", "1\t0\tA.TMP\n", "1\t1\t\n"}) {
+    for (const char* bad : {"1\t2\n", "x\t1\tA.TMP\n", "1\t0\tA.TMP\n", "1\t1\t\n", "1\t1\tA\rB.TMP\n", "1\t1\tA.TMP\r"}) {
         EXPECT_FALSE(ParseClusterManifest(bad, read, error)) << bad;
         EXPECT_NE(error.find("Line 1"), std::string::npos);
     }
@@ -288,6 +288,9 @@ TEST(ClusterJob, manifestAndJobFileReadBack) {
     EXPECT_FALSE(ParseClusterJobInfo("Runs=many\n", back, error));
     EXPECT_FALSE(ParseClusterJobInfo("Job 42\n", back, error));
     EXPECT_FALSE(ParseClusterJobInfo("Input=w.dat\n", back, error));
+    // A carriage return the writer cannot have written (it would not read back as written).
+    EXPECT_FALSE(ParseClusterJobInfo("Job=42\nSubmitted=\r", back, error));
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
 }
 
 // Collecting: done, failed and not run by the exit-code files; the runs' files beside the deck; an
