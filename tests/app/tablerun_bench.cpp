@@ -1,7 +1,8 @@
 // Cost of a table run against plain process starts: a table of N runs of a 200-line deck through Run
 // Table, whose engine exits at once, beside N starts of the same program with QProcess (start and wait).
-// With "parallel": N runs (200) of an engine that sleeps M milliseconds (50), one at a time and two at a
-// time, and the cost of a run beyond the engine's own time.
+// With "parallel": N runs (200) of an engine that sleeps M milliseconds (50) and writes a small PRINT file,
+// one at a time and two at a time, with one result collected per run, and the cost of a run beyond the
+// engine's own time.
 // Not a test; run by hand: tablerun_bench [N] [program] or tablerun_bench parallel [N] [M].
 #include "appstate.h"
 #include "dftfile.h"
@@ -9,7 +10,9 @@
 #include "qtconv.h"
 #include "scriptedplatform.h"
 #include "settings.h"
+#include "tableform.h"
 #include "tablemodel.h"
+#include "tableresults.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,7 +55,9 @@ int main(int argc, char** argv) {
         QFile script(engine);
         if (!script.open(QIODevice::WriteOnly))
             return 1;
-        script.write("#!/bin/sh\nexec sleep " + QByteArray::number(sleepMs / 1000.0, 'f', 3) + "\n");
+        // It writes the run's PRINT file too, from which each run's result is collected.
+        script.write("#!/bin/sh\nsleep " + QByteArray::number(sleepMs / 1000.0, 'f', 3) +
+                     "\nprintf 'TIME X\\n0 1\\n1 2\\n' > \"${1%.TMP}.OUT\"\n");
     } else if (!QFile::copy(program, engine)) {
         return 1;
     }
@@ -83,6 +88,16 @@ int main(int argc, char** argv) {
                 table.Variables[c].Values[static_cast<std::size_t>(r)] =
                     r * 0.5L + static_cast<long double>(c);
         window.ShowNewTable(std::move(table));
+        if (parallel) {
+            // One result per run: the maximum of X in the run's PRINT file.
+            TResultQuantity x;
+            x.Caption = "X max";
+            x.File = "PLANT.OUT";
+            x.Name = "X";
+            x.Reduction = TResultReduction::Maximum;
+            if (auto* form = qobject_cast<TTableForm*>(state.TableForm.data()))
+                form->SetResultQuantities({x});
+        }
     };
 
     // Milliseconds of `runs` plain starts of the engine, each waited for.
@@ -96,6 +111,8 @@ int main(int argc, char** argv) {
         }
         return t.elapsed();
     };
+    // Whether every table run's last run had its result collected.
+    bool allCollected = true;
     // Milliseconds of Run Table with `count` engines at once, on a table just shown.
     const auto runTable = [&](int count) {
         state.RunSettings.ParallelRuns = count;
@@ -103,7 +120,12 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         window.RunTable1Click();
-        return t.elapsed();
+        const qint64 elapsed = t.elapsed();
+        if (auto* form = qobject_cast<TTableForm*>(state.TableForm.data()); parallel && form) {
+            const TResultCell* last = form->Results().Cell(runs, 0);
+            allCollected = allCollected && last && last->Value == 2.0;
+        }
+        return elapsed;
     };
 
     if (parallel) {
@@ -116,6 +138,10 @@ int main(int argc, char** argv) {
         }
         if (!platform.Messages().isEmpty()) {
             std::printf("unexpected message: %s\n", qPrintable(platform.Messages().first()));
+            return 1;
+        }
+        if (!allCollected) {
+            std::printf("the runs' results were not collected\n");
             return 1;
         }
         std::printf("%d runs of an engine that sleeps %d ms (each way twice)\n", runs, sleepMs);
