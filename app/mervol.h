@@ -149,6 +149,9 @@ public:
     void PlotResult1Click();
     /// Overlay Column: one column of an output file of every run, a line per run.
     void OverlayColumn1Click();
+    /// The current table window when no table runs and it has result quantities; otherwise null (after
+    /// saying so when it has none).
+    class TTableForm* TableWithResultQuantities();
     /// The end of every table run: when the table has result quantities, collects them from the runs'
     /// files (failed runs give none), shows them in the table window and writes the results file
     /// beside the table. ranOnly: the runs Run Failed Rows ran again (empty: every run ran);
@@ -275,6 +278,10 @@ private:
         QString LastRun;
         bool Failed = false;
     };
+    /// The engine of table runs: ZEPHOR.exe in the engine directory (the program directory when that
+    /// does not exist), else in a directory the user chooses, which becomes the engine directory.
+    /// False when the user cancels.
+    bool EngineForTableRuns(std::string& exe);
     /// Runs at the same time must not write the same file: when the run decks share a PRINT file, the
     /// user chooses between one run at a time (parallel becomes 1) and no run (false).
     bool RunsMayShareFiles(const std::vector<std::string>& runDecks, int& parallel);

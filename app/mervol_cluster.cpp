@@ -108,17 +108,9 @@ void TDORVANELFORM::RunOnCluster1Click() {
         FormCommands(form, deck, before, after);
 
     // The engine as a table run finds it; the nodes are given its absolute path.
-    if (!QFileInfo(FromStd(AppState().Settings.EngineDir)).isDir())
-        AppState().Settings.EngineDir = ToStd(AppState().ProgramDir);
-    std::string exe = EnginePath(AppState().Settings.EngineDir);
-    if (!FileExistsUnquoted(exe)) {
-        const auto chosen = ThePlatform().SelectDirectory(
-            QStringLiteral("Directory of ") + QLatin1String(EngineFileName), QDir::currentPath());
-        if (!chosen)
-            return;
-        AppState().Settings.EngineDir = ToStd(*chosen);
-        exe = EnginePath(AppState().Settings.EngineDir);
-    }
+    std::string exe;
+    if (!EngineForTableRuns(exe))
+        return;
 
     TClusterJobRequest request;
     request.Directory = ToStd(dir);

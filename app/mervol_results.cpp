@@ -84,27 +84,29 @@ void TDORVANELFORM::ResultQuantities1Click() {
     UpdateMenu();
 }
 
-void TDORVANELFORM::CollectResults1Click() {
+TTableForm* TDORVANELFORM::TableWithResultQuantities() {
     TTableForm* form = CurrentTable();
     if (!form || AppState().TableRunning)
-        return;
+        return nullptr;
     if (form->ResultQuantities().empty()) {
         ShowMsg(QStringLiteral("This table has no result quantities: choose them with Result Quantities."), 1,
                 true);
-        return;
+        return nullptr;
     }
+    return form;
+}
+
+void TDORVANELFORM::CollectResults1Click() {
+    TTableForm* form = TableWithResultQuantities();
+    if (!form)
+        return;
     CollectTableResults(*form);
 }
 
 void TDORVANELFORM::PlotResult1Click() {
-    TTableForm* form = CurrentTable();
-    if (!form || AppState().TableRunning)
+    TTableForm* form = TableWithResultQuantities();
+    if (!form)
         return;
-    if (form->ResultQuantities().empty()) {
-        ShowMsg(QStringLiteral("This table has no result quantities: choose them with Result Quantities."), 1,
-                true);
-        return;
-    }
     if (form->Results().Runs.empty())
         CollectTableResults(*form);
     std::vector<std::string> captions, variables;

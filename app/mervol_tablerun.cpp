@@ -177,18 +177,10 @@ void TDORVANELFORM::RunTable(bool onlyFailed) {
 
     // 5: the engine directory, or one the user chooses. Cancelling ends the table run before any run:
     // its run decks are of no use then.
-    if (!QFileInfo(FromStd(AppState().Settings.EngineDir)).isDir())
-        AppState().Settings.EngineDir = ToStd(AppState().ProgramDir);
-    std::string exe = EnginePath(AppState().Settings.EngineDir);
-    if (!FileExistsUnquoted(exe)) {
-        const auto chosen = ThePlatform().SelectDirectory(
-            QStringLiteral("Directory of ") + QLatin1String(EngineFileName), QDir::currentPath());
-        if (!chosen) {
-            RemoveRunDecks(runDecks);
-            return;
-        }
-        AppState().Settings.EngineDir = ToStd(*chosen);
-        exe = EnginePath(AppState().Settings.EngineDir);
+    std::string exe;
+    if (!EngineForTableRuns(exe)) {
+        RemoveRunDecks(runDecks);
+        return;
     }
 
     // 6-8: the runs; then the files of the last run that finished in the Windows menu, and the run decks
@@ -222,6 +214,21 @@ void TDORVANELFORM::RunTable(bool onlyFailed) {
         CollectTableResults(*tableForm, onlyFailed ? failedBefore : std::map<int, int>{});
     if (!ended.Failed)
         RemoveRunDecks(runDecks);
+}
+
+bool TDORVANELFORM::EngineForTableRuns(std::string& exe) {
+    if (!QFileInfo(FromStd(AppState().Settings.EngineDir)).isDir())
+        AppState().Settings.EngineDir = ToStd(AppState().ProgramDir);
+    exe = EnginePath(AppState().Settings.EngineDir);
+    if (FileExistsUnquoted(exe))
+        return true;
+    const auto chosen = ThePlatform().SelectDirectory(
+        QStringLiteral("Directory of ") + QLatin1String(EngineFileName), QDir::currentPath());
+    if (!chosen)
+        return false;
+    AppState().Settings.EngineDir = ToStd(*chosen);
+    exe = EnginePath(AppState().Settings.EngineDir);
+    return true;
 }
 
 bool TDORVANELFORM::RunsMayShareFiles(const std::vector<std::string>& runDecks, int& parallel) {

@@ -3,6 +3,7 @@
 #include "batchexit.h"
 #include "batchfixture.h"
 #include "batchtable.h"
+#include "slurmnode.h"
 #include "tablefile.h"
 #include "tablemodel.h"
 #include "tableresults.h"
@@ -21,6 +22,7 @@
 using namespace bramoli;
 using bramoli::test::BatchTest;
 using bramoli::test::Outcome;
+using bramoli::test::SlurmMissing;
 using testsupport::Put;
 using testsupport::Slurp;
 
@@ -278,12 +280,8 @@ TEST_F(BatchTable, clusterJobFollowsTheSchedulersCommands) {
 // On a one-node Slurm: the job is submitted, --collect says it goes on until it has finished, and then
 // gives the results file of the runs here.
 TEST_F(BatchTable, slurmRunsTheDemoTableAsThisMachineDoes) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "the one-node Slurm needs root";
-    for (const char* program : {"slurmctld", "slurmd", "sbatch", "squeue", "munged"})
-        if (QStandardPaths::findExecutable(program).isEmpty() &&
-            QStandardPaths::findExecutable(program, {"/usr/sbin", "/sbin"}).isEmpty())
-            GTEST_SKIP() << program << " is not installed (scripts/install-deps.sh installs it)";
+    if (const QString missing = SlurmMissing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     const QString slurmDir = dir.filePath("slurm");
     const QString script = QStringLiteral(BRAMOLI_SOURCE_DIR "/scripts/slurm-single-node.sh");
     const auto runScript = [&](const char* verb) {

@@ -6,6 +6,7 @@
 #include "clusterjob.h"
 #include "clusterrundlg.h"
 #include "editform.h"
+#include "slurmnode.h"
 #include "tableform.h"
 #include "tableresults.h"
 #include "testengine.h"
@@ -337,12 +338,8 @@ TEST_F(ClusterRun, submittedJobIsFollowedThroughTheSchedulersCommands) {
 // A table of 20 runs of the demo deck on a one-node Slurm: submitted from the menu, collected when it
 // has finished, and every run's output and plot file byte for byte those of the same table run here.
 TEST_F(ClusterRun, slurmRunsTheDemoTableAsThisMachineDoes) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "the one-node Slurm needs root";
-    for (const char* program : {"slurmctld", "slurmd", "sbatch", "squeue", "munged"})
-        if (QStandardPaths::findExecutable(program).isEmpty() &&
-            QStandardPaths::findExecutable(program, {"/usr/sbin", "/sbin"}).isEmpty())
-            GTEST_SKIP() << program << " is not installed (scripts/install-deps.sh installs it)";
+    if (const QString missing = SlurmMissing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
 
     const QString slurmDir = dir.filePath("slurm");
     const QString script = QStringLiteral(BRAMOLI_SOURCE_DIR "/scripts/slurm-single-node.sh");

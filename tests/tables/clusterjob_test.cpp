@@ -20,14 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path Path = fs::temp_directory_path() / ("clusterjob-" + std::to_string(::getpid()));
-    TempDir() {
-        fs::remove_all(Path);
-        fs::create_directories(Path);
-    }
-    ~TempDir() { fs::remove_all(Path); }
-    std::string operator/(const std::string& name) const { return (Path / name).string(); }
+/// A temporary directory of this test program.
+struct TempDir : testsupport::TempDir {
+    TempDir() : testsupport::TempDir("clusterjob") {}
 };
 
 /// A deck with a constant A that reads weather.dat, writes a file named after the deck and one named

@@ -3,6 +3,8 @@
 #include "tabledeck.h"
 #include "tinyfs.h"
 
+#include "testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,21 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path Path = fs::temp_directory_path() / ("tabledeck-" + std::to_string(::getpid()));
-    TempDir() {
-        fs::remove_all(Path);
-        fs::create_directories(Path);
-    }
-    ~TempDir() { fs::remove_all(Path); }
-    std::string operator/(const std::string& name) const { return (Path / name).string(); }
-    std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(Path))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+/// A temporary directory of this test program.
+struct TempDir : testsupport::TempDir {
+    TempDir() : testsupport::TempDir("tabledeck") {}
 };
 
 void Write(const std::string& path, const std::string& text) {

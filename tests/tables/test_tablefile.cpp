@@ -3,6 +3,8 @@
 #include "tablefile.h"
 #include "tinyfs.h"
 
+#include "testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -129,11 +131,9 @@ std::string ReadBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-struct TempDir {
-    fs::path Path = fs::temp_directory_path() / ("tablefile-" + std::to_string(::getpid()));
-    TempDir() { fs::create_directories(Path); }
-    ~TempDir() { fs::remove_all(Path); }
-    std::string operator/(const std::string& name) const { return (Path / name).string(); }
+/// A temporary directory of this test program.
+struct TempDir : testsupport::TempDir {
+    TempDir() : testsupport::TempDir("tablefile") {}
 };
 
 } // namespace
