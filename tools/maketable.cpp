@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     for (std::size_t k = 0; k < names.size(); ++k)
         for (std::size_t r = 0; r < values[k].size(); ++r)
             table.Variables[k].Values[r + 1] = values[k][r];
-    table.Geometry = {40, 80, 0, 0, 360, 220};
+    table.Geometry = {40, 80, 0, 0, 560, 230};
     const bramoli::TableFileStatus status = bramoli::WriteTableFile(argv[2], table);
     if (!status.Ok()) {
         std::fprintf(stderr, "maketable: %s\n", status.Message.c_str());

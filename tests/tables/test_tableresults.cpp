@@ -201,6 +201,17 @@ TEST(TableResults, sideFileWriteReadWriteGivesTheSameBytes) {
     EXPECT_FALSE(fs::exists(path));
 }
 
+// The demo's side file is one the program writes: reading and writing it gives the same bytes.
+TEST(TableResults, theDemoSideFileIsWrittenBackAsItIs) {
+    const std::string shipped = Slurp(BRAMOLI_EXAMPLES "/SOLAR.RES");
+    std::vector<TResultQuantity> quantities;
+    std::string error, written;
+    ASSERT_TRUE(DecodeResultsSideFile(shipped, "SOLAR.RES", quantities, error)) << error;
+    EXPECT_EQ(quantities.size(), 3u);
+    ASSERT_TRUE(EncodeResultsSideFile(quantities, written, error)) << error;
+    EXPECT_EQ(written, shipped);
+}
+
 TEST(TableResults, aDamagedSideFileIsReportedWithItsNameAndLine) {
     struct Case {
         std::string Text;
