@@ -78,7 +78,8 @@ TEST_F(BatchTable, demoTable_severalAtATimeGivesTheSameOutputAsOneAtATime) {
     WriteTable("SOLAR.TBL", "SOLAR.DCK", "ACOLL", {2, 4, 8, 16});
     const Outcome one = Batch({"table", work + "/SOLAR.TBL", "--jobs", "1"}, dir.path());
     ASSERT_EQ(one.Code, 0) << one.Err;
-    EXPECT_EQ(one.Out, "4 runs done\n");
+    // The demo's result quantities (SOLAR.RES beside the table) are collected too.
+    EXPECT_EQ(one.Out, "4 runs done\nResults: " + W("SOLAR.results.csv") + "\n");
     std::vector<std::string> outputs;
     for (int r = 1; r <= 4; ++r)
         outputs.push_back(Slurp(W(("SOLAR" + std::to_string(r) + ".OUT").c_str())));
