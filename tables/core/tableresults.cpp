@@ -375,12 +375,24 @@ TCollectedResults CollectResults(const TTable& table, const std::vector<TResultQ
             deckTime = t;
         TRunFiles files(deckTime);
 
+        // A file whose name does not carry the run number is written by every run: it holds the
+        // values of whichever run wrote it last, so it is no run's result.
+        const auto shared = [&](const std::string& file) {
+            const std::string path = RunOutputPath(file, deck, run, options.RunDirectory);
+            return table.RunCount > 1 &&
+                           path == RunOutputPath(file, deck, run == 1 ? 2 : 1, options.RunDirectory)
+                       ? std::optional<TResultCell>(None("every run writes " + FileNamePart(path)))
+                       : std::nullopt;
+        };
         for (std::size_t q = 0; q < quantities.size(); ++q) {
             const TResultQuantity& quantity = quantities[q];
             if (quantity.Source == TResultQuantity::Column) {
-                cells[q] =
-                    ColumnResult(files.Get(RunOutputPath(quantity.File, deck, run, options.RunDirectory)),
-                                 quantity.Name, quantity.Reduction, quantity.XColumn);
+                if (const auto none = shared(quantity.File))
+                    cells[q] = *none;
+                else
+                    cells[q] =
+                        ColumnResult(files.Get(RunOutputPath(quantity.File, deck, run, options.RunDirectory)),
+                                     quantity.Name, quantity.Reduction, quantity.XColumn);
                 continue;
             }
             if (!deckRead) {
@@ -399,9 +411,12 @@ TCollectedResults CollectResults(const TTable& table, const std::vector<TResultQ
                     cells[q] = None("unit " + std::to_string(p.Unit) + " has no ASSIGN line");
                     break;
                 }
-                cells[q] =
-                    ColumnResult(files.Get(RunOutputPath(unit->second, deck, run, options.RunDirectory)),
-                                 quantity.Name, TResultReduction::Last, {});
+                if (const auto none = shared(unit->second))
+                    cells[q] = *none;
+                else
+                    cells[q] =
+                        ColumnResult(files.Get(RunOutputPath(unit->second, deck, run, options.RunDirectory)),
+                                     quantity.Name, TResultReduction::Last, {});
                 break;
             }
         }
