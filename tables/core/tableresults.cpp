@@ -288,6 +288,12 @@ std::string RunOutputPath(const std::string& file, const std::string& deck, int 
     return AssignedPathFor(line.substr(keyword.size()), runDeck);
 }
 
+bool RunsShareFile(const std::string& file, const std::string& deck, int runCount,
+                   const std::string& runDirectory) {
+    return runCount > 1 &&
+           RunOutputPath(file, deck, 1, runDirectory) == RunOutputPath(file, deck, 2, runDirectory);
+}
+
 std::string DeckOutputPath(const std::string& file, const std::string& deck) {
     if (file == ResultPlotFile)
         return UpToFirstDot(deck) + ".PLT";
@@ -378,10 +384,10 @@ TCollectedResults CollectResults(const TTable& table, const std::vector<TResultQ
         // A file whose name does not carry the run number is written by every run: it holds the
         // values of whichever run wrote it last, so it is no run's result.
         const auto shared = [&](const std::string& file) {
-            const std::string path = RunOutputPath(file, deck, run, options.RunDirectory);
-            return table.RunCount > 1 &&
-                           path == RunOutputPath(file, deck, run == 1 ? 2 : 1, options.RunDirectory)
-                       ? std::optional<TResultCell>(None("every run writes " + FileNamePart(path)))
+            return RunsShareFile(file, deck, table.RunCount, options.RunDirectory)
+                       ? std::optional<TResultCell>(
+                             None("every run writes " +
+                                  FileNamePart(RunOutputPath(file, deck, run, options.RunDirectory))))
                        : std::nullopt;
         };
         for (std::size_t q = 0; q < quantities.size(); ++q) {

@@ -2,6 +2,8 @@
 // results file.
 #include "tableresults.h"
 
+#include "resultplot.h"
+
 #include "tabledeck.h"
 #include "testfiles.h"
 #include "tinyfs.h"
@@ -195,6 +197,12 @@ TEST(TableResults, aFileEveryRunWritesIsNoRunsResult) {
     }
     // A table of one run is that run's file.
     EXPECT_EQ(CollectResults(TableOf(deck, 1), q).Cell(1, 0)->Value, 9);
+    // Nor does an overlay draw the one file as a line of every run.
+    const TOverlayPlot overlay = OverlayColumnPlot(TableOf(deck, 2), "OTHER.OUT", "X", {});
+    EXPECT_TRUE(overlay.Plot.Record.Lines.empty());
+    ASSERT_EQ(overlay.Skipped.size(), 2u);
+    EXPECT_EQ(overlay.Skipped[1], "run 2: every run writes OTHER.OUT");
+    EXPECT_EQ(OverlayColumnPlot(TableOf(deck, 2), "***.O2", "Y", {}).Plot.Record.Lines.size(), 2u);
 }
 
 TEST(TableResults, sideFileWriteReadWriteGivesTheSameBytes) {
