@@ -239,6 +239,13 @@ int RunTableBatch(const std::string& tableArgument, const TBatchTableOptions& op
     TTable table;
     if (!LoadTable(tableArgument, table, err))
         return BatchInputError;
+    // The result choice is read again when the runs have ended; a damaged one is said before any run.
+    std::vector<TResultQuantity> quantities;
+    std::string resultsError;
+    if (!ReadResultsSideFile(ResultsSideFileName(table.FileName), quantities, resultsError)) {
+        err << resultsError << '\n';
+        return BatchInputError;
+    }
     if (!options.CollectDir.empty())
         return CollectJob(table, options, out, err);
     if (!options.ClusterDir.empty())

@@ -98,6 +98,10 @@ TOverlayPlot OverlayColumnPlot(const TTable& table, const std::string& file, con
         const std::string path = RunOutputPath(file, table.DeckName.Text, run, runDirectory);
         std::string reason;
         const std::string prefix = "run " + std::to_string(run) + ": ";
+        if (RunsShareFile(file, table.DeckName.Text, table.RunCount, runDirectory)) {
+            out.Skipped.push_back(prefix + "every run writes " + FileNamePart(path));
+            continue;
+        }
         if (!ReadResultFile(path, read, reason)) {
             out.Skipped.push_back(prefix + reason);
             continue;

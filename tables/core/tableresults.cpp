@@ -288,6 +288,12 @@ std::string RunOutputPath(const std::string& file, const std::string& deck, int 
     return AssignedPathFor(line.substr(keyword.size()), runDeck);
 }
 
+bool RunsShareFile(const std::string& file, const std::string& deck, int runCount,
+                   const std::string& runDirectory) {
+    return runCount > 1 &&
+           RunOutputPath(file, deck, 1, runDirectory) == RunOutputPath(file, deck, 2, runDirectory);
+}
+
 std::string DeckOutputPath(const std::string& file, const std::string& deck) {
     if (file == ResultPlotFile)
         return UpToFirstDot(deck) + ".PLT";
@@ -375,12 +381,24 @@ TCollectedResults CollectResults(const TTable& table, const std::vector<TResultQ
             deckTime = t;
         TRunFiles files(deckTime);
 
+        // A file whose name does not carry the run number is written by every run: it holds the
+        // values of whichever run wrote it last, so it is no run's result.
+        const auto shared = [&](const std::string& file) {
+            return RunsShareFile(file, deck, table.RunCount, options.RunDirectory)
+                       ? std::optional<TResultCell>(
+                             None("every run writes " +
+                                  FileNamePart(RunOutputPath(file, deck, run, options.RunDirectory))))
+                       : std::nullopt;
+        };
         for (std::size_t q = 0; q < quantities.size(); ++q) {
             const TResultQuantity& quantity = quantities[q];
             if (quantity.Source == TResultQuantity::Column) {
-                cells[q] =
-                    ColumnResult(files.Get(RunOutputPath(quantity.File, deck, run, options.RunDirectory)),
-                                 quantity.Name, quantity.Reduction, quantity.XColumn);
+                if (const auto none = shared(quantity.File))
+                    cells[q] = *none;
+                else
+                    cells[q] =
+                        ColumnResult(files.Get(RunOutputPath(quantity.File, deck, run, options.RunDirectory)),
+                                     quantity.Name, quantity.Reduction, quantity.XColumn);
                 continue;
             }
             if (!deckRead) {
@@ -399,9 +417,12 @@ TCollectedResults CollectResults(const TTable& table, const std::vector<TResultQ
                     cells[q] = None("unit " + std::to_string(p.Unit) + " has no ASSIGN line");
                     break;
                 }
-                cells[q] =
-                    ColumnResult(files.Get(RunOutputPath(unit->second, deck, run, options.RunDirectory)),
-                                 quantity.Name, TResultReduction::Last, {});
+                if (const auto none = shared(unit->second))
+                    cells[q] = *none;
+                else
+                    cells[q] =
+                        ColumnResult(files.Get(RunOutputPath(unit->second, deck, run, options.RunDirectory)),
+                                     quantity.Name, TResultReduction::Last, {});
                 break;
             }
         }

@@ -84,6 +84,11 @@ bool ReadDeckOutputs(const std::string& deck, TDeckOutputs& outputs, std::string
 std::string RunOutputPath(const std::string& file, const std::string& deck, int run,
                           const std::string& runDirectory = {});
 
+/// True when every run of a table of runCount runs writes the file under the same path (its name does
+/// not carry the run number): it then holds the last writer's values, no particular run's.
+bool RunsShareFile(const std::string& file, const std::string& deck, int runCount,
+                   const std::string& runDirectory = {});
+
 /// The path of the file the deck names as a run of the deck itself (no table) writes it.
 std::string DeckOutputPath(const std::string& file, const std::string& deck);
 

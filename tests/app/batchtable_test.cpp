@@ -175,9 +175,14 @@ TEST_F(BatchTable, inputErrorsNameTheProblem) {
     Put(W("DAMAGED.TBL"), "not a table");
     WriteTable("GONE.TBL", "GONE.DCK", "A", {1});
     WriteTable("UNSET.TBL", "SOLAR.DCK", "ACOLL", {2, 1e20L});
-    for (const Case& c : {Case{"NONE.TBL", "NONE.TBL: no such table file"}, Case{"DAMAGED.TBL", "DAMAGED.TBL"},
-                          Case{"GONE.TBL", "GONE.DCK which is used by this table was not found."},
-                          Case{"UNSET.TBL", "Parameter in the col #1, run #2 isn't defined"}}) {
+    // A damaged result choice is found before the runs, not after hours of them.
+    WriteTable("BADRES.TBL", "SOLAR.DCK", "ACOLL", {2});
+    Put(W("BADRES.RES"), "RESULTS 2\r\n");
+    for (const Case& c :
+         {Case{"NONE.TBL", "NONE.TBL: no such table file"}, Case{"DAMAGED.TBL", "DAMAGED.TBL"},
+          Case{"GONE.TBL", "GONE.DCK which is used by this table was not found."},
+          Case{"UNSET.TBL", "Parameter in the col #1, run #2 isn't defined"},
+          Case{"BADRES.TBL", "BADRES.RES is damaged in line 1"}}) {
         const Outcome o = Batch({"table", c.table});
         EXPECT_EQ(o.Code, BatchInputError) << c.table;
         EXPECT_NE(o.Err.find(c.message), std::string::npos) << c.table << ": " << o.Err;

@@ -2,6 +2,8 @@
 // results file.
 #include "tableresults.h"
 
+#include "resultplot.h"
+
 #include "tabledeck.h"
 #include "testfiles.h"
 #include "tinyfs.h"
@@ -168,6 +170,34 @@ TEST(TableResults, aFileOlderThanItsRunDeckIsNotThatRunsResult) {
     EXPECT_EQ(CollectResults(table, {PrintValue("X")}, others).Cell(1, 0)->Value, 1);
     fs::remove(dir / "HOUSE1.TMP");
     EXPECT_EQ(CollectResults(table, {PrintValue("X")}).Cell(1, 0)->Value, 1);
+}
+
+TEST(TableResults, aFileEveryRunWritesIsNoRunsResult) {
+    // Each run overwrites OTHER.OUT: what it holds is the last run's, never run 1's or run 2's.
+    TempDir dir;
+    const std::string deck = dir / "HOUSE.DCK";
+    Put(deck, "ASSIGN OTHER.OUT 6\r\nASSIGN ***.O2 7\r\nPRINT 6 X\r\nPRINT 7 Y\r\n");
+    Put(dir / "OTHER.OUT", "TIME X\r\n0 9\r\n");
+    for (const char* n : {"1", "2"})
+        Put(dir / ("HOUSE" + std::string(n) + ".O2"), "TIME Y\r\n0 " + std::string(n) + "\r\n");
+    const std::vector<TResultQuantity> q = {PrintValue("X"), Column("OTHER.OUT", "X", TResultReduction::Last),
+                                            PrintValue("Y")};
+    const TCollectedResults r = CollectResults(TableOf(deck, 2), q);
+    for (int run : {1, 2}) {
+        for (std::size_t k : {0u, 1u}) {
+            EXPECT_FALSE(r.Cell(run, k)->Value) << run << " " << k;
+            EXPECT_EQ(r.Cell(run, k)->Reason, "every run writes OTHER.OUT") << run << " " << k;
+        }
+        EXPECT_EQ(r.Cell(run, 2)->Value, run);
+    }
+    // A table of one run is that run's file.
+    EXPECT_EQ(CollectResults(TableOf(deck, 1), q).Cell(1, 0)->Value, 9);
+    // Nor does an overlay draw the one file as a line of every run.
+    const TOverlayPlot overlay = OverlayColumnPlot(TableOf(deck, 2), "OTHER.OUT", "X", {});
+    EXPECT_TRUE(overlay.Plot.Record.Lines.empty());
+    ASSERT_EQ(overlay.Skipped.size(), 2u);
+    EXPECT_EQ(overlay.Skipped[1], "run 2: every run writes OTHER.OUT");
+    EXPECT_EQ(OverlayColumnPlot(TableOf(deck, 2), "***.O2", "Y", {}).Plot.Record.Lines.size(), 2u);
 }
 
 TEST(TableResults, sideFileWriteReadWriteGivesTheSameBytes) {
