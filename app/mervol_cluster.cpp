@@ -209,6 +209,12 @@ void TDORVANELFORM::Collect1Click() {
         return;
     }
 
+    if (ClusterJobNotStarted(info, outcomes)) {
+        ShowMsg(name + QStringLiteral(" has not started: no task has run.\n\n") + ClusterStartCommands(dir), 1,
+                false);
+        return;
+    }
+
     // The runs' files replace those that the listing, log, output and plot windows show.
     if (!QueryKALMOSWindows({kindListingView, kindLogView, kindOutputView, kindPlot}))
         return;

@@ -204,6 +204,10 @@ int CollectJob(const TTable& table, const TBatchTableOptions& options, std::ostr
             << done << " done of " << runs.size() << " runs.\n";
         return BatchJobNotFinished;
     }
+    if (ClusterJobNotStarted(info, outcomes)) {
+        err << name << " has not started: no task has run.\n" << ToStd(ClusterStartCommands(dir)) << '\n';
+        return BatchJobNotFinished;
+    }
     const std::map<int, std::string> accounted = ClusterAccountedStates(info, dir);
     const TClusterCollectResult collected = CollectClusterJob(ToStd(dir), runs, DirPart(deck));
     std::map<int, int> failedRuns;

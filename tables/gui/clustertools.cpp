@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace bramoli {
 
 namespace {
@@ -111,6 +113,12 @@ TSubmitted SubmitClusterJob(const QString& dir) {
     }
     result.Error = FromStd(error);
     return result;
+}
+
+bool ClusterJobNotStarted(const TClusterJobInfo& info, const std::vector<TClusterRunOutcome>& outcomes) {
+    return info.JobId.empty() && std::all_of(outcomes.begin(), outcomes.end(), [](const TClusterRunOutcome& o) {
+               return o.Outcome == TClusterRunOutcome::NotRun;
+           });
 }
 
 QString ClusterStartCommands(const QString& dir) {

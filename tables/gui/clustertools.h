@@ -51,6 +51,10 @@ struct TSubmitted {
 /// the job file.
 TSubmitted SubmitClusterJob(const QString& dir);
 
+/// A job written but never submitted nor started by hand: no job id and no run has begun. Collecting it
+/// would only mark every run as not run.
+bool ClusterJobNotStarted(const TClusterJobInfo& info, const std::vector<TClusterRunOutcome>& outcomes);
+
 /// The two commands that start the job by hand, for a message.
 QString ClusterStartCommands(const QString& dir);
 

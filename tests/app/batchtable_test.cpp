@@ -224,6 +224,14 @@ TEST_F(BatchTable, clusterJobRunByGnuParallelIsCollectedLikeLocalRuns) {
     EXPECT_NE(written.Out.find("The job of 3 runs was written to " + ToStd(job)), std::string::npos)
         << written.Out;
     EXPECT_NE(written.Out.find("&& sbatch slurm-job.sh"), std::string::npos) << written.Out;
+    // Not started yet: --collect says so, names the commands and leaves the results file alone.
+    Put(W("SOLAR.results.csv"), "kept");
+    const Outcome early = Batch({"table", "SOLAR.TBL", "--collect", job});
+    EXPECT_EQ(early.Code, BatchJobNotFinished);
+    EXPECT_NE(early.Err.find(" has not started: no task has run.\nStart it on Slurm with:"), std::string::npos)
+        << early.Err;
+    EXPECT_EQ(Slurp(W("SOLAR.results.csv")), "kept");
+    QFile::remove(work + "/SOLAR.results.csv");
     QProcess parallel;
     parallel.start("bash", {job + "/parallel-job.sh"});
     ASSERT_TRUE(parallel.waitForFinished(60000));

@@ -171,10 +171,12 @@ TEST_F(ClusterRun, parallelJobWrittenWithoutSbatchRunsAndIsCollected) {
     EXPECT_TRUE(QFileInfo::exists(jobDir + "/PLANT2.TMP"));
     EXPECT_FALSE(QFileInfo::exists(deckDir + "/PLANT2.TMP"));
 
-    // Collect before any task ran: nothing has run.
+    // Collect before the job was started: it says so and names the commands again; nothing is collected.
     Item("Collect1")->trigger();
-    EXPECT_EQ(LastMessage(),
-              "The job in " + jobDir + " collected: 0 done, 0 failed, 3 not run.\nNot run: 1, 2, 3");
+    EXPECT_TRUE(LastMessage().startsWith("The job in " + jobDir +
+                                         " has not started: no task has run.\n\nStart it on Slurm with:"))
+        << LastMessage().toStdString();
+    EXPECT_TRUE(Table()->FailedRuns().empty());
 
     QString output;
     ASSERT_EQ(RunToEnd("bash", {jobDir + "/parallel-job.sh"}, &output), 1) << output.toStdString();
