@@ -94,8 +94,9 @@ void TDORVANELFORM::RunOnCluster1Click() {
         if (ReadClusterJob(dir, earlier, runs, error) &&
             ClusterQueueState(earlier, dir, ReadClusterOutcomes(ToStd(dir), runs), queue, queueError) &&
             !queue.Finished()) {
-            ShowMsg(ClusterJobName(earlier, dir) + QStringLiteral(" has not finished; choose another directory."), 0,
-                    true);
+            ShowMsg(ClusterJobName(earlier, dir) +
+                        QStringLiteral(" has not finished; choose another directory."),
+                    0, true);
             return;
         }
     }
@@ -210,8 +211,8 @@ void TDORVANELFORM::Collect1Click() {
     }
 
     if (ClusterJobNotStarted(info, outcomes)) {
-        ShowMsg(name + QStringLiteral(" has not started: no task has run.\n\n") + ClusterStartCommands(dir), 1,
-                false);
+        ShowMsg(name + QStringLiteral(" has not started: no task has run.\n\n") + ClusterStartCommands(dir),
+                1, false);
         return;
     }
 

@@ -208,7 +208,8 @@ std::vector<std::string> PrintFilesOf(const std::vector<std::string>& lines, con
         const auto a = ParseAssignment(line);
         if (!a || !a->HasLogicalUnit || !printUnits.count(a->LogicalUnit))
             continue;
-        if (auto f = AssignedOutputFile(line, deckPath); f && std::find(files.begin(), files.end(), *f) == files.end())
+        if (auto f = AssignedOutputFile(line, deckPath);
+            f && std::find(files.begin(), files.end(), *f) == files.end())
             files.push_back(std::move(*f));
     }
     return files;

@@ -138,8 +138,8 @@ int TableVerb(const std::vector<std::string>& args, const std::string& programDi
             }
             const auto jobs = WholeNumber(value, MaxParallelRuns);
             if (!jobs)
-                return Usage(err, "table: --jobs takes a whole number from 1 to " + std::to_string(MaxParallelRuns) +
-                                      ", not '" + value + "'");
+                return Usage(err, "table: --jobs takes a whole number from 1 to " +
+                                      std::to_string(MaxParallelRuns) + ", not '" + value + "'");
             options.Jobs = *jobs;
         } else if (a == "--cluster" || a == "--collect") {
             if (++i == args.size() || args[i].empty())

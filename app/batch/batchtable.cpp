@@ -62,7 +62,8 @@ private:
 };
 
 /// The engines at once: the option, else the installation's setting.
-bool JobsFor(const TBatchTableOptions& options, const std::string& programDir, int& jobs, std::string& error) {
+bool JobsFor(const TBatchTableOptions& options, const std::string& programDir, int& jobs,
+             std::string& error) {
     if (options.Jobs > 0) {
         jobs = options.Jobs;
         return true;
@@ -174,7 +175,8 @@ int WriteJob(const TTable& table, const TBatchTableOptions& options, const std::
 /// Collects the cluster job in the directory when it has finished.
 int CollectJob(const TTable& table, const TBatchTableOptions& options, std::ostream& out, std::ostream& err) {
     std::error_code ec;
-    const QString dir = FromStd(std::filesystem::absolute(options.CollectDir, ec).lexically_normal().string());
+    const QString dir =
+        FromStd(std::filesystem::absolute(options.CollectDir, ec).lexically_normal().string());
     TClusterJobInfo info;
     std::vector<TClusterRun> runs;
     std::string error;
@@ -184,8 +186,8 @@ int CollectJob(const TTable& table, const TBatchTableOptions& options, std::ostr
     }
     const std::string& deck = table.DeckName.Text;
     if (info.Deck != deck) {
-        err << "The job in " << ToStd(dir) << " runs the deck " << info.Deck << ", not the table's deck " << deck
-            << ".\n";
+        err << "The job in " << ToStd(dir) << " runs the deck " << info.Deck << ", not the table's deck "
+            << deck << ".\n";
         return BatchInputError;
     }
     const std::vector<TClusterRunOutcome> outcomes = ReadClusterOutcomes(ToStd(dir), runs);
@@ -229,8 +231,8 @@ int CollectJob(const TTable& table, const TBatchTableOptions& options, std::ostr
         err << collected.Error << '\n';
         return BatchInputError;
     }
-    out << name << " collected: " << runs.size() - static_cast<std::size_t>(failed + notRun) << " done, " << failed
-        << " failed, " << notRun << " not run\n";
+    out << name << " collected: " << runs.size() - static_cast<std::size_t>(failed + notRun) << " done, "
+        << failed << " failed, " << notRun << " not run\n";
     if (!WriteResults(table, failedRuns, ToStd(dir), out, err))
         return BatchInputError;
     return failed + notRun > 0 ? BatchRunsFailed : BatchSuccess;
@@ -305,8 +307,8 @@ int RunTableBatch(const std::string& tableArgument, const TBatchTableOptions& op
     const auto show = [&] {
         if (progress)
             err << '\r'
-                << ToStd(RunCountsText(runs.Done(), runs.Running(), runs.Failed(), total) + QStringLiteral(". ") +
-                         RunTimeText(runs.EstimatedMsLeft()))
+                << ToStd(RunCountsText(runs.Done(), runs.Running(), runs.Failed(), total) +
+                         QStringLiteral(". ") + RunTimeText(runs.EstimatedMsLeft()))
                 << "\x1b[K" << std::flush;
     };
     QObject::connect(&runs, &TParallelRuns::Changed, &runs, show);

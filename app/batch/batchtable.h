@@ -32,7 +32,7 @@ struct TBatchTableOptions {
 /// with progress set, err also gets a progress line that is rewritten in place. SIGINT and SIGTERM
 /// end the running engines and start no more. Returns 0 when every run succeeded, BatchRunsFailed when
 /// a run failed or the runs were stopped, 1 after an error in the input (reported on err).
-int RunTableBatch(const std::string& tableFile, const TBatchTableOptions& options, const std::string& programDir,
-                  std::ostream& out, std::ostream& err, bool progress);
+int RunTableBatch(const std::string& tableFile, const TBatchTableOptions& options,
+                  const std::string& programDir, std::ostream& out, std::ostream& err, bool progress);
 
 } // namespace bramoli

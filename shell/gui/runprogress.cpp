@@ -47,8 +47,9 @@ QString RunTimeText(qint64 msLeft) {
 }
 
 QString RunFailedText(int run, int exitCode) {
-    return exitCode < 0 ? QStringLiteral("Run %1 failed: the engine crashed").arg(run)
-                        : QStringLiteral("Run %1 failed: the engine ended with code %2").arg(run).arg(exitCode);
+    return exitCode < 0
+               ? QStringLiteral("Run %1 failed: the engine crashed").arg(run)
+               : QStringLiteral("Run %1 failed: the engine ended with code %2").arg(run).arg(exitCode);
 }
 
 void TRunProgress::Update(int done, int running, int failed, int total, qint64 msLeft) {

@@ -48,7 +48,8 @@ TToolRun RunTool(const QString& program, const QStringList& arguments, const QSt
     return run;
 }
 
-bool ReadClusterJob(const QString& dir, TClusterJobInfo& info, std::vector<TClusterRun>& runs, std::string& error) {
+bool ReadClusterJob(const QString& dir, TClusterJobInfo& info, std::vector<TClusterRun>& runs,
+                    std::string& error) {
     std::string manifest;
     return ReadClusterJobInfo(ToStd(dir), info, error) &&
            ReadWholeFile(JoinPath(ToStd(dir), ClusterManifestName), manifest, error) &&
@@ -56,7 +57,8 @@ bool ReadClusterJob(const QString& dir, TClusterJobInfo& info, std::vector<TClus
 }
 
 bool ClusterQueueState(const TClusterJobInfo& info, const QString& dir,
-                       const std::vector<TClusterRunOutcome>& outcomes, TClusterQueueState& queue, QString& error) {
+                       const std::vector<TClusterRunOutcome>& outcomes, TClusterQueueState& queue,
+                       QString& error) {
     queue = {};
     const QString squeue = QStandardPaths::findExecutable(QStringLiteral("squeue"));
     if (info.JobId.empty() || squeue.isEmpty()) {
@@ -80,11 +82,11 @@ std::map<int, std::string> ClusterAccountedStates(const TClusterJobInfo& info, c
     const QString sacct = QStandardPaths::findExecutable(QStringLiteral("sacct"));
     if (info.JobId.empty() || sacct.isEmpty())
         return {};
-    const TToolRun a = RunTool(sacct,
-                               {QStringLiteral("-n"), QStringLiteral("-P"), QStringLiteral("-X"),
-                                QStringLiteral("-j"), FromStd(info.JobId), QStringLiteral("-o"),
-                                QStringLiteral("JobID,State")},
-                               dir);
+    const TToolRun a =
+        RunTool(sacct,
+                {QStringLiteral("-n"), QStringLiteral("-P"), QStringLiteral("-X"), QStringLiteral("-j"),
+                 FromStd(info.JobId), QStringLiteral("-o"), QStringLiteral("JobID,State")},
+                dir);
     return a.ExitCode == 0 ? ParseSacctTasks(ToStd(a.Out)) : std::map<int, std::string>{};
 }
 
@@ -116,20 +118,22 @@ TSubmitted SubmitClusterJob(const QString& dir) {
 }
 
 bool ClusterJobNotStarted(const TClusterJobInfo& info, const std::vector<TClusterRunOutcome>& outcomes) {
-    return info.JobId.empty() && std::all_of(outcomes.begin(), outcomes.end(), [](const TClusterRunOutcome& o) {
-               return o.Outcome == TClusterRunOutcome::NotRun;
-           });
+    return info.JobId.empty() &&
+           std::all_of(outcomes.begin(), outcomes.end(),
+                       [](const TClusterRunOutcome& o) { return o.Outcome == TClusterRunOutcome::NotRun; });
 }
 
 QString ClusterStartCommands(const QString& dir) {
     return QStringLiteral("Start it on Slurm with:\n  cd ") + FromStd(ShellQuoted(ToStd(dir))) +
            QStringLiteral(" && sbatch ") + QLatin1String(ClusterSlurmScriptName) +
            QStringLiteral("\nor with GNU parallel on the hosts of ") + QLatin1String(ClusterHostsName) +
-           QStringLiteral(" with:\n  ") + FromStd(ShellQuoted(JoinPath(ToStd(dir), ClusterParallelScriptName)));
+           QStringLiteral(" with:\n  ") +
+           FromStd(ShellQuoted(JoinPath(ToStd(dir), ClusterParallelScriptName)));
 }
 
 QString ClusterJobName(const TClusterJobInfo& info, const QString& dir) {
-    return info.JobId.empty() ? QStringLiteral("The job in ") + dir : QStringLiteral("Job ") + FromStd(info.JobId);
+    return info.JobId.empty() ? QStringLiteral("The job in ") + dir
+                              : QStringLiteral("Job ") + FromStd(info.JobId);
 }
 
 } // namespace bramoli

@@ -26,13 +26,15 @@ struct TToolRun {
 TToolRun RunTool(const QString& program, const QStringList& arguments, const QString& workingDir);
 
 /// The job in the directory with its runs; false with error when there is none.
-bool ReadClusterJob(const QString& dir, TClusterJobInfo& info, std::vector<TClusterRun>& runs, std::string& error);
+bool ReadClusterJob(const QString& dir, TClusterJobInfo& info, std::vector<TClusterRun>& runs,
+                    std::string& error);
 
 /// What the scheduler still holds of the job; a job it no longer knows has finished. Without a job id
 /// (a job started by hand) or without squeue, the tasks' own files tell which are running. False with
 /// error when squeue fails for another reason.
 bool ClusterQueueState(const TClusterJobInfo& info, const QString& dir,
-                       const std::vector<TClusterRunOutcome>& outcomes, TClusterQueueState& queue, QString& error);
+                       const std::vector<TClusterRunOutcome>& outcomes, TClusterQueueState& queue,
+                       QString& error);
 
 /// The state sacct gives each task of a finished job, where the cluster keeps accounting (else empty).
 std::map<int, std::string> ClusterAccountedStates(const TClusterJobInfo& info, const QString& dir);

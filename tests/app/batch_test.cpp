@@ -1,8 +1,8 @@
 // bramoli-batch: the built program started as a process on a copy of the demo (with the demo engine and
 // the test engine as ZEPHOR.exe), and its verbs' functions called directly where a case is easier so.
-#include "batchfixture.h"
 #include "batchcommand.h"
 #include "batchexit.h"
+#include "batchfixture.h"
 #include "batchplot.h"
 #include "batchset.h"
 #include "dftfile.h"
@@ -240,7 +240,8 @@ TEST_F(BatchTest, wrongUsage_exitsWithTwo) {
     const Outcome help = Batch({"--help"});
     EXPECT_EQ(help.Code, 0);
     EXPECT_EQ(help.Out, BatchHelpText());
-    for (const char* word : {"run DECK", "set FORM", "plot FILE.DVP", "--csv", "table TABLE.TBL [--jobs N]", "Exit codes", "  2 ", "  3 "})
+    for (const char* word : {"run DECK", "set FORM", "plot FILE.DVP", "--csv", "table TABLE.TBL [--jobs N]",
+                             "Exit codes", "  2 ", "  3 "})
         EXPECT_NE(help.Out.find(word), std::string::npos) << word;
 }
 

@@ -10,8 +10,8 @@
 #include "testfiles.h"
 
 #include <QElapsedTimer>
-#include <QStandardPaths>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <csignal>
@@ -118,7 +118,8 @@ TEST_F(BatchTable, aFailedRunIsNamedAndTheRunDecksStay) {
 // A PRINT file that every run would write makes the runs go one at a time, with a word why.
 TEST_F(BatchTable, aSharedPrintFileRunsThemOneAtATime) {
     InstallEngine(BRAMOLI_TESTENGINE, prog);
-    Put(W("SHARE.DCK"), "CONSTANTS 1\r\nA=1\r\nASSIGN OTHER.OUT 6\r\nPRINT 6 A\r\nSLEEP=100\r\nTIMES\r\nEND\r\n");
+    Put(W("SHARE.DCK"),
+        "CONSTANTS 1\r\nA=1\r\nASSIGN OTHER.OUT 6\r\nPRINT 6 A\r\nSLEEP=100\r\nTIMES\r\nEND\r\n");
     WriteTable("SHARE.TBL", "SHARE.DCK", "A", {1, 2, 3});
     const Outcome o = Batch({"table", "SHARE.TBL", "--jobs", "3"});
     EXPECT_EQ(o.Code, 0) << o.Err;
@@ -228,7 +229,8 @@ TEST_F(BatchTable, clusterJobRunByGnuParallelIsCollectedLikeLocalRuns) {
     Put(W("SOLAR.results.csv"), "kept");
     const Outcome early = Batch({"table", "SOLAR.TBL", "--collect", job});
     EXPECT_EQ(early.Code, BatchJobNotFinished);
-    EXPECT_NE(early.Err.find(" has not started: no task has run.\nStart it on Slurm with:"), std::string::npos)
+    EXPECT_NE(early.Err.find(" has not started: no task has run.\nStart it on Slurm with:"),
+              std::string::npos)
         << early.Err;
     EXPECT_EQ(Slurp(W("SOLAR.results.csv")), "kept");
     QFile::remove(work + "/SOLAR.results.csv");
@@ -239,11 +241,13 @@ TEST_F(BatchTable, clusterJobRunByGnuParallelIsCollectedLikeLocalRuns) {
 
     const Outcome collected = Batch({"table", "SOLAR.TBL", "--collect", job});
     ASSERT_EQ(collected.Code, 0) << collected.Err;
-    EXPECT_EQ(collected.Out, "The job in " + ToStd(job) + " collected: 3 done, 0 failed, 0 not run\nResults: " +
-                                 W("SOLAR.results.csv") + "\n");
+    EXPECT_EQ(collected.Out,
+              "The job in " + ToStd(job) +
+                  " collected: 3 done, 0 failed, 0 not run\nResults: " + W("SOLAR.results.csv") + "\n");
     EXPECT_EQ(Slurp(W("SOLAR.results.csv")), localResults);
     for (int r = 1; r <= 3; ++r)
-        EXPECT_EQ(Slurp(W(("SOLAR" + std::to_string(r) + ".OUT").c_str())), local[static_cast<std::size_t>(r - 1)])
+        EXPECT_EQ(Slurp(W(("SOLAR" + std::to_string(r) + ".OUT").c_str())),
+                  local[static_cast<std::size_t>(r - 1)])
             << r;
 }
 
@@ -283,7 +287,8 @@ TEST_F(BatchTable, clusterJobFollowsTheSchedulersCommands) {
     WriteTable("SOLAR.TBL", "SOLAR.DCK", "ACOLL", {2});
     const Outcome otherDeck = Batch({"table", "SOLAR.TBL", "--collect", job});
     EXPECT_EQ(otherDeck.Code, BatchInputError);
-    EXPECT_NE(otherDeck.Err.find("runs the deck " + W("PLANT.DCK") + ", not the table's deck"), std::string::npos)
+    EXPECT_NE(otherDeck.Err.find("runs the deck " + W("PLANT.DCK") + ", not the table's deck"),
+              std::string::npos)
         << otherDeck.Err;
     for (const QStringList& args : {QStringList{"table", "PLANT.TBL", "--cluster"},
                                     QStringList{"table", "PLANT.TBL", "--cluster", job, "--collect", job},
@@ -333,7 +338,8 @@ TEST_F(BatchTable, slurmRunsTheDemoTableAsThisMachineDoes) {
         QThread::msleep(250);
     qunsetenv("SLURM_CONF");
     ASSERT_EQ(collected.Code, 0) << collected.Err;
-    EXPECT_NE(collected.Out.find(" collected: 3 done, 0 failed, 0 not run\n"), std::string::npos) << collected.Out;
+    EXPECT_NE(collected.Out.find(" collected: 3 done, 0 failed, 0 not run\n"), std::string::npos)
+        << collected.Out;
     EXPECT_EQ(Slurp(W("SOLAR.results.csv")), localResults);
 }
 

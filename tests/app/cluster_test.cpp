@@ -167,7 +167,8 @@ TEST_F(ClusterRun, parallelJobWrittenWithoutSbatchRunsAndIsCollected) {
               "The job of 3 runs was written to " + jobDir +
                   " (slurm-job.sh, parallel-job.sh).\n\nStart it on Slurm with:\n  cd " + quotedDir +
                   " && sbatch slurm-job.sh\nor with GNU parallel on the hosts of hosts with:\n  '" +
-                  dir.filePath("job '\\''one'\\'' $HOME/parallel-job.sh") + "'\n\nThen choose Collect Cluster Job.");
+                  dir.filePath("job '\\''one'\\'' $HOME/parallel-job.sh") +
+                  "'\n\nThen choose Collect Cluster Job.");
     EXPECT_TRUE(QFileInfo::exists(jobDir + "/PLANT2.TMP"));
     EXPECT_FALSE(QFileInfo::exists(deckDir + "/PLANT2.TMP"));
 
@@ -298,8 +299,8 @@ TEST_F(ClusterRun, submittedJobIsFollowedThroughTheSchedulersCommands) {
     tool("sbatch", "echo \"$PWD|$*\" >\"$0.called\"\necho '4242;single'\n");
     AnswerClusterDialog(jobDir, 2);
     Item("RunOnCluster1")->trigger();
-    EXPECT_EQ(LastMessage(),
-              "Submitted job 4242 (3 runs) from " + jobDir + ".\n\nChoose Collect Cluster Job when it has finished.");
+    EXPECT_EQ(LastMessage(), "Submitted job 4242 (3 runs) from " + jobDir +
+                                 ".\n\nChoose Collect Cluster Job when it has finished.");
     EXPECT_EQ(ReadFile(bin + "/sbatch.called"), (jobDir + "|--parsable slurm-job.sh\n").toUtf8());
     TClusterJobInfo info;
     std::string error;

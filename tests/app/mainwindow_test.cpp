@@ -26,10 +26,11 @@ TEST_F(MainWindow, normalModeMenus) {
               (QStringList{"&Calculate\tF8", "&Run Table", "-", "&Compile Module", "&Rebuild KALMOS", "-",
                            "Execute User Command"}));
     EXPECT_EQ(MenuTexts(w.MenuNamed("QUIVAR1")), (QStringList{"Create Distributable", "-"}));
-    EXPECT_EQ(MenuTexts(w.MenuNamed("Parametrics1")),
-              (QStringList{"&New Table", "&Alter Table", "&Insert/Delete Runs", "Insert/Delete Vars", "-",
-                           "Run &Failed Rows", "Run on Cl&uster...", "Collect Cluster &Job", "-",
-                           "Result &Quantities...", "&Collect Results", "Plot &Result...", "&Overlay Column..."}));
+    EXPECT_EQ(
+        MenuTexts(w.MenuNamed("Parametrics1")),
+        (QStringList{"&New Table", "&Alter Table", "&Insert/Delete Runs", "Insert/Delete Vars", "-",
+                     "Run &Failed Rows", "Run on Cl&uster...", "Collect Cluster &Job", "-",
+                     "Result &Quantities...", "&Collect Results", "Plot &Result...", "&Overlay Column..."}));
     EXPECT_EQ(MenuTexts(w.MenuNamed("Plot1")), (QStringList{"&New Plot", "&Overlay Plot", "&Modify Plot"}));
     EXPECT_EQ(MenuTexts(w.MenuNamed("Windows1")),
               (QStringList{"Input", "Other files", "Listing", "Log", "Table", "Diagram", "-", "&Tile",

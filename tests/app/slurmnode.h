@@ -15,7 +15,8 @@ inline QString SlurmMissing() {
     for (const char* program : {"slurmctld", "slurmd", "sbatch", "squeue", "munged"})
         if (QStandardPaths::findExecutable(program).isEmpty() &&
             QStandardPaths::findExecutable(program, {"/usr/sbin", "/sbin"}).isEmpty())
-            return QLatin1String(program) + QStringLiteral(" is not installed (scripts/install-deps.sh installs it)");
+            return QLatin1String(program) +
+                   QStringLiteral(" is not installed (scripts/install-deps.sh installs it)");
     return {};
 }
 

@@ -119,9 +119,15 @@ TEST(DeckLines, assignedOutputFiles_collectsLineByLine) {
 
 // Only units a PRINT line writes are PRINT files; input units (DATA) and units nothing prints are not.
 TEST(DeckLines, printFilesOf_onlyUnitsAPrintLineWrites) {
-    const std::vector<std::string> lines = {"ASSIGN WEATHER.DAT 10", "assign ***.OUT 6", "ASSIGN \"my out.txt\" 7",
-                                            "ASSIGN UNUSED.OUT 8",   "* PRINT 8 X",       "print 6 A B",
-                                            "PRINT  7 C",            "PRINT 6 D",         "ASSIGN AGAIN.OUT 6"};
+    const std::vector<std::string> lines = {"ASSIGN WEATHER.DAT 10",
+                                            "assign ***.OUT 6",
+                                            "ASSIGN \"my out.txt\" 7",
+                                            "ASSIGN UNUSED.OUT 8",
+                                            "* PRINT 8 X",
+                                            "print 6 A B",
+                                            "PRINT  7 C",
+                                            "PRINT 6 D",
+                                            "ASSIGN AGAIN.OUT 6"};
     EXPECT_EQ(PrintFilesOf(lines, "/sim/PLANT.DCK"),
               (std::vector<std::string>{"/sim/PLANT.OUT", "\"my out.txt\"", "AGAIN.OUT"}));
     EXPECT_TRUE(PrintFilesOf({"PRINT 6 A"}, "/sim/PLANT.DCK").empty());

@@ -261,7 +261,8 @@ TEST(ClusterJob, manifestAndJobFileReadBack) {
     std::string error;
     ASSERT_TRUE(ParseClusterManifest(FormatClusterManifest(runs), read, error)) << error;
     EXPECT_EQ(read, runs);
-    for (const char* bad : {"1\t2\n", "x\t1\tA.TMP\n", "1\t0\tA.TMP\n", "1\t1\t\n", "1\t1\tA\rB.TMP\n", "1\t1\tA.TMP\r"}) {
+    for (const char* bad :
+         {"1\t2\n", "x\t1\tA.TMP\n", "1\t0\tA.TMP\n", "1\t1\t\n", "1\t1\tA\rB.TMP\n", "1\t1\tA.TMP\r"}) {
         EXPECT_FALSE(ParseClusterManifest(bad, read, error)) << bad;
         EXPECT_NE(error.find("Line 1"), std::string::npos);
     }
