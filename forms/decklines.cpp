@@ -188,21 +188,29 @@ std::optional<std::string> AssignedOutputFile(const std::string& line, const std
     return name;
 }
 
+std::optional<DeckPrintLine> ParsePrintLine(const std::string& line) {
+    if (IsCommentLine(line))
+        return std::nullopt;
+    const std::string upper = UpperCase(TrimmedBoth(RecognizedPart(line)));
+    if (upper.compare(0, 5, "PRINT") != 0 || (upper.size() > 5 && upper[5] != ' ' && upper[5] != '\t'))
+        return std::nullopt;
+    std::string text = upper.substr(5);
+    if (const auto bang = text.find('!'); bang != std::string::npos)
+        text.erase(bang);
+    std::replace(text.begin(), text.end(), ',', ' ');
+    std::replace(text.begin(), text.end(), '\t', ' ');
+    const std::vector<std::string> words = BlankWords(text);
+    const auto unit = words.empty() ? std::nullopt : ParseInteger(words[0]);
+    if (!unit)
+        return std::nullopt;
+    return DeckPrintLine{*unit, std::vector<std::string>(words.begin() + 1, words.end())};
+}
+
 std::vector<std::string> PrintFilesOf(const std::vector<std::string>& lines, const std::string& deckPath) {
     std::set<int> printUnits;
-    for (const std::string& line : lines) {
-        const std::string l = UpperCase(RecognizedPart(line));
-        if (!StartsWith(l, "PRINT "))
-            continue;
-        std::size_t i = 6;
-        while (i < l.size() && l[i] == ' ')
-            ++i;
-        std::size_t j = i;
-        while (j < l.size() && j - i < 9 && l[j] >= '0' && l[j] <= '9')
-            ++j;
-        if (j > i)
-            printUnits.insert(std::stoi(l.substr(i, j - i)));
-    }
+    for (const std::string& line : lines)
+        if (const auto print = ParsePrintLine(line))
+            printUnits.insert(print->Unit);
     std::vector<std::string> files;
     for (const std::string& line : lines) {
         const auto a = ParseAssignment(line);

@@ -90,6 +90,15 @@ std::string SubstituteDeckPath(const std::string& fileName, const std::string& d
 /// empty name.
 std::optional<std::string> AssignedOutputFile(const std::string& line, const std::string& deckPath);
 
+/// A PRINT line: the keyword "PRINT", the logical unit, then the names it writes. Commas and tabs count
+/// as blanks and "!" starts a comment.
+struct DeckPrintLine {
+    int Unit = 0;
+    std::vector<std::string> Names; ///< upper-cased, in line order
+};
+/// The PRINT line a line is; none for a comment line, another line, or a PRINT without a unit number.
+std::optional<DeckPrintLine> ParsePrintLine(const std::string& line);
+
 /// The files a deck's PRINT lines write: the assigned output file (as AssignedOutputFile gives it) of
 /// each ASSIGN line whose logical unit is the first word of a PRINT line ("PRINT 6 TAMB ..."), once
 /// each, in the order of the ASSIGN lines.

@@ -23,15 +23,6 @@ std::string NameKey(const std::string& name) {
     return UpperCase(TrimmedBoth(name)).substr(0, MaxColumnNameLength);
 }
 
-/// The words of a PRINT line after its keyword: commas count as blanks, "!" starts a comment.
-std::vector<std::string> PrintWords(std::string text) {
-    if (const auto bang = text.find('!'); bang != std::string::npos)
-        text.erase(bang);
-    std::replace(text.begin(), text.end(), ',', ' ');
-    std::replace(text.begin(), text.end(), '\t', ' ');
-    return BlankWords(text);
-}
-
 /// Splits a side-file line at tabs.
 std::vector<std::string> TabFields(std::string_view line) {
     std::vector<std::string> fields;
@@ -241,19 +232,8 @@ bool ReadDeckOutputs(const std::string& deck, TDeckOutputs& outputs, std::string
             outputs.Units.try_emplace(a->LogicalUnit, a->FileName);
             return;
         }
-        const std::string upper = UpperCase(TrimmedBoth(RecognizedPart(line)));
-        if (upper.compare(0, 5, "PRINT") != 0 || (upper.size() > 5 && upper[5] != ' ' && upper[5] != '\t'))
-            return;
-        const std::vector<std::string> words = PrintWords(upper.substr(5));
-        if (words.empty())
-            return;
-        const auto unit = ParseInteger(words[0]);
-        if (!unit)
-            return;
-        TDeckOutputs::PrintLine p;
-        p.Unit = *unit;
-        p.Names.assign(words.begin() + 1, words.end());
-        outputs.Prints.push_back(std::move(p));
+        if (auto print = ParsePrintLine(line))
+            outputs.Prints.push_back(std::move(*print));
     });
     return true;
 }

@@ -13,6 +13,7 @@
 // as the same double; an undefined value or a missing result is an empty field. Lines end CR LF.
 #pragma once
 
+#include "decklines.h"
 #include "outputfile.h"
 #include "tablemodel.h"
 
@@ -58,10 +59,7 @@ struct TResultQuantity {
 
 /// What a deck writes: its PRINT lines and the files assigned to their units.
 struct TDeckOutputs {
-    struct PrintLine {
-        int Unit = 0;
-        std::vector<std::string> Names; ///< upper-cased, in line order
-    };
+    using PrintLine = DeckPrintLine;
     std::vector<PrintLine> Prints;    ///< in deck order
     std::map<int, std::string> Units; ///< unit -> the file name of its (first) ASSIGN line, as written
     /// The files of the units that PRINT lines write to, each once, in the order of their first PRINT.
