@@ -4,6 +4,8 @@
 #include "lib1.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cfloat>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -287,6 +289,24 @@ bool ParseValueToken(std::string_view token, double& value) {
     return true;
 }
 
+bool IsNumberBeyondDouble(std::string_view token) {
+    if (!token.empty() && (token[0] == '+' || token[0] == '-'))
+        token.remove_prefix(1);
+    // Only digits and a point may lead: "inf" and "nan" are words, not numbers too large.
+    if (token.empty() || !(std::isdigit(static_cast<unsigned char>(token[0])) || token[0] == '.'))
+        return false;
+    long double v = 0;
+    const auto r = std::from_chars(token.data(), token.data() + token.size(), v);
+    if (r.ptr != token.data() + token.size())
+        return false;
+    if (r.ec == std::errc::result_out_of_range) {
+        // Beyond even the extended range; a negative exponent is a number too small, which reads as 0.
+        const auto e = token.find_first_of("eE");
+        return e == std::string_view::npos || e + 1 >= token.size() || token[e + 1] != '-';
+    }
+    return r.ec == std::errc() && std::fabs(v) > static_cast<long double>(DBL_MAX);
+}
+
 bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColumnTable& table,
                      std::string& error, const TOutputReadOptions& options) {
     TMemorySource source(bytes);
@@ -499,10 +519,14 @@ bool ParseColumns(TByteSource& source, TWindow w, const std::string& fileName, T
                 while (e < limit && !IsBlank(*e))
                     ++e;
                 const std::string_view token(p, static_cast<std::size_t>(e - p));
-                if (!ParseValueToken(token, v)) {
-                    const std::uint64_t line = 1 + headerLineEnds + lineEnds;
-                    return fail(fileName + ": line " + std::to_string(line) + " holds \"" +
-                                std::string(token) + "\" where a number is expected");
+                if (!ParseValueToken(token, v) || !std::isfinite(v)) {
+                    const std::string place =
+                        fileName + ": line " + std::to_string(1 + headerLineEnds + lineEnds);
+                    if (IsNumberBeyondDouble(token))
+                        return fail(place + " (row " + std::to_string(values[0].size() + filled + 1) +
+                                    ") holds \"" + std::string(token) +
+                                    "\", a number too large to plot (the largest is about 1.8e308)");
+                    return fail(place + " holds \"" + std::string(token) + "\" where a number is expected");
                 }
                 p = e;
             }

@@ -56,7 +56,8 @@ bool IsNamesLine(std::string_view line);
 
 /// Reads an output file held in memory. fileName names it in messages. The memory of the table's
 /// columns is reused for the new ones where it fits. False with a message (the table
-/// is then empty) for an empty file, a first line with no column, a value that is not a number, a table
+/// is then empty) for an empty file, a first line with no column, a value that is not a number or is
+/// beyond the range of a double (the message names its line and row), a table
 /// too large for MaxTableBytes, or a stop asked by the progress callback.
 bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColumnTable& table,
                      std::string& error, const TOutputReadOptions& options = {});
@@ -65,6 +66,10 @@ bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColum
 /// shrinks during the read ends where it ends.
 bool ReadOutputFile(const std::string& fileName, TColumnTable& table, std::string& error,
                     const TOutputReadOptions& options = {});
+
+/// Whether a token is written as a number but lies beyond the range of a double ("1e400", "-1e5000"):
+/// such a value cannot be plotted and is reported rather than read as infinite.
+bool IsNumberBeyondDouble(std::string_view token);
 
 /// Reads one value token as the program reads a real (see ConvertReal in lib1.h), into a double.
 /// False when the token is not a number.

@@ -198,6 +198,10 @@ template <class ReadAt> bool ReadValues(ReadAt& readAt, uint64_t offset, std::ve
     return true;
 }
 
+// The likely causes, for the reader of a message about a damaged file.
+constexpr const char* CutShort = " (the file was probably cut short)";
+constexpr const char* Overwritten = " (the file was probably overwritten or is not a plot file)";
+
 std::string Damaged(const std::string& fileName, const std::string& what) {
     return "The plot file " + fileName + " is damaged: " + what + ".";
 }
@@ -215,8 +219,8 @@ PlotFileStatus Decode(uint64_t size, ReadAt readAt, const std::string& fileName,
     if (size == 0)
         return {PlotFileError::Damaged, "The plot file " + fileName + " is empty."};
     if (size < PlotFileHeaderSize)
-        return damaged("it has " + std::to_string(size) + " bytes, fewer than the " +
-                       std::to_string(PlotFileHeaderSize) + " of its caption and plot record");
+        return damaged("it is too short to be a plot file (" + std::to_string(size) +
+                       " bytes; even a plot without lines has " + std::to_string(PlotFileHeaderSize) + ")");
 
     std::array<uint8_t, PlotFileHeaderSize> header{};
     if (readAt(0, header.data(), header.size()) != header.size())
@@ -224,8 +228,8 @@ PlotFileStatus Decode(uint64_t size, ReadAt readAt, const std::string& fileName,
     const uint8_t* rec = header.data() + PlotCaptionSize;
     const int32_t count = Get32(rec + OffLineCount);
     if (count < 0 || count > MaxPlotLines)
-        return damaged("its line count " + std::to_string(count) + " is not between 0 and " +
-                       std::to_string(MaxPlotLines));
+        return damaged("the number of plot lines it gives (" + std::to_string(count) +
+                       ") is impossible: a plot has 0 to " + std::to_string(MaxPlotLines) + " lines");
 
     TPlotDocument result;
     result.Caption = GetString(header.data(), PlotCaptionMax);
@@ -236,18 +240,18 @@ PlotFileStatus Decode(uint64_t size, ReadAt readAt, const std::string& fileName,
         for (int k = 1; k <= count; ++k) {
             const std::string which = "line " + std::to_string(k) + " of " + std::to_string(count);
             if (size - pos < PlotLineRecordSize)
-                return damaged("it ends within the record of " + which);
+                return damaged("it ends in the middle of the settings of " + which + CutShort);
             std::array<uint8_t, PlotLineRecordSize> lr{};
             if (readAt(pos, lr.data(), lr.size()) != lr.size())
                 return endedEarly();
             pos += PlotLineRecordSize;
             const int32_t points = Get32(lr.data() + LinePointCount);
             if (points < 0)
-                return damaged(which + " has a negative point count (" + std::to_string(points) + ")");
+                return damaged("the number of points of " + which + " is garbled" + Overwritten);
             const uint64_t need = static_cast<uint64_t>(points) * 2 * sizeof(double);
             if (size - pos < need)
-                return damaged(which + " has " + std::to_string(points) + " points (" + std::to_string(need) +
-                               " bytes of values), but only " + std::to_string(size - pos) + " bytes follow");
+                return damaged(which + " should have " + std::to_string(points) +
+                               " points, but the file ends before all their values" + CutShort);
             TPlotLine& line = result.Record.Lines.emplace_back();
             DecodeLine(lr.data(), line);
             line.X.resize(static_cast<std::size_t>(points));
@@ -260,7 +264,8 @@ PlotFileStatus Decode(uint64_t size, ReadAt readAt, const std::string& fileName,
         return {PlotFileError::NoMemory, PlotNoMemoryMessage};
     }
     if (pos != size)
-        return damaged(std::to_string(size - pos) + " bytes follow the last line");
+        return damaged("it goes on for " + std::to_string(size - pos) +
+                       " bytes after the values of its last line" + Overwritten);
     doc = std::move(result);
     return {};
 }

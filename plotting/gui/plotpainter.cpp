@@ -157,6 +157,27 @@ std::vector<TAxisTick> AxisTicks(Real min, Real max, int tickCount, bool logarit
     return ticks;
 }
 
+std::vector<int> MinorTickPixels(int a, int b, int n) {
+    std::vector<int> pixels;
+    if (n <= 0)
+        return pixels;
+    const long long d = static_cast<long long>(b) - a;
+    const long long span = d < 0 ? -d : d;
+    if (n >= span) {
+        // The marks are closer than a pixel: a + i x d/(n + 1) then takes every pixel from a up to
+        // the one before b, and no other.
+        const int step = d < 0 ? -1 : 1;
+        pixels.reserve(static_cast<std::size_t>(std::max(1LL, span)));
+        for (long long i = 0; i < std::max(1LL, span); ++i)
+            pixels.push_back(a + static_cast<int>(i) * step);
+        return pixels;
+    }
+    pixels.reserve(static_cast<std::size_t>(n));
+    for (long long i = 1; i <= n; ++i)
+        pixels.push_back(a + static_cast<int>(i * d / (n + 1)));
+    return pixels;
+}
+
 std::optional<TExponentLabel> SplitExponentLabel(const std::string& text) {
     const auto pos = text.find('E');
     if (pos == std::string::npos)
@@ -478,11 +499,8 @@ void TPlotPainter::DrawXAxis() {
             P_.drawLine(x, r.Top, x, r.Top + major);
         }
         if (!Rec_.XLog && prevTick && Rec_.XMinorTicks > 0) {
-            const int a = *prevTick;
-            const int n = Rec_.XMinorTicks;
             P_.setPen(framePen);
-            for (int i = 1; i <= n; ++i) {
-                const int xm = a + i * (x - a) / (n + 1);
+            for (const int xm : MinorTickPixels(*prevTick, x, Rec_.XMinorTicks)) {
                 P_.drawLine(xm, r.Bottom, xm, r.Bottom - minor);
                 P_.drawLine(xm, r.Top, xm, r.Top + minor);
             }
@@ -538,11 +556,8 @@ void TPlotPainter::DrawYAxis() {
             P_.drawLine(r.Right, y, r.Right - major, y);
         }
         if (!Rec_.YLog && prevTick && Rec_.YMinorTicks > 0) {
-            const int a = *prevTick;
-            const int n = Rec_.YMinorTicks;
             P_.setPen(framePen);
-            for (int i = 1; i <= n; ++i) {
-                const int ym = a + i * (y - a) / (n + 1);
+            for (const int ym : MinorTickPixels(*prevTick, y, Rec_.YMinorTicks)) {
                 P_.drawLine(r.Left, ym, r.Left + minor, ym);
                 P_.drawLine(r.Right, ym, r.Right - minor, ym);
             }
@@ -728,17 +743,15 @@ void TPlotPainter::DisplayPlot() {
     P_.save();
     P_.setBackgroundMode(Qt::TransparentMode);
     P_.fillRect(QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)), Qt::white);
-    bool first = true;
-    for (const TPlotLine& line : Rec_.Lines) {
-        Extent_ = r;
-        if (first) {
-            DrawXAxis();
-            DrawYAxis();
-            DrawTitles();
-            first = false;
-        }
-        DrawLine(line);
+    // The extent covers the whole drawing: the axes, drawn once before the first line, count as much as
+    // the legend, so that pictures and the scroll range hold the tick labels and titles of any plot.
+    if (!Rec_.Lines.empty()) {
+        DrawXAxis();
+        DrawYAxis();
+        DrawTitles();
     }
+    for (const TPlotLine& line : Rec_.Lines)
+        DrawLine(line);
     if (Rec_.Legend)
         DrawLegend();
     P_.restore();

@@ -43,7 +43,8 @@ struct TPlotCanvas {
 };
 
 /// Smallest and largest x and y of what was drawn, as left, top, right and bottom: the plot rectangle,
-/// ticks, labels, titles and the legend; the curves are clipped to the rectangle and add nothing.
+/// ticks, labels, titles and the legend, for the whole drawing; the curves are clipped to the rectangle
+/// and add nothing.
 using TPlotExtent = TPlotRect;
 
 /// The font of a text setting at a scale: its height times the scale plus extraHeight pixels, bold when
@@ -75,6 +76,11 @@ struct TAxisTick {
 /// The ticks of an axis from min to max. A tick count of 0 counts as one interval; a logarithmic axis
 /// with a limit of 0 or less has no ticks.
 std::vector<TAxisTick> AxisTicks(Real min, Real max, int tickCount, bool logarithmic);
+
+/// The pixels of the n minor ticks between major ticks at pixels a and b: a + i x (b - a)/(n + 1) for
+/// i = 1 .. n (whole-number division). Ticks closer than a pixel fall on every pixel from a to the one
+/// before b, so a huge n (read from a damaged file) gives at most |b - a| marks.
+std::vector<int> MinorTickPixels(int a, int b, int n);
 
 /// An exponent label split for drawing: mantissa (may be empty or "-"), whether the "x" is shown, and
 /// the exponent raised after "10".

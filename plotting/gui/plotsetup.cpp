@@ -191,6 +191,11 @@ void TPlotSetup::FillFileList() {
 
 void TPlotSetup::PlotFileListChange() {
     table_.Clear();
+    // Nothing of the previous file's proposal stays: an axis without a column shows no limits.
+    if (mode_ == Mode::NewPlot || !target_) {
+        ClearProposal(Axis::X);
+        ClearProposal(Axis::Y);
+    }
     const QString name = PlotFileList->currentText();
     if (!name.isEmpty()) {
         fileName_ = QDir(listDir_).filePath(name);
@@ -298,6 +303,14 @@ void TPlotSetup::MinMax(Axis axis) {
     (x ? MinXV : MinYV)->setText(FromStd(p.MinimumText));
     (x ? MaxXV : MaxYV)->setText(FromStd(p.MaximumText));
     (x ? TicksVX : TicksVY)->setText(QString::number(p.Ticks));
+}
+
+void TPlotSetup::ClearProposal(Axis axis) {
+    const bool x = axis == Axis::X;
+    (x ? XDigits : YDigits)->setCurrentIndex(0);
+    (x ? MinXV : MinYV)->clear();
+    (x ? MaxXV : MaxYV)->clear();
+    (x ? TicksVX : TicksVY)->setText(QStringLiteral("5"));
 }
 
 std::vector<int> TPlotSetup::SelectedYColumns() const {

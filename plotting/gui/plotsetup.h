@@ -97,6 +97,8 @@ private:
     void SetXList();
     void SetYList();
     void SetRows();
+    /// Empties an axis's limits and sets its digits and tick count back to their first values.
+    void ClearProposal(Axis axis);
     void SetAxisEnabled(bool enabled);
     void SetUpNewPlot();
     void SetUpOverlay();

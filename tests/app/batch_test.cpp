@@ -8,6 +8,7 @@
 #include "dftfile.h"
 #include "formreader.h"
 #include "formwriter.h"
+#include "pdftools.h"
 #include "plotexport.h"
 #include "plotfile.h"
 #include "plotform.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -292,6 +294,28 @@ TEST_F(BatchTest, plot_pictureIsThePlotWindowsExport) {
     ASSERT_TRUE(ExportPlotFile(W("SOLAR.DVP"), TPlotExportFormat::Png, W("batch.png"), written, error))
         << error;
     EXPECT_EQ(Slurp(W("batch.png")), Slurp(W("window.png")));
+}
+
+TEST_F(BatchTest, plot_twoLinesAndABillionMinorTicks_givesThePictureWithItsAxes) {
+    // Any 32-bit minor tick count is drawn at once, and the axes of a plot of several lines are in the
+    // picture: tick labels (X 0 to 168 by 24, Y 0 to 80 by 20) and both titles.
+    TPlotDocument doc = SamplePlot();
+    doc.Record.XFormat = doc.Record.YFormat = {true, 0};
+    doc.Record.XMinorTicks = doc.Record.YMinorTicks = 1000000000;
+    TPlotLine second = doc.Record.Lines[0];
+    second.YName = "TCOLL";
+    second.Y = {15, 70, 75, 30, 20};
+    second.Color = 2;
+    doc.Record.Lines.push_back(second);
+    ASSERT_TRUE(WritePlotFile(W("TWO.DVP"), doc).Ok());
+    const Outcome o = Batch({"plot", "TWO.DVP", "--pdf", "two.pdf"});
+    ASSERT_EQ(o.Code, 0) << o.Err;
+    const QString text = pdftest::PdfText(work + "/two.pdf");
+    for (const char* expected : {"0", "24", "48", "72", "96", "120", "144", "168", "20", "40", "60", "80",
+                                 "Time", "Temperature", "TTANK", "TCOLL"})
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("(^|\\s)%1(\\s|$)").arg(expected))))
+            << expected << " in:\n"
+            << text.toStdString();
 }
 
 TEST_F(BatchTest, plot_damagedFile_isReportedAndNothingWritten) {

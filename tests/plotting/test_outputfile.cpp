@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -206,14 +207,15 @@ TEST(OutputFile, valueTokens_agreeWithTheProgramsRealConversion) {
         if (ok) {
             EXPECT_EQ(v, static_cast<double>(expected));
         }
-        // The same text inside a file: a number is read, anything else is reported.
+        // The same text inside a file: a number within the range of a double is read, anything else
+        // (a number too large for it included) is reported.
         TColumnTable t;
         std::string error;
         const bool read = ParseOutputFile(std::string("A\nu\n") + text + "\n", "F.OUT", t, error);
         if (*text == '\0')
             continue; // an empty line is a row of zeros
-        ASSERT_EQ(read, ok) << error;
-        if (ok) {
+        ASSERT_EQ(read, ok && std::isfinite(static_cast<double>(expected))) << error;
+        if (read) {
             EXPECT_EQ(t.Values[0][0], static_cast<double>(expected));
         }
     }
@@ -243,6 +245,16 @@ TEST(OutputFile, damagedContent_isReportedWithTheFileAndThePlace) {
         {"   \n1 2\n", "F.OUT: the first line holds neither column names nor numbers"},
         {"A B\n1 2\n3 x4\n", "F.OUT: line 3 holds \"x4\" where a number is expected"},
         {"1 2\n3 4,5\n", "F.OUT: line 2 holds \"4,5\" where a number is expected"},
+        // Numbers beyond the range of a double are not read as infinite; the row of a value can start
+        // on an earlier line.
+        {"A B\n1 2\n3 1e400\n",
+         "F.OUT: line 3 (row 2) holds \"1e400\", a number too large to plot (the largest is about 1.8e308)"},
+        {"A B\nu v\n1 2\n3\n-1e99999 4\n",
+         "F.OUT: line 5 (row 2) holds \"-1e99999\", a number too large to plot (the largest is about "
+         "1.8e308)"},
+        {"1 2\n3 100000000000000000000e300\n", "F.OUT: line 2 (row 2) holds \"100000000000000000000e300\", "
+                                               "a number too large to plot (the largest is about 1.8e308)"},
+        {"1 2\n3 inf\n", "F.OUT: line 2 holds \"inf\" where a number is expected"},
     };
     for (const auto& c : cases) {
         TColumnTable t;

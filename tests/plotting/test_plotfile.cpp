@@ -363,26 +363,32 @@ TEST_F(PlotFileTest, damagedFiles_areRefusedWithTheReason) {
     };
     const Case cases[] = {
         {"empty", "", "is empty"},
-        {"caption only", good.substr(0, 256), "fewer than the 8488"},
-        {"record cut", good.substr(0, Header - 1), "fewer than the 8488"},
-        {"no line records", good.substr(0, Header), "ends within the record of line 1 of 2"},
-        {"line record cut", good.substr(0, Header + 100), "ends within the record of line 1 of 2"},
-        {"values cut", good.substr(0, Header + 156 + 79), "line 1 of 2 has 5 points (80 bytes"},
-        {"second record cut", good.substr(0, line2 + 155), "ends within the record of line 2 of 2"},
-        {"last value cut", good.substr(0, good.size() - 1), "line 2 of 2 has 2 points"},
-        {"bytes after the last line", good + "x", "1 bytes follow the last line"},
+        {"caption only", good.substr(0, 256),
+         "too short to be a plot file (256 bytes; even a plot without lines has 8488)"},
+        {"record cut", good.substr(0, Header - 1), "too short to be a plot file"},
+        {"no line records", good.substr(0, Header),
+         "ends in the middle of the settings of line 1 of 2 (the file was probably cut short)"},
+        {"line record cut", good.substr(0, Header + 100),
+         "ends in the middle of the settings of line 1 of 2"},
+        {"values cut", good.substr(0, Header + 156 + 79),
+         "line 1 of 2 should have 5 points, but the file ends before all their values"},
+        {"second record cut", good.substr(0, line2 + 155),
+         "ends in the middle of the settings of line 2 of 2"},
+        {"last value cut", good.substr(0, good.size() - 1), "line 2 of 2 should have 2 points, but"},
+        {"bytes after the last line", good + "x", "it goes on for 1 bytes after the values of its last line"},
         {"line count 51", with([](PlotBytes& b) { b.Int32(Rec, 51); }),
-         "line count 51 is not between 0 and 50"},
-        {"negative line count", with([](PlotBytes& b) { b.Int32(Rec, -1); }), "line count -1"},
+         "the number of plot lines it gives (51) is impossible: a plot has 0 to 50 lines"},
+        {"negative line count", with([](PlotBytes& b) { b.Int32(Rec, -1); }), "plot lines it gives (-1)"},
         {"more lines than stored", with([](PlotBytes& b) { b.Int32(Rec, 3); }),
-         "ends within the record of line 3 of 3"},
-        {"negative point count", with([&](PlotBytes& b) { b.Int32(line2, -2); }),
-         "negative point count (-2)"},
+         "ends in the middle of the settings of line 3 of 3"},
+        {"negative point count", with([&](PlotBytes& b) { b.Int32(line2, -1679248728); }),
+         "is damaged: the number of points of line 2 of 2 is garbled (the file was probably overwritten or "
+         "is not a plot file)."},
         // A count that would ask for 32 GB must be refused by the size check, not by the allocator.
         {"point count past the file", with([](PlotBytes& b) { b.Int32(Header, 0x7FFFFFFF); }),
-         "has 2147483647 points"},
+         "line 1 of 2 should have 2147483647 points"},
         {"point count one too many", with([&](PlotBytes& b) { b.Int32(line2, 3); }),
-         "line 2 of 2 has 3 points (48 bytes of values), but only 32 bytes follow"},
+         "line 2 of 2 should have 3 points, but the file ends before all their values"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -405,7 +411,8 @@ TEST_F(PlotFileTest, readFile_truncatedOrMissing_namesTheFile) {
     EXPECT_EQ(s.Error, PlotFileError::Damaged);
     EXPECT_EQ(s.Message,
               "The plot file " + cut.string() +
-                  " is damaged: line 1 of 2 has 5 points (80 bytes of values), but only 44 bytes follow.");
+                  " is damaged: line 1 of 2 should have 5 points, but the file ends before all their values "
+                  "(the file was probably cut short).");
 
     for (const fs::path& p : {dir / "MISSING.DVP", dir}) {
         s = ReadPlotFile(p.string(), d);

@@ -26,6 +26,7 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -533,6 +534,83 @@ TEST_F(PlotFormTest, exportWritesReadablePicturesAndData) {
         << pdftest::PdfTool("pdfinfo", {pdf}).toStdString();
     EXPECT_TRUE(pdftest::PdfText(pdf).contains("LEVEL"));
     EXPECT_EQ(Bytes(csv), QByteArray::fromStdString(PlotDataCsv(form->Document().Record)));
+}
+
+namespace {
+
+/// The texts of an SVG file's text elements, joined by blanks.
+QString SvgTexts(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("<missing>");
+    QXmlStreamReader xml(&f);
+    QStringList texts;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text"))
+            texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+    }
+    return texts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+TEST_F(PlotFormTest, exportedPicturesOfSeveralLinesKeepTheTickLabelsAndTitles) {
+    // The tick labels (X 0.0 to 10.0 by 2, Y 0.0 to 100.0 by 25) and titles drawn with the first line
+    // are in the picture whatever the number of lines, in every format and on the clipboard.
+    const QStringList expected = {"0.0",  "2.0",  "4.0",  "6.0",   "8.0",  "10.0",
+                                  "25.0", "50.0", "75.0", "100.0", "Time", "Level"};
+    TPlotDocument one = Document();
+    one.Record.Legend = false;
+    one.Record.Lines.resize(1);
+    auto single = Shown(one);
+    ASSERT_TRUE(single->ExportTo(dir.filePath("one.PNG"), TPlotExportFormat::Png));
+    ASSERT_TRUE(single->ExportTo(dir.filePath("one.SVG"), TPlotExportFormat::Svg));
+    const QImage onePng(dir.filePath("one.PNG"));
+    ASSERT_FALSE(onePng.isNull());
+    const QRect oneSvg = QSvgRenderer(dir.filePath("one.SVG")).viewBox();
+    ASSERT_EQ(oneSvg.size() * 2, onePng.size());
+    single->EditCopy();
+    const QSize oneCopy = QApplication::clipboard()->image().size();
+
+    for (const int lines : {2, 3}) {
+        SCOPED_TRACE(lines);
+        TPlotDocument doc = Document();
+        doc.Record.Legend = false;
+        if (lines == 3)
+            doc.Record.Lines.push_back(doc.Record.Lines[0]);
+        auto form = Shown(doc);
+        const QString png = dir.filePath("p.PNG"), svg = dir.filePath("p.SVG"), pdf = dir.filePath("p.PDF");
+        ASSERT_TRUE(form->ExportTo(png, TPlotExportFormat::Png));
+        ASSERT_TRUE(form->ExportTo(svg, TPlotExportFormat::Svg));
+        ASSERT_TRUE(form->ExportTo(pdf, TPlotExportFormat::Pdf));
+        const QString pdfText = pdftest::PdfText(pdf);
+        const QString svgText = SvgTexts(svg);
+        for (const QString& text : expected) {
+            EXPECT_TRUE(pdfText.contains(
+                QRegularExpression("(^|\\s)" + QRegularExpression::escape(text) + "(\\s|$)")))
+                << text.toStdString() << " in the PDF:\n"
+                << pdfText.toStdString();
+            EXPECT_TRUE(svgText.contains(
+                QRegularExpression("(^|\\s)" + QRegularExpression::escape(text) + "(\\s|$)")))
+                << text.toStdString() << " in the SVG: " << svgText.toStdString();
+        }
+        // Curves add nothing outside the rectangle: the PNG, the SVG's page and the copy cover what the
+        // one-line plot's do, axes and titles included (an SVG keeps texts outside its page, unseen).
+        EXPECT_EQ(QImage(png).size(), onePng.size());
+        EXPECT_EQ(QSvgRenderer(svg).viewBox(), oneSvg);
+        form->EditCopy();
+        EXPECT_EQ(QApplication::clipboard()->image().size(), oneCopy);
+        // The Y title's ink lies left of the Y labels, inside the picture.
+        const QImage picture(png);
+        const TPlotExtent e = form->Extent();
+        // Labels end at 93 and start at 89 - their width; the title stands at 70 - the widest label.
+        const int labelsLeft = (85 - form->WidestYLabel() - e.Left + 10) * 2;
+        bool ink = false;
+        for (int y = 0; y < picture.height() && !ink; ++y)
+            for (int x = 0; x < labelsLeft && !ink; ++x)
+                ink = picture.pixelColor(x, y) != QColor(Qt::white);
+        EXPECT_TRUE(ink) << "no Y title left of x = " << labelsLeft;
+    }
 }
 
 TEST_F(PlotFormTest, exportDialogFilterPicksTheFormat) {

@@ -471,6 +471,77 @@ TEST(PlotDrawing, titlesAndDrawnExtent) {
     EXPECT_EQ(printing.Extent().Right, 400);
 }
 
+TEST(PlotDrawing, drawnExtentOfSeveralLinesHoldsTheAxesOfTheFirst) {
+    // Without the legend the curves add nothing to the extent, so two or three lines have the extent of
+    // one: the tick labels and titles drawn with the first line count for the whole drawing.
+    auto rec = Record({Line({1, 9}, {1, 9}, PlotStyleSolid, 0, 1)});
+    rec.XTitle = "TIME";
+    rec.YTitle = "PRESSURE";
+    const auto extentOf = [](const TPlotRecord& r) {
+        QImage image(500, 340, QImage::Format_RGB32);
+        QPainter p(&image);
+        const TPlotCanvas canvas;
+        TPlotPainter painter(p, r, canvas);
+        painter.DisplayPlot();
+        return painter.Extent();
+    };
+    const TPlotExtent one = extentOf(rec);
+    EXPECT_LT(one.Left, 100 - 30);
+    EXPECT_GT(one.Bottom, 225 + 20);
+    rec.Lines.push_back(Line({2, 8}, {8, 2}, PlotStyleDotted, 3, 2));
+    EXPECT_EQ(extentOf(rec), one);
+    rec.Lines.push_back(Line({5}, {5}, 0, 8, 3));
+    EXPECT_EQ(extentOf(rec), one);
+}
+
+TEST(PlotDrawing, minorTickPixelsFollowTheFormulaAndAreBoundedByThePixels) {
+    // The formula a + i x (b - a)/(n + 1), whole-number division, for i = 1..n, as a set of pixels.
+    const auto formula = [](int a, int b, int n) {
+        std::vector<int> v;
+        for (long long i = 1; i <= n; ++i)
+            v.push_back(a + static_cast<int>(i * (static_cast<long long>(b) - a) / (n + 1)));
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+        return v;
+    };
+    const auto sorted = [](std::vector<int> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    struct Case {
+        int A, B, N;
+    };
+    for (const Case c :
+         {Case{100, 160, 1}, Case{100, 160, 4}, Case{100, 160, 58}, Case{100, 160, 59}, Case{100, 160, 60},
+          Case{100, 160, 61}, Case{100, 160, 5000}, Case{225, 184, 1}, Case{225, 184, 40}, Case{225, 184, 41},
+          Case{225, 184, 3000}, Case{50, 50, 7}, Case{-32600, 32600, 70000}}) {
+        SCOPED_TRACE(std::to_string(c.A) + ".." + std::to_string(c.B) + " n=" + std::to_string(c.N));
+        const std::vector<int> got = MinorTickPixels(c.A, c.B, c.N);
+        EXPECT_EQ(sorted(got), formula(c.A, c.B, c.N));
+        EXPECT_LE(got.size(), static_cast<std::size_t>(std::max(1, std::abs(c.B - c.A))));
+    }
+    EXPECT_TRUE(MinorTickPixels(100, 160, 0).empty());
+    EXPECT_TRUE(MinorTickPixels(100, 160, -3).empty());
+    // The largest 32-bit count: every pixel of the interval once, without an overflow of i x (b - a).
+    const std::vector<int> most = MinorTickPixels(100, 160, 2147483647);
+    ASSERT_EQ(most.size(), 60u);
+    EXPECT_EQ(most.front(), 100);
+    EXPECT_EQ(most.back(), 159);
+}
+
+TEST(PlotDrawing, aBillionMinorTicksDrawLikeOneMarkOnEveryPixel) {
+    // A plot file may hold any 32-bit count; a count past the interval's pixels draws what a count of
+    // one mark per pixel draws, and as fast.
+    auto rec = Record({Line({1, 9}, {1, 9}, PlotStyleSolid, 0, 1)});
+    rec.XMinorTicks = rec.YMinorTicks = 100000;
+    const QImage perPixel = Draw(rec);
+    rec.XMinorTicks = rec.YMinorTicks = 1000000000;
+    EXPECT_EQ(Draw(rec), perPixel);
+    // A mark on every pixel between the ticks at x = 100 and 160, at the bottom edge.
+    for (const int x : {101, 130, 159})
+        EXPECT_EQ(At(perPixel, x, 224), QColor(Qt::black)) << x;
+}
+
 TEST(PlotDrawing, reducedDrawingOfAMillionPointsMatchesDrawingEveryPoint) {
     std::mt19937 rng(7);
     std::normal_distribution<double> step(0.0, 1.0);

@@ -476,6 +476,55 @@ TEST_F(PlotSetupTest, fileChoice_readsTheListedFile_oneColumnSelectsNothing) {
     EXPECT_EQ(made[0].Record.Lines.at(0).Y, (std::vector<double>{1, 2, 3}));
 }
 
+TEST_F(PlotSetupTest, fileChoice_keepsNoLimitsOfThePreviousFile) {
+    Write(QStringLiteral("a.PLT"), RunFile);
+    Write(QStringLiteral("b.out"), "TIME A\n0 1\n2 x\n");
+    Write(QStringLiteral("c.out"), "TIME A\n0 1\n2 1e400\n");
+    Write(QStringLiteral("d.out"), "1\n2\n3\n");
+    ShowNew();
+    ASSERT_EQ(Items(dlg.PlotFileList).size(), 4);
+    ASSERT_EQ(dlg.MaxXV->text(), QStringLiteral("90"));
+    ASSERT_EQ(dlg.MaxYV->text(), QStringLiteral("16"));
+    struct Case {
+        int Index;
+        const char* Message; ///< a part of the one message, or none
+        bool XLimits;        ///< X shows the new file's limits
+    };
+    // A failed read leaves both axes without limits; a file of one column fills X only.
+    for (const Case& c : {Case{1, "line 3 holds \"x\" where a number is expected", false},
+                          Case{2, "line 3 (row 2) holds \"1e400\", a number too large to plot", false},
+                          Case{3, nullptr, true}}) {
+        SCOPED_TRACE(c.Index);
+        dlg.PlotFileList->setCurrentIndex(0);
+        ASSERT_EQ(dlg.MaxYV->text(), QStringLiteral("16"));
+        platform.Log.clear();
+        dlg.PlotFileList->setCurrentIndex(c.Index);
+        const QStringList messages = platform.Messages();
+        if (c.Message) {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages[0].contains(QString::fromLatin1(c.Message))) << messages[0].toStdString();
+            EXPECT_TRUE(messages[0].contains(dlg.PlotFileList->currentText())) << messages[0].toStdString();
+        } else {
+            EXPECT_TRUE(messages.isEmpty());
+        }
+        if (c.XLimits) {
+            EXPECT_FALSE(dlg.MaxXV->text().isEmpty());
+            EXPECT_NE(dlg.MaxXV->text(), QStringLiteral("90"));
+        } else {
+            EXPECT_EQ(dlg.MinXV->text(), QString());
+            EXPECT_EQ(dlg.MaxXV->text(), QString());
+        }
+        EXPECT_EQ(dlg.MinYV->text(), QString());
+        EXPECT_EQ(dlg.MaxYV->text(), QString());
+        EXPECT_EQ(dlg.TicksVY->text(), QStringLiteral("5"));
+        EXPECT_FALSE(dlg.OKBtn->isEnabled());
+    }
+    // Choosing the one column as Y proposes its limits, those of X.
+    dlg.ListBoxY->item(0)->setSelected(true);
+    EXPECT_EQ(dlg.MinYV->text(), dlg.MinXV->text());
+    EXPECT_EQ(dlg.MaxYV->text(), dlg.MaxXV->text());
+}
+
 TEST_F(PlotSetupTest, slowRead_showsProgress_andCancelLeavesAnEmptyChoice) {
     QByteArray bytes = "TIME A\n";
     for (int i = 0; i < 20000; ++i)
