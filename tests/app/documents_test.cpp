@@ -446,6 +446,28 @@ TEST_F(Documents, oneEditorPerFile) {
     EXPECT_EQ(AppState().CurrentForm, w.DocumentWindows().last());
 }
 
+TEST_F(Documents, otherFilesOffersAFileOnceWhetherFoundOrAssignedRelativeOrAbsolute) {
+    // The deck's "***.OUT" is found by the search (a relative name) and named by its assignment (made
+    // absolute); a second assignment names it again relative to the deck.
+    const QString dup = deckDir + "/DUP.DCK";
+    WriteFile(dup, "ASSIGN ***.OUT 6\r\nASSIGN DUP.OUT 7\r\nASSIGN other.txt 8\r\nASSIGN other.txt 9\r\nEND\r\n");
+    WriteFile(deckDir + "/DUP.OUT", "1\r\n");
+    TDORVANELFORM& w = Open();
+    QDir::setCurrent(dir.path());
+    w.ReadaFile(dup);
+    QStringList outputs;
+    for (QAction* a : w.MenuNamed("Output1")->actions())
+        outputs << a->text();
+    EXPECT_EQ(outputs, (QStringList{"DUP.OUT", "other.txt"}));
+    // Before any run: the assigned names alone, still once each.
+    QFile::remove(deckDir + "/DUP.OUT");
+    w.GetOUTFile(dup, false);
+    outputs.clear();
+    for (QAction* a : w.MenuNamed("Output1")->actions())
+        outputs << a->text();
+    EXPECT_EQ(outputs, (QStringList{deckDir + "/DUP.OUT", "other.txt"}));
+}
+
 namespace {
 
 /// Clipboard or drag contents without text: none at all (what a clipboard that no program owns gives),
