@@ -9,14 +9,14 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QImage>
-#include <QMimeData>
-#include <QTest>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QSet>
+#include <QTest>
 
 #include <sys/stat.h>
 
@@ -450,7 +450,8 @@ TEST_F(Documents, otherFilesOffersAFileOnceWhetherFoundOrAssignedRelativeOrAbsol
     // The deck's "***.OUT" is found by the search (a relative name) and named by its assignment (made
     // absolute); a second assignment names it again relative to the deck.
     const QString dup = deckDir + "/DUP.DCK";
-    WriteFile(dup, "ASSIGN ***.OUT 6\r\nASSIGN DUP.OUT 7\r\nASSIGN other.txt 8\r\nASSIGN other.txt 9\r\nEND\r\n");
+    WriteFile(dup,
+              "ASSIGN ***.OUT 6\r\nASSIGN DUP.OUT 7\r\nASSIGN other.txt 8\r\nASSIGN other.txt 9\r\nEND\r\n");
     WriteFile(deckDir + "/DUP.OUT", "1\r\n");
     TDORVANELFORM& w = Open();
     QDir::setCurrent(dir.path());

@@ -406,8 +406,10 @@ TEST_F(MainWindow, theManualDescribesEveryMenuItemInItsMenusSection) {
     // Each menu has a section whose heading names it ("The File menu"); every item of the menu, in both
     // run modes and whichever kind of window is active, is named there.
     const std::map<QString, QString> sections = ManualSections();
-    const int kinds[] = {0,          kindDeckEditor, kindTextEditor, kindForm, kindFormSource, kindListingView,
-                         kindLogView, kindPlot,       kindTable,      kindOutputView, kindDiagram};
+    // 0: no window.
+    const int kinds[] = {
+        0,           kindDeckEditor, kindTextEditor, kindForm,       kindFormSource, kindListingView,
+        kindLogView, kindPlot,       kindTable,      kindOutputView, kindDiagram};
     for (const bool standalone : {false, true}) {
         AppState().StandaloneMode = standalone;
         TDORVANELFORM& w = Open();
