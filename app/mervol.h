@@ -74,6 +74,11 @@ public:
     /// Asks each document window that DisposeKALMOSWindows would close for one of the kinds its close
     /// question, in window order, without closing it; false at the first Cancel.
     bool QueryKALMOSWindows(const std::vector<int>& kinds) const;
+    /// The document windows open now (but the form window and the table window, of which there is one
+    /// each) stay open, until ReleaseKeptWindows, when a later opening disposes the windows of a deck:
+    /// the files named together on the command line all stay open.
+    void KeepOpenWindows();
+    void ReleaseKeptWindows() { keptOpen_.clear(); }
     /// QueryKALMOSWindows for the kinds the running command has not asked already.
     bool QueryKALMOSWindowsOnce(std::vector<int> kinds) const;
     /// While it lives, the windows of these kinds count as asked by the running command (a command
@@ -326,6 +331,8 @@ private:
     bool openingForEditing_ = false;
     /// The window kinds the running command has asked already (KindsAskedScope).
     std::vector<int> kindsAsked_;
+    /// The windows DisposeKALMOSWindows leaves open (KeepOpenWindows).
+    QList<QPointer<TDocumentWindow>> keptOpen_;
 };
 
 } // namespace bramoli

@@ -282,7 +282,7 @@ void TDORVANELFORM::DisposeKALMOSWindows(int k) {
     for (;;) {
         TDocumentWindow* found = nullptr;
         for (TDocumentWindow* w : DocumentWindows())
-            if (DisposedBy(w->Kind(), k)) {
+            if (DisposedBy(w->Kind(), k) && !keptOpen_.contains(w)) {
                 found = w;
                 break;
             }
@@ -331,6 +331,14 @@ void TDORVANELFORM::DisposeKALMOSWindows(int k) {
     }
 }
 
+void TDORVANELFORM::KeepOpenWindows() {
+    keptOpen_.clear();
+    // There is one form window and one table window: a later one takes their place.
+    for (TDocumentWindow* w : DocumentWindows())
+        if (w != AppState().QUIVARForm && w != AppState().TableForm)
+            keptOpen_ << w;
+}
+
 bool TDORVANELFORM::QueryKALMOSWindowsOnce(std::vector<int> kinds) const {
     std::erase_if(kinds, [this](int k) {
         return std::find(kindsAsked_.begin(), kindsAsked_.end(), k) != kindsAsked_.end();
@@ -340,8 +348,9 @@ bool TDORVANELFORM::QueryKALMOSWindowsOnce(std::vector<int> kinds) const {
 
 bool TDORVANELFORM::QueryKALMOSWindows(const std::vector<int>& kinds) const {
     for (TDocumentWindow* w : DocumentWindows()) {
-        const bool disposed =
-            std::any_of(kinds.begin(), kinds.end(), [w](int k) { return DisposedBy(w->Kind(), k); });
+        const bool disposed = !keptOpen_.contains(w) && std::any_of(kinds.begin(), kinds.end(), [w](int k) {
+            return DisposedBy(w->Kind(), k);
+        });
         if (disposed && !w->QuerySave())
             return false;
     }
@@ -390,7 +399,14 @@ void TDORVANELFORM::GetOUTFile(const QString& deck, bool show) {
     Output1->clear();
     int count = 0;
     Output1->menuAction()->setEnabled(true);
+    // A file is offered once, also when it is found by the search and named by an assignment line
+    // (the deck's own "***.OUT" is both), relative in one and absolute in the other.
+    QStringList listed;
     auto addEntry = [&](const QString& caption, const QString& file) {
+        const QString where = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+        if (std::any_of(listed.begin(), listed.end(), [&](const QString& l) { return SameFile(l, where); }))
+            return;
+        listed << where;
         ++count;
         QAction* entry = Output1->addAction(caption);
         entry->setData(static_cast<int>(kindOutputView));

@@ -73,8 +73,10 @@ std::unique_ptr<TDORVANELFORM> StartUp(const QString& exePath, const QStringList
 
     if (!arguments.isEmpty()) {
         // Every name opens as Open would (a file manager passes several); a missing one is skipped, and a
-        // missing first one shows the open dialog in the stand-alone mode.
+        // missing first one shows the open dialog in the stand-alone mode. The files opened before a
+        // name stay open: several decks are each in a window, the last one the current deck.
         for (qsizetype i = 0; i < arguments.size() && !main->EndRequested(); ++i) {
+            main->KeepOpenWindows();
             const QString name = FromStd(Unquote(ToStd(arguments[i])));
             const QString path =
                 name.isEmpty() ? name : FromStd(ResolveCase(ToStd(QDir(startDir).absoluteFilePath(name))));
@@ -86,6 +88,7 @@ std::unique_ptr<TDORVANELFORM> StartUp(const QString& exePath, const QStringList
             } else if (i == 0 && AppState().StandaloneMode)
                 main->Open1Click();
         }
+        main->ReleaseKeptWindows();
     } else if (AppState().StandaloneMode) {
         const QString base = StandaloneBase(exePath);
         const QString idx = FromStd(ResolveCase(ToStd(base + QStringLiteral(".IDX"))));

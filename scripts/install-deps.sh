@@ -12,6 +12,8 @@ packages=(
   clang libclang-rt-dev fiu-utils strace
   fonts-liberation xvfb xauth imagemagick poppler-utils x11-utils xdotool
   desktop-file-utils
+  # Help opens the manuals in the desktop's PDF viewer, which it finds with xdg-mime.
+  xdg-utils mupdf
   slurmctld slurmd slurm-client munge parallel
 )
 if [ -n "${BRAMOLI_DEPS_PACKAGES:-}" ]; then

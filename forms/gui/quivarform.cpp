@@ -71,7 +71,7 @@ TQUIVARForm::TQUIVARForm(QWidget* parent) : TDocumentWindow(kindForm, parent) {
     stack_ = new QStackedLayout(pageArea_);
     stack_->setContentsMargins(0, 0, 0, 0);
 
-    Editor = new QPlainTextEdit(pageArea_);
+    Editor = new TTextEditor(pageArea_);
     Editor->setLineWrapMode(QPlainTextEdit::NoWrap);
     Editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

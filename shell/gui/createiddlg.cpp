@@ -4,6 +4,7 @@
 #include "platform.h"
 #include "qtconv.h"
 #include "shellglobals.h"
+#include "texteditor.h"
 #include "textio.h"
 #include "widgetnames.h"
 
@@ -45,7 +46,7 @@ TCreateIDDlg::TCreateIDDlg(QWidget* parent) : QDialog(parent) {
 
     auto* listLabel = new QLabel(QStringLiteral("Include the following files:"), this);
     listLabel->setGeometry(12, 106, 300, 16);
-    thelist = Named(new QPlainTextEdit(this), "thelist");
+    thelist = Named(new TTextEditor(this), "thelist");
     thelist->setGeometry(12, 124, 310, 160);
     thelist->setLineWrapMode(QPlainTextEdit::NoWrap);
     BrowseBtn = Named(new QPushButton(QStringLiteral("Browse"), this), "BrowseBtn");

@@ -230,7 +230,7 @@ TEditForm::TEditForm(QWidget* parent) : TDocumentWindow(kindDeckEditor, parent) 
     connect(ReplaceDialog, &TFindDialog::FindRequested, this, [this] { Find(ReplaceDialog); });
     connect(ReplaceDialog, &TReplaceDialog::ReplaceRequested, this, [this] { Replace(ReplaceDialog); });
 
-    Editor = new QPlainTextEdit(this);
+    Editor = new TTextEditor(this);
     Editor->setLineWrapMode(QPlainTextEdit::NoWrap);
     Editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

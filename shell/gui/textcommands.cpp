@@ -62,7 +62,7 @@ TTextPopupMenu CreateTextPopupMenu(QWidget* owner, QPlainTextEdit* editor) {
 void UpdateTextPopupMenu(const TTextPopupMenu& menu, const QPlainTextEdit& editor) {
     menu.Undo1->setEnabled(editor.document()->isUndoAvailable());
     const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-    menu.Paste1->setEnabled(clip && clip->hasText());
+    menu.Paste1->setEnabled(HoldsInsertableText(clip));
     const QTextCursor cursor = editor.textCursor();
     const bool selected = cursor.hasSelection();
     menu.Cut1->setEnabled(selected);

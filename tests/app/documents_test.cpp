@@ -2,15 +2,21 @@
 #include "editform.h"
 #include "printdlg.h"
 #include "printjob.h"
+#include "quivarform.h"
 #include "viewform.h"
 
+#include <QClipboard>
+#include <QDropEvent>
 #include <QFile>
+#include <QImage>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QSet>
+#include <QTest>
 
 #include <sys/stat.h>
 
@@ -438,4 +444,120 @@ TEST_F(Documents, oneEditorPerFile) {
     EXPECT_EQ(Captions(w.DocumentWindows(), kindTextEditor),
               (QStringList{deckDir + "/RUN.DEK", deckDir + "/notes.txt"}));
     EXPECT_EQ(AppState().CurrentForm, w.DocumentWindows().last());
+}
+
+TEST_F(Documents, otherFilesOffersAFileOnceWhetherFoundOrAssignedRelativeOrAbsolute) {
+    // The deck's "***.OUT" is found by the search (a relative name) and named by its assignment (made
+    // absolute); a second assignment names it again relative to the deck.
+    const QString dup = deckDir + "/DUP.DCK";
+    WriteFile(dup,
+              "ASSIGN ***.OUT 6\r\nASSIGN DUP.OUT 7\r\nASSIGN other.txt 8\r\nASSIGN other.txt 9\r\nEND\r\n");
+    WriteFile(deckDir + "/DUP.OUT", "1\r\n");
+    TDORVANELFORM& w = Open();
+    QDir::setCurrent(dir.path());
+    w.ReadaFile(dup);
+    QStringList outputs;
+    for (QAction* a : w.MenuNamed("Output1")->actions())
+        outputs << a->text();
+    EXPECT_EQ(outputs, (QStringList{"DUP.OUT", "other.txt"}));
+    // Before any run: the assigned names alone, still once each.
+    QFile::remove(deckDir + "/DUP.OUT");
+    w.GetOUTFile(dup, false);
+    outputs.clear();
+    for (QAction* a : w.MenuNamed("Output1")->actions())
+        outputs << a->text();
+    EXPECT_EQ(outputs, (QStringList{deckDir + "/DUP.OUT", "other.txt"}));
+}
+
+namespace {
+
+/// Clipboard or drag contents without text: none at all (what a clipboard that no program owns gives),
+/// a foreign type, a picture.
+std::vector<std::function<QMimeData*()>> DataWithoutText() {
+    return {
+        [] { return new QMimeData; },
+        [] {
+            auto* m = new QMimeData;
+            m->setData("application/x-bramoli-foreign", "xyz");
+            return m;
+        },
+        [] {
+            auto* m = new QMimeData;
+            QImage image(4, 4, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            m->setImageData(image);
+            return m;
+        },
+    };
+}
+
+} // namespace
+
+TEST_F(Documents, pastingOrDroppingWithoutTextChangesNoTextEditor) {
+    WriteFile(deckDir + "/notes.txt", "notes\r\n");
+    const QString qvd = deckDir + "/PLANT.QVD";
+    WriteFile(qvd, "*QUIVAR\r\nCONSTANTS 1\r\nAREA= 2.5\r\n*|Area|m^2|ft^2|0|10.764|0|100.0|1\r\nEND\r\n");
+    TDORVANELFORM& w = Open();
+    const struct {
+        const char* What;
+        std::function<QPlainTextEdit*()> Open;
+    } editors[] = {
+        {"deck editor",
+         [&]() -> QPlainTextEdit* {
+             w.ReadaFile(deck);
+             auto* e = qobject_cast<TEditForm*>(AppState().CurrentForm.data());
+             return e && e->Kind() == kindDeckEditor ? e->Editor : nullptr;
+         }},
+        {"text editor",
+         [&]() -> QPlainTextEdit* {
+             w.ReadaFile(deckDir + "/notes.txt");
+             auto* e = qobject_cast<TEditForm*>(AppState().CurrentForm.data());
+             return e && e->Kind() == kindTextEditor ? e->Editor : nullptr;
+         }},
+        {"Source page",
+         [&]() -> QPlainTextEdit* {
+             w.EditQUIVAR(qvd, false);
+             auto* f = qobject_cast<TQUIVARForm*>(AppState().QUIVARForm.data());
+             return f && AppState().CurrentForm == f && f->Kind() == kindFormSource ? f->Editor : nullptr;
+         }},
+    };
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    for (const auto& e : editors) {
+        SCOPED_TRACE(e.What);
+        QPlainTextEdit* editor = e.Open();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(w.ActionNamed("Paste1")->isEnabled());
+        editor->moveCursor(QTextCursor::End);
+        const QString text = editor->toPlainText();
+        int kind = 0;
+        for (const auto& data : DataWithoutText()) {
+            SCOPED_TRACE(++kind);
+            // Edit > Paste, the keys and the context menu's Paste.
+            clipboard->setMimeData(data());
+            w.ActionNamed("Paste1")->trigger();
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+            if (auto* edit = qobject_cast<TEditForm*>(AppState().CurrentForm.data())) {
+                edit->PopupMenu1Popup();
+                EXPECT_FALSE(edit->Paste1->isEnabled());
+                edit->Paste1->trigger();
+            }
+            EXPECT_EQ(editor->toPlainText(), text);
+            // Dragged over the editor: refused, and a drop inserts nothing.
+            const std::unique_ptr<QMimeData> dragged(data());
+            const QPoint at(5, 5);
+            QDragEnterEvent enter(at, Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(editor->viewport(), &enter);
+            EXPECT_FALSE(enter.isAccepted());
+            QDropEvent drop(QPointF(at), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(editor->viewport(), &drop);
+            EXPECT_EQ(editor->toPlainText(), text);
+        }
+        // Text still pastes, lines ended by CR LF as lines.
+        clipboard->setText("X\r\nY");
+        w.ActionNamed("Paste1")->trigger();
+        EXPECT_EQ(editor->toPlainText(), text + "X\nY");
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(editor->toPlainText(), text + "X\nYX\nY");
+    }
+    clipboard->clear();
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 
 using namespace bramoli;
 using namespace bramoli::test;
@@ -360,5 +361,79 @@ TEST_F(MainWindow, exitAnsweredCancelKeepsEveryWindowAsItWas) {
         EXPECT_EQ(platform.Messages().size(), 3);
         EXPECT_TRUE(w.MdiArea()->subWindowList().isEmpty());
         EXPECT_EQ(ReadFile(dir.filePath("a.txt")), QByteArray("old\r\n"));
+    }
+}
+
+namespace {
+
+/// The sections of the user manual by their headings: the text from a heading to the next one.
+std::map<QString, QString> ManualSections() {
+    QFile f(QStringLiteral(BRAMOLI_MANUAL));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << BRAMOLI_MANUAL;
+    std::map<QString, QString> sections;
+    QString heading;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('#')))
+            heading = line.section(QLatin1Char(' '), 1).trimmed();
+        else
+            sections[heading] += line + QLatin1Char('\n');
+    }
+    return sections;
+}
+
+/// What a menu item's caption says without its access key mark and the file a Windows item names.
+QString ItemText(const QAction* a) {
+    QString t = a->text().remove(QLatin1Char('&'));
+    const qsizetype path = t.indexOf(QStringLiteral(" /"));
+    return path < 0 ? t : t.left(path);
+}
+
+/// Every item of the menu and its submenus (separators, the window list and the files offered left
+/// out), as "menu title: item".
+void CollectItems(const QMenu* menu, const QString& title, QStringList& out) {
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || a->property("windowListEntry").toBool() || a->data().isValid())
+            continue;
+        out << title + QStringLiteral(": ") + ItemText(a);
+        if (a->menu())
+            CollectItems(a->menu(), title, out);
+    }
+}
+
+} // namespace
+
+TEST_F(MainWindow, theManualDescribesEveryMenuItemInItsMenusSection) {
+    // Each menu has a section whose heading names it ("The File menu"); every item of the menu, in both
+    // run modes and whichever kind of window is active, is named there.
+    const std::map<QString, QString> sections = ManualSections();
+    // 0: no window.
+    const int kinds[] = {
+        0,           kindDeckEditor, kindTextEditor, kindForm,       kindFormSource, kindListingView,
+        kindLogView, kindPlot,       kindTable,      kindOutputView, kindDiagram};
+    for (const bool standalone : {false, true}) {
+        AppState().StandaloneMode = standalone;
+        TDORVANELFORM& w = Open();
+        ASSERT_TRUE(w.Created());
+        for (const int kind : kinds) {
+            SCOPED_TRACE((standalone ? "stand-alone, kind " : "kind ") + std::to_string(kind));
+            if (kind != 0)
+                Add(kind, dir.filePath(QStringLiteral("doc%1").arg(kind)));
+            // The Windows menu lists the open windows when it opens.
+            emit w.MenuNamed("Windows1")->aboutToShow();
+            QStringList items;
+            for (QAction* m : w.menuBar()->actions())
+                CollectItems(m->menu(), ItemText(m), items);
+            ASSERT_GT(items.size(), 30);
+            for (const QString& item : items) {
+                const QString menu = item.section(QStringLiteral(": "), 0, 0);
+                const QString text = item.section(QStringLiteral(": "), 1);
+                const auto section = std::find_if(sections.begin(), sections.end(), [&](const auto& s) {
+                    return s.first.endsWith(QStringLiteral("The ") + menu + QStringLiteral(" menu"));
+                });
+                ASSERT_NE(section, sections.end()) << "no section for the " << menu.toStdString() << " menu";
+                EXPECT_TRUE(section->second.contains(text)) << item.toStdString();
+            }
+        }
+        window.reset();
     }
 }

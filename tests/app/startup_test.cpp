@@ -177,6 +177,36 @@ TEST_F(StartUpTest, everyFileOnTheCommandLineOpensAndRelativeNamesBelongToTheSta
     EXPECT_EQ(opened, (QStringList{"1000 " + start + "/run.dck", "7000 " + start + "/notes.txt"}));
 }
 
+TEST_F(StartUpTest, severalDecksOnTheCommandLineStayOpenAndTheLastIsTheCurrentDeck) {
+    // Opened one after the other, each deck closes the deck windows of the one before; named together on
+    // the command line, every file keeps its window.
+    for (const char* name : {"a.dck", "b.dck", "c.dck"})
+        WriteFile(dir.filePath(name), QByteArray("TITLE ") + name + "\r\n");
+    WriteFile(dir.filePath("c.LST"), "listing\r\n");
+    WriteFile(dir.filePath("notes.txt"), "n\r\n");
+    CloseNextModal();
+    auto main = StartUp(dir.filePath("bramoli"), {dir.filePath("a.dck"), dir.filePath("notes.txt"),
+                                                  dir.filePath("b.dck"), dir.filePath("c.dck")});
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("; ").toStdString();
+    QStringList opened;
+    for (TDocumentWindow* w : main->DocumentWindows())
+        opened << QString::number(w->Kind()) + " " + QFileInfo(w->FileName()).fileName();
+    EXPECT_EQ(opened, (QStringList{"1000 a.dck", "7000 notes.txt", "1000 b.dck", "1000 c.dck"}));
+    EXPECT_EQ(main->CurrentDeckName, dir.filePath("c.dck"));
+    EXPECT_EQ(main->ActionNamed("Input1")->text(), "Input " + dir.filePath("c.dck"));
+    EXPECT_EQ(main->ActionNamed("Listing1")->text(), "Listing " + dir.filePath("c.LST"));
+    EXPECT_EQ(main->RecentFiles.size(), 4);
+
+    // Once started, opening a deck closes the deck windows as before.
+    WriteFile(dir.filePath("d.dck"), "TITLE d\r\n");
+    main->ReadaFile(dir.filePath("d.dck"));
+    opened.clear();
+    for (TDocumentWindow* w : main->DocumentWindows())
+        opened << QString::number(w->Kind()) + " " + QFileInfo(w->FileName()).fileName();
+    EXPECT_EQ(opened, (QStringList{"7000 notes.txt", "1000 d.dck"}));
+}
+
 TEST(DeliverReporting, anExceptionBecomesAMessage) {
     ScopedScriptedPlatform platform;
     EXPECT_TRUE(DeliverReporting([] { return true; }));

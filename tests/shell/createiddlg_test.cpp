@@ -7,10 +7,13 @@
 #include "shellglobals.h"
 #include "tinyfs.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -76,6 +79,19 @@ TEST_F(CreateIDDlgTest, controlsAndBrowseAddingSeveralFiles) {
     EXPECT_EQ(r.Filter, "QUIVAR files|*.QVD|KALMOS files |*.DCK|All files|*.*");
     EXPECT_EQ(r.DefaultExt, "QVD");
     EXPECT_TRUE(r.MultiSelect);
+}
+
+TEST_F(CreateIDDlgTest, pastingIntoTheFileListWithoutTextOnTheClipboardChangesNothing) {
+    TCreateIDDlg dlg;
+    dlg.thelist->setPlainText("/data/A.QVD\n");
+    dlg.thelist->moveCursor(QTextCursor::End);
+    QGuiApplication::clipboard()->setMimeData(new QMimeData);
+    QTest::keyClick(dlg.thelist, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dlg.thelist->toPlainText(), "/data/A.QVD\n");
+    QGuiApplication::clipboard()->setText("/data/B.DAT");
+    QTest::keyClick(dlg.thelist, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dlg.thelist->toPlainText(), "/data/A.QVD\n/data/B.DAT");
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(CreateIDDlgTest, enteringTheDestinationFieldChoosesADirectory) {

@@ -101,3 +101,12 @@ TEST(ParentOfProgramDir, isTheInstallationFolder) {
     EXPECT_EQ(ParentOfProgramDir(), "/opt/bramoli");
     AppState().ProgramDir = saved;
 }
+
+// Help opens the manuals only when the desktop names a PDF viewer; the dependencies install the look-up
+// tool and a viewer, so on a machine they set up the manuals open.
+TEST(QtDesktopHandlers, theDependenciesGiveTheManualsAViewer) {
+    QtPlatform platform;
+    EXPECT_TRUE(platform.HasHandler(QStringLiteral("application/pdf")))
+        << "no PDF viewer: run scripts/install-deps.sh";
+    EXPECT_FALSE(platform.HasHandler(QStringLiteral("application/x-bramoli-no-such-type")));
+}

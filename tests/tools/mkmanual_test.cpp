@@ -55,7 +55,30 @@ TEST(MkManual, missingSourceGivesAnErrorAndNoFile) {
 }
 
 TEST(MkManual, theUserManualIsInTheInstallation) {
-    const QByteArray pdf = Read(QStringLiteral(BRAMOLI_DOCUMENTATION "/07-BRAMOLI.pdf"));
+    const QString path = QStringLiteral(BRAMOLI_DOCUMENTATION "/07-BRAMOLI.pdf");
+    const QByteArray pdf = Read(path);
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
     EXPECT_GT(Pages(pdf), 1);
+
+    // The PDF is the manual as its source reads now: every heading is there, in order.
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString shown = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    const QString source = QString::fromUtf8(Read(QStringLiteral(BRAMOLI_MANUAL_SOURCE)));
+    qsizetype at = 0;
+    int headings = 0;
+    for (const QString& line : source.split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QLatin1Char('#')))
+            continue;
+        QString heading = line;
+        heading.remove(QLatin1Char('#')).remove(QLatin1Char('`')).remove(QLatin1Char('*'));
+        heading = heading.simplified();
+        const qsizetype found = shown.indexOf(heading, at);
+        EXPECT_GE(found, 0) << heading.toStdString();
+        if (found >= 0)
+            at = found + heading.size();
+        ++headings;
+    }
+    EXPECT_GT(headings, 10);
 }

@@ -1,0 +1,26 @@
+#include "texteditor.h"
+
+#include <QMimeData>
+
+namespace bramoli {
+
+bool HoldsInsertableText(const QMimeData* source) {
+    return source && source->hasText();
+}
+
+bool TTextEditor::canInsertFromMimeData(const QMimeData* source) const {
+    return HoldsInsertableText(source);
+}
+
+void TTextEditor::insertFromMimeData(const QMimeData* source) {
+    if (!HoldsInsertableText(source))
+        return;
+    // Plain text at the caret (the drop position for a drop), in one undo step; the lines of text copied
+    // from a program that ends them with CR LF stay lines, without an empty one between.
+    QString text = source->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    insertPlainText(text);
+    ensureCursorVisible();
+}
+
+} // namespace bramoli
