@@ -5,12 +5,14 @@
 // NAME ..." and three rows for TIME 0, 1, 2 in which each quantity is its value times TIME + 1. The
 // plot file (the deck's path up to the first "." of its name, then ".PLT") holds TIME and every
 // quantity in the same way. A quantity FAIL that is not 0 makes it write nothing and exit with that
-// code.
+// code; a quantity SLEEP makes it wait that many milliseconds before it writes.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -65,6 +67,8 @@ int main(int argc, char** argv) {
             order.push_back(name);
         }
     }
+    if (const auto sleep = values.find("SLEEP"); sleep != values.end() && sleep->second > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long long>(sleep->second)));
     if (const auto fail = values.find("FAIL"); fail != values.end() && fail->second != 0)
         return static_cast<int>(fail->second);
     const fs::path deckPath(deck);
