@@ -2,6 +2,7 @@
 // result columns and the results file, and the plots across runs.
 #include "mervol.h"
 
+#include "paths.h"
 #include "platform.h"
 #include "plotform.h"
 #include "qtconv.h"
@@ -12,7 +13,6 @@
 #include "tableform.h"
 #include "tableresults.h"
 #include "tablerunservice.h"
-#include "paths.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -79,7 +79,8 @@ bool TDORVANELFORM::CollectTableResults(TTableForm& form, const std::map<int, in
     options.Record = found ? &record : nullptr;
     for (const auto& run : ranOnly)
         options.RanOnly.insert(run.first);
-    form.SetResults(CollectResults(form.Table(), form.ResultQuantities(), options), found ? record : TTableRunRecord{});
+    form.SetResults(CollectResults(form.Table(), form.ResultQuantities(), options),
+                    found ? record : TTableRunRecord{});
     const std::string path = ResultsCsvFileName(TableFileOf(form.Table()));
     const bool written = WriteResultsCsv(
         path, MakeResultsCsv(form.Table(), form.ResultQuantities(), form.Results(), options.Record), error);
@@ -142,9 +143,9 @@ void TDORVANELFORM::PlotResult1Click() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The values each run used, as its run deck had them.
-    TPlotDocument doc = ResultPlot(ValuesAsRun(form->Table(), form->RunRecord()), form->ResultQuantities(),
-                                   form->Results(), dialog.ResultBox->currentIndex(),
-                                   dialog.VariableBox->currentIndex());
+    TPlotDocument doc =
+        ResultPlot(ValuesAsRun(form->Table(), form->RunRecord()), form->ResultQuantities(), form->Results(),
+                   dialog.ResultBox->currentIndex(), dialog.VariableBox->currentIndex());
     if (doc.Record.Lines.empty() || doc.Record.Lines.front().PointCount() == 0) {
         ShowMsg(QStringLiteral("No run has a value of %1.").arg(dialog.ResultBox->currentText()), 1, true);
         return;

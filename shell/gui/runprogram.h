@@ -54,7 +54,8 @@ TStarted StartProgram(const QString& command, QProcess*& process, QObject* paren
 bool CheckCommand(const QString& command);
 
 /// Ends the programs that still run: SIGTERM to each, then SIGKILL to those still running after
-/// EndProgramGraceMs. A program that leads its own process group gets the signals for its whole group. The event loop runs meanwhile; returns when all have ended.
+/// EndProgramGraceMs. A program that leads its own process group gets the signals for its whole group. The
+/// event loop runs meanwhile; returns when all have ended.
 void EndPrograms(const QList<QPointer<QProcess>>& processes);
 
 /// Checks that the program of a split command line can be started (CheckProgramStart): 0 when it can;

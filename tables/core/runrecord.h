@@ -28,10 +28,10 @@ struct TRecordedRun {
     enum State { Planned, Started, Done, Failed, Stopped };
     int Run = 0;
     State At = Planned;
-    int ExitCode = 0;      ///< Failed: the engine's exit code, -1 for a crash
-    int64_t Start = 0;     ///< the run deck's modification time when the run started (file clock ticks)
-    std::vector<Real> Typed;           ///< the row's values when the run decks were written
-    std::vector<std::string> AsRun;    ///< the value texts the run deck carries
+    int ExitCode = 0;        ///< Failed: the engine's exit code, -1 for a crash
+    int64_t Start = 0;       ///< the run deck's modification time when the run started (file clock ticks)
+    std::vector<Real> Typed; ///< the row's values when the run decks were written
+    std::vector<std::string> AsRun; ///< the value texts the run deck carries
     bool operator==(const TRecordedRun&) const = default;
 };
 
@@ -53,7 +53,8 @@ std::string RunRecordFileName(const std::string& tableFile);
 /// run in runs (every run when empty) with the row's values and their run deck texts. With previous (a
 /// record of the same deck and variables) the runs not in runs keep their entries.
 TTableRunRecord PlanRunRecord(const TTable& table, const std::vector<int>& runs,
-                              const TTableRunRecord* previous = nullptr, const std::string& runDirectory = {});
+                              const TTableRunRecord* previous = nullptr,
+                              const std::string& runDirectory = {});
 
 /// Why run's result does not belong to the table's row any more: empty when the record has a finished
 /// run whose values are the row's values; otherwise a short reason ("run 7 did not run in the latest

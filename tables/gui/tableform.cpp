@@ -46,7 +46,8 @@ TTableForm::TTableForm(int runCount, int variableCount, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grid_);
     connect(grid_->NameRow(), &TTableHeader::Pressed, this, [] { Beep(); });
-    connect(model_, &TTableModel::Edited, this, [this](const TGridRect& r) { ValuesEdited(r.Top, r.Bottom); });
+    connect(model_, &TTableModel::Edited, this,
+            [this](const TGridRect& r) { ValuesEdited(r.Top, r.Bottom); });
     AppState().TableForm = this;
     SetClientSize(QSize(FullWidth(), FullHeight()));
     FormResize();

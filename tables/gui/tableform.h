@@ -64,9 +64,9 @@ public:
     bool ReadTable(const QString& name);
     /// Writes the table file with the window's geometry, and the side file of its result quantities
     /// (removed when there are none; a side file that could not be read when the table was opened is
-    /// kept unless new quantities were chosen, and Save says so); the name becomes the file name and caption and the table is
-    /// unchanged. A write error is reported with the name and the reason; the old
-    /// file is then untouched and the table stays changed (false).
+    /// kept unless new quantities were chosen, and Save says so); the name becomes the file name and caption
+    /// and the table is unchanged. A write error is reported with the name and the reason; the old file is
+    /// then untouched and the table stays changed (false).
     bool SaveTable(const QString& name);
     /// Save: the table file name, with its extension made ".TBL" when it has another one.
     bool Save() override;

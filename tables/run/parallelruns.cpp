@@ -13,8 +13,8 @@ namespace bramoli {
 namespace {
 
 QString EngineCommand(const QString& exe, const QString& runDeck) {
-    const std::string line = EngineCommandLine(QFile::encodeName(exe).toStdString(),
-                                               QFile::encodeName(runDeck).toStdString());
+    const std::string line =
+        EngineCommandLine(QFile::encodeName(exe).toStdString(), QFile::encodeName(runDeck).toStdString());
     return QFile::decodeName(QByteArray::fromStdString(line)) + QStringLiteral("  /N");
 }
 

@@ -76,7 +76,8 @@ bool TTableRunService::Run(const TTableRunRequest& request) {
     TTableRunRecord previous;
     bool found = false;
     std::string ignored;
-    const bool kept = !request.OnlyRuns.empty() && ReadRunRecord(recordFile_, previous, found, ignored) && found;
+    const bool kept =
+        !request.OnlyRuns.empty() && ReadRunRecord(recordFile_, previous, found, ignored) && found;
     std::vector<int> planned;
     for (const TParallelRunPlan::Run& run : plan_.Runs)
         planned.push_back(run.Number);
@@ -84,7 +85,8 @@ bool TTableRunService::Run(const TTableRunRequest& request) {
                             kept ? &previous : nullptr);
     for (const TParallelRunPlan::Run& run : plan_.Runs) {
         std::error_code ec;
-        const auto written = std::filesystem::last_write_time(runDecks_[static_cast<std::size_t>(run.Number) - 1], ec);
+        const auto written =
+            std::filesystem::last_write_time(runDecks_[static_cast<std::size_t>(run.Number) - 1], ec);
         if (TRecordedRun* r = record_.Find(run.Number); r && !ec)
             r->Start = written.time_since_epoch().count();
     }
@@ -165,7 +167,8 @@ void TTableRunService::Finish() {
             r->At = result.Started ? TRecordedRun::Stopped : TRecordedRun::Planned;
             // An engine ended on its way leaves the temporaries of the files it was writing.
             if (result.Started)
-                RemoveRunTemporaries(RunFilesOf(runDecks_[static_cast<std::size_t>(plan_.Runs[i].Number) - 1]));
+                RemoveRunTemporaries(
+                    RunFilesOf(runDecks_[static_cast<std::size_t>(plan_.Runs[i].Number) - 1]));
             break;
         }
     }

@@ -272,7 +272,8 @@ TEST_F(TableResults, theChoiceIsSavedBesideTheTableAndReadWithIt) {
     ASSERT_TRUE(form.SaveTable(deckDir + "/plant.TBL"));
     EXPECT_EQ(ReadFile(deckDir + "/plant.RES"), "RESULTS 1\r\nPRINT\tX\tX\r\nCOLUMN\tonly two\r\n");
     ASSERT_EQ(platform.Messages().size(), 3);
-    EXPECT_TRUE(platform.Messages()[2].contains("The file is kept as it is")) << platform.Messages()[2].toStdString();
+    EXPECT_TRUE(platform.Messages()[2].contains("The file is kept as it is"))
+        << platform.Messages()[2].toStdString();
     EXPECT_FALSE(form.Modified());
     // A choice made now replaces it.
     form.SetResultQuantities(quantities);
@@ -377,7 +378,6 @@ TEST_F(TableResults, thePlotsAcrossRunsOpenPlotWindows) {
     EXPECT_TRUE(platform.Messages()[0].contains("at most 50 lines: this table has 51 runs"));
 }
 
-
 /// A deck whose run waits SLEEP milliseconds before it writes A to its PRINT file.
 const QByteArray SleepDeck = "CONSTANTS 2\r\n"
                              "A = 1\r\n"
@@ -411,11 +411,12 @@ TEST_F(TableResults, aStoppedTableRunShowsNoResultsOfAnEarlierOne) {
         form.Table().Variables[0].Values[static_cast<std::size_t>(r)] = 30 + r;
     form.Table().Variables[1].Values[2] = 20000;
     form.TableChanged();
-    // The stop comes while run 2 sleeps: run 1 has written its file.
+    // The stop comes while run 2 sleeps: run 1 has ended.
+    QFile::remove(engineDir + "/started.txt");
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!ReadFile(deckDir + "/PLANT1.OUT").contains("93"))
+        if (!ReadFile(engineDir + "/started.txt").contains("PLANT2.TMP"))
             return;
         poll.stop();
         Item("RunTable1")->trigger();
@@ -461,8 +462,9 @@ TEST_F(TableResults, valuesAreReportedAsTheRunDecksCarriedThem) {
     platform.Answer("message", mrOK);
     Item("RunTable1")->trigger();
     ASSERT_EQ(platform.Messages().size(), 1);
-    EXPECT_TRUE(platform.Messages()[0].contains("run 1, A: 4.00001 runs as 4.0000E+00\nrun 2, A: 4.00004 runs "
-                                                "as 4.0000E+00\nrun 3, A: 123456.7 runs as 1.2346E+05"))
+    EXPECT_TRUE(
+        platform.Messages()[0].contains("run 1, A: 4.00001 runs as 4.0000E+00\nrun 2, A: 4.00004 runs "
+                                        "as 4.0000E+00\nrun 3, A: 123456.7 runs as 1.2346E+05"))
         << platform.Messages()[0].toStdString();
     EXPECT_EQ(ReadFile(deckDir + "/plant.results.csv"), "run,A,B,FAIL,A max\r\n"
                                                         "1,4,10,0,12\r\n"

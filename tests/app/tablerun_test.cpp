@@ -532,7 +532,8 @@ TEST_F(TableRun, theTableStaysAsItIsWhileItRuns) {
     EXPECT_FALSE(editable);
     EXPECT_EQ(Table()->Table().RunCount, 3);
     EXPECT_EQ(Table()->Table().Variables[0].Values[3], 3);
-    EXPECT_EQ(ReadFile(deckDir + "/PLANT3.LST"), QByteArray(PlantRunDeck(3, "3.00", "3.00")).replace("END", "SLEEP 300\r\nEND"));
+    EXPECT_EQ(ReadFile(deckDir + "/PLANT3.LST"),
+              QByteArray(PlantRunDeck(3, "3.00", "3.00")).replace("END", "SLEEP 300\r\nEND"));
     AppState().CurrentForm = Table();
     w.UpdateMenu();
     for (const char* name : changers)

@@ -54,7 +54,9 @@ struct Study {
         Put(dir / ("PLANT" + std::to_string(run) + ".OUT"), OutFile(value));
     }
     /// Start times: the moment before each run's files were written.
-    static int64_t Before() { return fs::file_time_type::clock::now().time_since_epoch().count() - 1'000'000'000; }
+    static int64_t Before() {
+        return fs::file_time_type::clock::now().time_since_epoch().count() - 1'000'000'000;
+    }
 };
 
 } // namespace
@@ -108,7 +110,8 @@ TEST(RunRecord, collectTakesOnlyFilesOfRunsOfTheLatestTableRunOnTheirValues) {
     check({{1, 30, ""}});
 
     // The results file and the overlay follow the record too.
-    const TResultsCsv csv = MakeResultsCsv(s.table, {LastA()}, CollectResults(s.table, {LastA()}, options), &record);
+    const TResultsCsv csv =
+        MakeResultsCsv(s.table, {LastA()}, CollectResults(s.table, {LastA()}, options), &record);
     ASSERT_EQ(csv.Rows.size(), 6u);
     EXPECT_EQ(csv.Rows[2][2], std::nullopt);
     const TOverlayPlot overlay = OverlayColumnPlot(s.table, "***.OUT", "A", {}, {}, &record);
@@ -142,9 +145,10 @@ TEST(RunRecord, theValuesAreThoseTheRunDecksCarried) {
     ASSERT_EQ(plot.Record.Lines.size(), 1u);
     EXPECT_EQ(plot.Record.Lines[0].X, (std::vector<double>{4, 4, 123460, 2}));
 
-    EXPECT_EQ(ValuesCutByRunDecks(s.table), (std::vector<std::string>{"run 1, A: 4.00001 runs as 4.0000E+00",
-                                                                      "run 2, A: 4.00004 runs as 4.0000E+00",
-                                                                      "run 3, A: 123456.7 runs as 1.2346E+05"}));
+    EXPECT_EQ(ValuesCutByRunDecks(s.table),
+              (std::vector<std::string>{"run 1, A: 4.00001 runs as 4.0000E+00",
+                                        "run 2, A: 4.00004 runs as 4.0000E+00",
+                                        "run 3, A: 123456.7 runs as 1.2346E+05"}));
     EXPECT_EQ(ValuesCutByRunDecks(s.table, 1).size(), 1u);
 }
 
@@ -220,7 +224,8 @@ TEST(RunRecord, removeRunTemporariesRemovesOnlyTheRunsOwn) {
                              "PLANT3.OUT", "PLANT3.OUT.tmp-Ab12C!"})
         Put(dir / name, "x");
     EXPECT_EQ(RemoveRunTemporaries(RunFilesOf(runDeck)), 4);
-    for (const char* kept : {"PLANT3.OUT.tmp-Ab12C", "PLANT4.OUT.tmp-Ab12Cd", "PLANT3.OUT", "PLANT3.OUT.tmp-Ab12C!"})
+    for (const char* kept :
+         {"PLANT3.OUT.tmp-Ab12C", "PLANT4.OUT.tmp-Ab12Cd", "PLANT3.OUT", "PLANT3.OUT.tmp-Ab12C!"})
         EXPECT_TRUE(fs::exists(dir / kept)) << kept;
     EXPECT_FALSE(fs::exists(dir / "sub/EXTRA3.CSV.tmp-a1b2c3"));
 }

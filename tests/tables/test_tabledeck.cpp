@@ -216,7 +216,6 @@ TEST(TableDeck, writeTableDeck_refusesBeforeWritingAnything) {
     TRunDeckResult result = WriteTableDeck(missing);
     EXPECT_NE(result.Message.find("gone.dck"), std::string::npos) << result.Message;
     EXPECT_TRUE(result.Written.empty());
-
 }
 
 TEST(TableDeck, writeTableDeck_longRunDeckName_runsAndKeeps96CharactersInTheTable) {
