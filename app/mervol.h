@@ -277,25 +277,24 @@ private:
     void ShowRunFiles(const QString& runDeck);
     /// Run Table, for every run or for the failed ones only.
     void RunTable(bool onlyFailed);
-    /// How the runs of a table run ended: the run deck of the last run that ended well (empty: none),
-    /// and whether a run failed or a program could not be started.
-    struct TRunsEnded {
-        QString LastRun;
-        bool Failed = false;
-    };
     /// The engine of table runs: ZEPHOR.exe in the engine directory (the program directory when that
     /// does not exist), else in a directory the user chooses, which becomes the engine directory.
     /// False when the user cancels.
     bool EngineForTableRuns(std::string& exe);
-    /// Runs at the same time must not write the same file: when the run decks share a PRINT file, the
+    /// Runs at the same time must not write the same file: when the runs share a file (shared), the
     /// user chooses between one run at a time (parallel becomes 1) and no run (false).
-    bool RunsMayShareFiles(const std::vector<std::string>& runDecks, int& parallel);
-    /// The runs one after the other, as the progress window shows them.
-    TRunsEnded RunOneAtATime(const std::vector<std::string>& runDecks, const std::string& exe,
-                             const QString& before, const QString& after);
-    /// The runs several at a time; the table window marks the failed ones (failed: the marks so far).
-    TRunsEnded RunSeveralAtATime(struct TParallelRunPlan plan, std::map<int, int> failed,
-                                 const QPointer<class TTableForm>& tableForm);
+    bool RunsMayShareFiles(const std::vector<std::string>& shared, int& parallel);
+    /// The question of the listing, log, output and plot windows a table run renews; plots made by Plot
+    /// Result or Overlay Column and never saved are not asked about. False: the run does not start.
+    bool QueryWindowsRenewedByRuns() const;
+    /// Marks a plot window as made by the program from a table's results, and asks whether one is.
+    static void MarkResultPlot(QWidget* plot);
+    static bool IsResultPlot(const QWidget* window);
+    /// Values with more digits than their run decks carry: the user is told which and may cancel.
+    bool ValuesRunAsTyped(const struct TTable& table);
+    /// The service's runs, as the progress window shows them (the run number one at a time, the
+    /// counts several at a time).
+    void RunWithProgress(class TTableRunService& service, const struct TTableRunRequest& request);
     void SubWindowActivated(QMdiSubWindow* sub);
     void FormDestroy();
     /// The number of fixed File menu items (11, or 8 in the stand-alone mode).

@@ -2,6 +2,7 @@
 // result columns and the results file, and the plots across runs.
 #include "mervol.h"
 
+#include "paths.h"
 #include "platform.h"
 #include "plotform.h"
 #include "qtconv.h"
@@ -11,9 +12,11 @@
 #include "shellglobals.h"
 #include "tableform.h"
 #include "tableresults.h"
+#include "tablerunservice.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 
 namespace bramoli {
 
@@ -48,7 +51,7 @@ TResultSources SourcesOf(const TTable& table) {
 }
 
 std::string TableFileOf(const TTable& table) {
-    return table.FileName.empty() ? TableFileNameForDeck(table.DeckName.Text) : table.FileName;
+    return TTableRunService::TableFileOf(table);
 }
 
 } // namespace
@@ -57,21 +60,43 @@ bool TDORVANELFORM::CollectTableResults(TTableForm& form, const std::map<int, in
                                         const QString& runDirectory) {
     if (form.ResultQuantities().empty())
         return true;
+    // The record of the latest table run says which files belong to which row. Runs elsewhere (a
+    // cluster job) have put their files in place of those the record speaks of: it no longer holds.
+    const std::string recordFile = TTableRunService::RecordFileOf(form.Table());
+    TTableRunRecord record;
+    bool found = false;
+    std::string error;
+    if (!runDirectory.isEmpty()) {
+        QFile::remove(FromStd(ResolveCase(recordFile)));
+    } else if (!ReadRunRecord(recordFile, record, found, error)) {
+        ShowMsg(FromStd(error), 0, true);
+        found = false;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TCollectOptions options;
     options.Failed = form.FailedRuns();
     options.RunDirectory = ToStd(runDirectory);
+    options.Record = found ? &record : nullptr;
     for (const auto& run : ranOnly)
         options.RanOnly.insert(run.first);
-    form.SetResults(CollectResults(form.Table(), form.ResultQuantities(), options));
+    form.SetResults(CollectResults(form.Table(), form.ResultQuantities(), options),
+                    found ? record : TTableRunRecord{});
     const std::string path = ResultsCsvFileName(TableFileOf(form.Table()));
-    std::string error;
-    const bool written =
-        WriteResultsCsv(path, MakeResultsCsv(form.Table(), form.ResultQuantities(), form.Results()), error);
+    const bool written = WriteResultsCsv(
+        path, MakeResultsCsv(form.Table(), form.ResultQuantities(), form.Results(), options.Record), error);
     QApplication::restoreOverrideCursor();
     if (!written)
         ShowMsg(FromStd(error), 0, true);
     return written;
+}
+
+void TDORVANELFORM::MarkResultPlot(QWidget* plot) {
+    if (plot)
+        plot->setProperty("bramoliResultPlot", true);
+}
+
+bool TDORVANELFORM::IsResultPlot(const QWidget* window) {
+    return window && window->property("bramoliResultPlot").toBool();
 }
 
 void TDORVANELFORM::ResultQuantities1Click() {
@@ -117,13 +142,15 @@ void TDORVANELFORM::PlotResult1Click() {
     TResultPlotDlg dialog(captions, variables, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    TPlotDocument doc = ResultPlot(form->Table(), form->ResultQuantities(), form->Results(),
-                                   dialog.ResultBox->currentIndex(), dialog.VariableBox->currentIndex());
+    // The values each run used, as its run deck had them.
+    TPlotDocument doc =
+        ResultPlot(ValuesAsRun(form->Table(), form->RunRecord()), form->ResultQuantities(), form->Results(),
+                   dialog.ResultBox->currentIndex(), dialog.VariableBox->currentIndex());
     if (doc.Record.Lines.empty() || doc.Record.Lines.front().PointCount() == 0) {
         ShowMsg(QStringLiteral("No run has a value of %1.").arg(dialog.ResultBox->currentText()), 1, true);
         return;
     }
-    MakePlotWindow(std::move(doc));
+    MarkResultPlot(MakePlotWindow(std::move(doc)));
     UpdateMenu();
 }
 
@@ -146,7 +173,14 @@ void TDORVANELFORM::OverlayColumn1Click() {
     const std::string x = dialog.XColumnBox->currentIndex() == 0
                               ? std::string()
                               : ToStd(dialog.XColumnBox->currentText().trimmed());
-    TOverlayPlot overlay = OverlayColumnPlot(form->Table(), dialog.File(), column, x);
+    // Only the files of runs of the latest table run that still belong to their rows.
+    TTableRunRecord record;
+    bool found = false;
+    std::string error;
+    if (!ReadRunRecord(TTableRunService::RecordFileOf(form->Table()), record, found, error))
+        found = false;
+    TOverlayPlot overlay =
+        OverlayColumnPlot(form->Table(), dialog.File(), column, x, {}, found ? &record : nullptr);
     if (overlay.Plot.Record.Lines.empty()) {
         QString text = QStringLiteral("No run has the column %1:").arg(FromStd(column));
         for (std::size_t i = 0; i < overlay.Skipped.size() && i < 5; ++i)
@@ -154,7 +188,7 @@ void TDORVANELFORM::OverlayColumn1Click() {
         ShowMsg(text, 1, true);
         return;
     }
-    MakePlotWindow(std::move(overlay.Plot));
+    MarkResultPlot(MakePlotWindow(std::move(overlay.Plot)));
     UpdateMenu();
 }
 

@@ -6,17 +6,17 @@
 #include "compiling.h"
 #include "editform.h"
 #include "lib1.h"
-#include "parallelruns.h"
 #include "platform.h"
 #include "qtconv.h"
 #include "quivarform.h"
-#include "runprogram.h"
 #include "runprogress.h"
 #include "runsettings.h"
 #include "settings.h"
 #include "shellglobals.h"
+#include "shellrunprograms.h"
 #include "tabledeck.h"
 #include "tableform.h"
+#include "tablerunservice.h"
 #include "tools.h"
 
 #include <QAction>
@@ -54,11 +54,6 @@ private:
     QAction* item_;
     QString workingDir_;
 };
-
-void RemoveRunDecks(const std::vector<std::string>& runDecks) {
-    for (const std::string& name : runDecks)
-        QFile::remove(FromStd(name));
-}
 
 /// The progress window, shown 120 pixels below the top of the screen.
 void ShowProgress() {
@@ -110,6 +105,21 @@ bool TDORVANELFORM::SaveDeckBeforeTableRun(TDocumentWindow* deckWindow, const QS
     return true;
 }
 
+bool TDORVANELFORM::QueryWindowsRenewedByRuns() const {
+    for (TDocumentWindow* w : DocumentWindows()) {
+        if (!(w->Kind() == kindListingView || w->Kind() == kindLogView || w->Kind() == kindOutputView ||
+              w->Kind() == kindPlot))
+            continue;
+        // A plot the program made from the table's results, never saved, is made again from the new
+        // results: it goes without a question.
+        if (IsResultPlot(w) && w->FileName().isEmpty())
+            continue;
+        if (!w->QuerySave())
+            return false;
+    }
+    return true;
+}
+
 void TDORVANELFORM::ShowRunFiles(const QString& runDeck) {
     // The output files the run deck assigns, in place of those of the deck, while the menu is renewed.
     const QStringList deckAssigned = AppState().AssignedOutputFiles;
@@ -149,7 +159,7 @@ void TDORVANELFORM::RunTable(bool onlyFailed) {
     if (deckWindow && !SaveDeckBeforeTableRun(deckWindow, deck))
         return;
     // The runs renew the listing, log, output and plot windows: they agree to go first.
-    if (!QueryKALMOSWindows({kindListingView, kindLogView, kindOutputView, kindPlot}))
+    if (!QueryWindowsRenewedByRuns())
         return;
     // The form's commands (also on its Source page) are read now: the window may go while the runs go
     // on.
@@ -163,57 +173,71 @@ void TDORVANELFORM::RunTable(bool onlyFailed) {
     AppState().StopRequested = false;
     const TableRunEnd end(*this, RunTable1);
 
-    // 4: the run decks. The table may change or close while its runs go on: its run decks and their
-    // count are taken now.
+    // 4: the run decks. The table may change or close while its runs go on: the service takes its run
+    // decks, values and file now.
+    TShellRunPrograms programs;
+    TTableRunService service(programs);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TRunDeckResult decks = WriteTableDeck(tableForm->Table());
+    const TRunDeckResult decks = service.WriteRunDecks(tableForm->Table());
     QApplication::restoreOverrideCursor();
     if (!decks.Ok()) {
         ShowMsg(FromStd(decks.Reason.empty() ? decks.Message : decks.Message + "\n\n" + decks.Reason), 0,
                 true);
         return;
     }
-    const std::vector<std::string>& runDecks = decks.Written;
+    // Values with more digits than a run deck carries run as the run deck has them.
+    if (!onlyFailed && !ValuesRunAsTyped(tableForm->Table()))
+        return;
 
     // 5: the engine directory, or one the user chooses. Cancelling ends the table run before any run:
-    // its run decks are of no use then.
+    // its run decks are of no use then (the service removes them).
     std::string exe;
-    if (!EngineForTableRuns(exe)) {
-        RemoveRunDecks(runDecks);
+    if (!EngineForTableRuns(exe))
         return;
-    }
 
     // 6-8: the runs; then the files of the last run that finished in the Windows menu, and the run decks
     // go unless a run failed (they stay for a look at what it was given).
-    TRunsEnded ended;
-    int parallel = EffectiveParallelRuns(AppState().RunSettings);
-    if (parallel > 1 && !RunsMayShareFiles(runDecks, parallel)) {
-        RemoveRunDecks(runDecks);
+    TTableRunRequest request;
+    request.EngineExe = FromStd(exe);
+    request.Before = before;
+    request.After = after;
+    request.Slots = EffectiveParallelRuns(AppState().RunSettings);
+    if (request.Slots > 1 && !RunsMayShareFiles(service.SharedFiles(), request.Slots))
         return;
-    }
-    if (parallel == 1 && !onlyFailed) {
-        ended = RunOneAtATime(runDecks, exe, before, after);
-    } else {
-        TParallelRunPlan plan;
-        plan.EngineExe = FromStd(exe);
-        plan.Before = before;
-        plan.After = after;
-        plan.Slots = parallel;
-        for (std::size_t r = 0; r < runDecks.size(); ++r) {
-            const int number = static_cast<int>(r) + 1;
-            if (!onlyFailed || failedBefore.count(number))
-                plan.Runs.push_back({number, FromStd(runDecks[r])});
-        }
-        ended =
-            RunSeveralAtATime(std::move(plan), onlyFailed ? failedBefore : std::map<int, int>{}, tableForm);
-    }
-    if (!ended.LastRun.isEmpty() && !destroyed_)
-        ShowRunFiles(ended.LastRun);
-    // Results collection: the table's result quantities, while the run decks still date the runs.
+    if (onlyFailed)
+        for (const auto& run : failedBefore)
+            request.OnlyRuns.push_back(run.first);
+    RunWithProgress(service, request);
+
+    // The failed runs are marked in the table: those that ran again lose or renew their mark.
+    std::map<int, int> failed = onlyFailed ? failedBefore : std::map<int, int>{};
+    for (const int run : request.OnlyRuns)
+        failed.erase(run);
+    for (const auto& [run, code] : service.FailedRuns())
+        failed[run] = code;
+    if (tableForm)
+        tableForm->SetFailedRuns(failed);
+    // The Windows menu reads the output files the run deck names, before it goes.
+    if (!service.LastDoneDeck().isEmpty() && !destroyed_)
+        ShowRunFiles(service.LastDoneDeck());
+    service.Finish();
+    if (!service.RecordError().empty())
+        ShowMsg(FromStd(service.RecordError()), 0, true);
+    // Results collection: the table's result quantities, as the record of this table run allows.
     if (tableForm && !destroyed_)
-        CollectTableResults(*tableForm, onlyFailed ? failedBefore : std::map<int, int>{});
-    if (!ended.Failed)
-        RemoveRunDecks(runDecks);
+        CollectTableResults(*tableForm);
+}
+
+bool TDORVANELFORM::ValuesRunAsTyped(const TTable& table) {
+    const std::vector<std::string> cut = ValuesCutByRunDecks(table, 8);
+    if (cut.empty())
+        return true;
+    QString text = QStringLiteral("A run deck carries fewer digits than these values have; the runs use the "
+                                  "values as their run decks have them:");
+    for (const std::string& line : cut)
+        text += QStringLiteral("\n") + FromStd(line);
+    text += QStringLiteral("\n\nRun the table?");
+    return ShowMsg(text, 2, true) == mrOK;
 }
 
 bool TDORVANELFORM::EngineForTableRuns(std::string& exe) {
@@ -231,8 +255,7 @@ bool TDORVANELFORM::EngineForTableRuns(std::string& exe) {
     return true;
 }
 
-bool TDORVANELFORM::RunsMayShareFiles(const std::vector<std::string>& runDecks, int& parallel) {
-    const std::vector<std::string> shared = FilesSharedByRuns(runDecks);
+bool TDORVANELFORM::RunsMayShareFiles(const std::vector<std::string>& shared, int& parallel) {
     if (shared.empty())
         return true;
     // Runs at the same time would write over each other's file: one at a time, or not at all.
@@ -248,68 +271,30 @@ bool TDORVANELFORM::RunsMayShareFiles(const std::vector<std::string>& runDecks, 
     return true;
 }
 
-TDORVANELFORM::TRunsEnded TDORVANELFORM::RunOneAtATime(const std::vector<std::string>& runDecks,
-                                                       const std::string& exe, const QString& before,
-                                                       const QString& after) {
-    // 6-7: the runs, one after the other, until the last one or a stop. A stop ends the running engine
-    // (or command) before the run decks go, and skips what the stopped run had left to do.
-    ShowProgress();
-    TRunsEnded ended;
-    for (std::size_t r = 0; r < runDecks.size() && !AppState().StopRequested && !ended.Failed; ++r) {
+void TDORVANELFORM::RunWithProgress(TTableRunService& service, const TTableRunRequest& request) {
+    // One at a time: the progress window shows the run number. Several at a time: the counts, and the
+    // estimate, which goes on counting down between runs.
+    if (request.Slots <= 1) {
+        ShowProgress();
+        connect(&service, &TTableRunService::Changed, this, [&service] {
+            if (TCompiling* progress = AppState().Compiling; progress && service.CurrentRun() > 0)
+                progress->Update(-service.CurrentRun());
+        });
+        service.Run(request);
         if (TCompiling* progress = AppState().Compiling)
-            progress->Update(-static_cast<int>(r + 1));
-        if (before.size() > 4 && !RunProgramOK(before, TOnStop::EndProgram)) {
-            ended.Failed = true;
-            break;
-        }
-        if (AppState().StopRequested)
-            break;
-        const QString runDeck = FromStd(runDecks[r]);
-        if (!RunProgramOK(FromStd(EngineCommandLine(exe, runDecks[r])) + QStringLiteral("  /N"),
-                          TOnStop::EndProgram)) {
-            ended.Failed = true;
-            break;
-        }
-        QCoreApplication::processEvents();
-        if (AppState().StopRequested)
-            break;
-        ended.LastRun = runDeck;
-        ended.Failed = after.size() > 4 && !RunProgramOK(after, TOnStop::EndProgram);
+            progress->FormDeactivate();
+        return;
     }
-    if (TCompiling* progress = AppState().Compiling)
-        progress->FormDeactivate();
-    return ended;
-}
-
-TDORVANELFORM::TRunsEnded TDORVANELFORM::RunSeveralAtATime(TParallelRunPlan plan, std::map<int, int> failed,
-                                                           const QPointer<TTableForm>& tableForm) {
-    const int total = static_cast<int>(plan.Runs.size());
-    TParallelRuns runs(plan);
     TRunProgress progress(this);
     const auto show = [&] {
-        progress.Update(runs.Done(), runs.Running(), runs.Failed(), total, runs.EstimatedMsLeft());
+        progress.Update(service.Done(), service.Running(), service.FailedCount(), service.Total(),
+                        service.EstimatedMsLeft());
     };
-    connect(&runs, &TParallelRuns::Changed, &progress, show);
-    // The estimate goes on counting down between runs.
+    connect(&service, &TTableRunService::Changed, &progress, show);
     QTimer tick;
     connect(&tick, &QTimer::timeout, &progress, show);
     tick.start(1000);
-    const bool started = runs.Exec();
-
-    // The failed runs are marked in the table: those that ran again lose or renew their mark.
-    for (std::size_t i = 0; i < plan.Runs.size(); ++i) {
-        const TRunResult& result = runs.Results()[i];
-        if (result.Outcome == TRunResult::Done)
-            failed.erase(plan.Runs[i].Number);
-        else if (result.Outcome == TRunResult::Failed)
-            failed[plan.Runs[i].Number] = result.ExitCode;
-    }
-    if (tableForm)
-        tableForm->SetFailedRuns(failed);
-    TRunsEnded ended;
-    ended.LastRun = runs.LastDoneDeck();
-    ended.Failed = !started || runs.Failed() > 0;
-    return ended;
+    service.Run(request);
 }
 
 } // namespace bramoli

@@ -47,6 +47,8 @@ void TDORVANELFORM::ShowNewTable(TTable table) {
 }
 
 void TDORVANELFORM::NewTable1Click() {
+    if (AppState().TableRunning)
+        return;
     TDocumentWindow* w = AppState().CurrentForm;
     if (!w || !(w->Kind() == kindDeckEditor || w->Kind() == kindForm || w->Kind() == kindFormSource))
         return;
@@ -66,6 +68,8 @@ void TDORVANELFORM::NewTable1Click() {
 }
 
 void TDORVANELFORM::InsertDeleteVars1Click() {
+    if (AppState().TableRunning)
+        return;
     TTableForm* form = CurrentTable();
     if (!form)
         return;
@@ -78,6 +82,8 @@ void TDORVANELFORM::InsertDeleteVars1Click() {
 }
 
 void TDORVANELFORM::AlterTable1Click() {
+    if (AppState().TableRunning)
+        return;
     TTableForm* form = CurrentTable();
     if (!form)
         return;
@@ -88,6 +94,8 @@ void TDORVANELFORM::AlterTable1Click() {
 }
 
 void TDORVANELFORM::InsertDeleteRuns1Click() {
+    if (AppState().TableRunning)
+        return;
     TTableForm* form = CurrentTable();
     if (!form)
         return;

@@ -62,19 +62,22 @@ void TDORVANELFORM::UpdateMenu() {
     Saveas1->setEnabled(c.SaveAs);
     ExportPlot1->setEnabled(c.Export);
     Undo1->setEnabled(UndoTarget() != nullptr);
-    Cut1->setEnabled(c.Cut);
+    // While a table runs, nothing changes its shape or values: the runs' record holds the rows as they
+    // were given to the runs.
+    const auto* table = qobject_cast<const TTableForm*>(AppState().CurrentForm.data());
+    const bool tableFixed = table && AppState().TableRunning;
+    Cut1->setEnabled(c.Cut && !tableFixed);
     Copy1->setEnabled(c.Copy);
-    Paste1->setEnabled(c.Paste);
+    Paste1->setEnabled(c.Paste && !tableFixed);
     Find1->setEnabled(c.Find);
     Replace1->setEnabled(c.Replace);
     SearchAgain1->setEnabled(c.SearchAgain);
-    NewTable1->setEnabled(c.Calculate);
+    NewTable1->setEnabled(c.Calculate && !AppState().TableRunning);
     Calculate1->setEnabled(c.Calculate);
     CompileModule1->setEnabled(c.Compile);
     RunTable1->setEnabled(c.RunTable || AppState().TableRunning);
     for (QAction* a : {AlterTable1, InsertDeleteRuns1, InsertDeleteVars1})
-        a->setEnabled(c.AlterTable);
-    const auto* table = qobject_cast<const TTableForm*>(AppState().CurrentForm.data());
+        a->setEnabled(c.AlterTable && !AppState().TableRunning);
     RunFailedRows1->setEnabled(table && !table->FailedRuns().empty() && !AppState().TableRunning);
     // The result commands: the table window current and no table running.
     for (QAction* a : {ResultQuantities1, CollectResults1, PlotResult1, OverlayColumn1})

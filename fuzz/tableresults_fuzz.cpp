@@ -1,6 +1,7 @@
-// libFuzzer: arbitrary bytes as a results side file and as a results file (CSV). What a reader
-// accepts is written, read again and written again: the two writes must be the same bytes and the
-// second read must give what the first gave.
+// libFuzzer: arbitrary bytes as a results side file, as a results file (CSV) and as a table run's
+// record. What a reader accepts is written, read again and written again: the two writes must be the
+// same bytes and the second read must give what the first gave.
+#include "runrecord.h"
 #include "tableresults.h"
 
 #include <cstddef>
@@ -65,11 +66,29 @@ void ResultsCsv(std::string_view bytes) {
         __builtin_trap();
 }
 
+void RunRecord(std::string_view bytes) {
+    bramoli::TTableRunRecord read;
+    std::string error;
+    if (!bramoli::DecodeRunRecord(bytes, "fuzz.RUNS", read, error)) {
+        if (error.find("fuzz.RUNS") == std::string::npos)
+            __builtin_trap();
+        return;
+    }
+    // Compared by their writes: a NaN value is not equal to itself.
+    const std::string first = bramoli::EncodeRunRecord(read);
+    bramoli::TTableRunRecord again;
+    if (!bramoli::DecodeRunRecord(first, "fuzz.RUNS", again, error))
+        __builtin_trap();
+    if (bramoli::EncodeRunRecord(again) != first)
+        __builtin_trap();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     SideFile(bytes);
     ResultsCsv(bytes);
+    RunRecord(bytes);
     return 0;
 }

@@ -8,15 +8,16 @@
 #include "consoleplatform.h"
 #include "formdocument.h"
 #include "lib1.h"
-#include "parallelruns.h"
 #include "paths.h"
 #include "qtconv.h"
 #include "runprogress.h"
 #include "runsettings.h"
 #include "shellglobals.h"
+#include "shellrunprograms.h"
 #include "tabledeck.h"
 #include "tablefile.h"
 #include "tableresults.h"
+#include "tablerunservice.h"
 #include "tools.h"
 #include "workingdir.h"
 
@@ -268,20 +269,19 @@ int RunTableBatch(const std::string& tableArgument, const TBatchTableOptions& op
     if (IsFormDocument(deck) && !PrepareForm(deck, before, after, err))
         return BatchInputError;
 
-    const TRunDeckResult decks = WriteTableDeck(table);
-    const auto removeRunDecks = [&decks] {
-        std::error_code ignored;
-        for (const std::string& name : decks.Written)
-            std::filesystem::remove(name, ignored);
-    };
+    TShellRunPrograms programs;
+    TTableRunService service(programs);
+    const TRunDeckResult decks = service.WriteRunDecks(table);
     if (!decks.Ok()) {
         // Nothing ran: the run decks written before the error are of no use.
-        removeRunDecks();
+        service.DiscardRunDecks();
         err << decks.Message << (decks.Reason.empty() ? "" : ": " + decks.Reason) << '\n';
         return BatchInputError;
     }
+    for (const std::string& line : ValuesCutByRunDecks(table))
+        err << "Note: " << line << " (the run deck carries fewer digits)\n";
     if (jobs > 1) {
-        const std::vector<std::string> shared = FilesSharedByRuns(decks.Written);
+        const std::vector<std::string> shared = service.SharedFiles();
         if (!shared.empty()) {
             err << "Every run of this table writes " << shared.front()
                 << ", so the runs go one at a time. Name the file after the deck (***."
@@ -290,61 +290,58 @@ int RunTableBatch(const std::string& tableArgument, const TBatchTableOptions& op
         }
     }
 
-    TParallelRunPlan plan;
-    plan.EngineExe = FromStd(engine);
-    plan.Before = FromStd(before);
-    plan.After = FromStd(after);
-    plan.Slots = jobs;
-    for (std::size_t r = 0; r < decks.Written.size(); ++r)
-        plan.Runs.push_back({static_cast<int>(r) + 1, FromStd(decks.Written[r])});
-    const int total = static_cast<int>(plan.Runs.size());
+    TTableRunRequest request;
+    request.EngineExe = FromStd(engine);
+    request.Before = FromStd(before);
+    request.After = FromStd(after);
+    request.Slots = jobs;
 
     // Messages about programs that cannot start go to err; nobody answers questions.
     const ScopedConsolePlatform console(err);
     const StopSignals onStop;
     AppState().StopRequested = false;
-    TParallelRuns runs(plan);
     const auto show = [&] {
         if (progress)
             err << '\r'
-                << ToStd(RunCountsText(runs.Done(), runs.Running(), runs.Failed(), total) +
-                         QStringLiteral(". ") + RunTimeText(runs.EstimatedMsLeft()))
+                << ToStd(RunCountsText(service.Done(), service.Running(), service.FailedCount(),
+                                       service.Total()) +
+                         QStringLiteral(". ") + RunTimeText(service.EstimatedMsLeft()))
                 << "\x1b[K" << std::flush;
     };
-    QObject::connect(&runs, &TParallelRuns::Changed, &runs, show);
+    QObject::connect(&service, &TTableRunService::Changed, &service, show);
     QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, &runs, [&] {
+    QObject::connect(&watch, &QTimer::timeout, &service, [&] {
         if (stopSignal)
             AppState().StopRequested = true;
     });
     watch.start(10);
-    const bool started = runs.Exec();
+    const bool started = service.Run(request);
     watch.stop();
     const bool stopped = AppState().StopRequested;
     AppState().StopRequested = false;
     if (progress)
         err << '\n';
 
-    std::map<int, int> failedRuns;
-    for (std::size_t i = 0; i < plan.Runs.size(); ++i)
-        if (runs.Results()[i].Outcome == TRunResult::Failed) {
-            failedRuns[plan.Runs[i].Number] = runs.Results()[i].ExitCode;
-            err << ToStd(RunFailedText(plan.Runs[i].Number, runs.Results()[i].ExitCode)) << '\n';
-        }
+    const std::map<int, int> failedRuns = service.FailedRuns();
+    for (const auto& [run, code] : failedRuns)
+        err << ToStd(RunFailedText(run, code)) << '\n';
+    // The record says how each run ended; the run decks go unless a run failed or a program could not
+    // start (they stay for a look at what the runs were given).
+    service.Finish();
+    if (!service.RecordError().empty())
+        err << service.RecordError() << '\n';
     if (!started)
         return BatchInputError;
-    if (runs.Failed() == 0 && !stopped)
+    const int total = service.Total();
+    if (failedRuns.empty() && !stopped)
         out << total << " runs done\n";
-    // The results, while the run decks still date the runs' files.
     const bool resultsWritten = WriteResults(table, failedRuns, {}, out, err);
-    // As in the window: the run decks stay for a look when a run failed or a program could not start.
-    if (runs.Failed() > 0) {
-        err << runs.Failed() << " of " << total << " runs failed; the run decks are kept\n";
+    if (!failedRuns.empty()) {
+        err << failedRuns.size() << " of " << total << " runs failed; the run decks are kept\n";
         return BatchRunsFailed;
     }
-    removeRunDecks();
     if (stopped) {
-        err << "Stopped: " << runs.Done() << " of " << total << " runs done\n";
+        err << "Stopped: " << service.Done() << " of " << total << " runs done\n";
         return BatchRunsFailed;
     }
     return resultsWritten ? BatchSuccess : BatchInputError;

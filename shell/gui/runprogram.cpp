@@ -14,6 +14,9 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace bramoli {
 
@@ -79,7 +82,7 @@ bool CheckCommand(const QString& command) {
     return code == 0;
 }
 
-TStarted StartProgram(const QString& command, QProcess*& process, QObject* parent) {
+TStarted StartProgram(const QString& command, QProcess*& process, QObject* parent, TProcessGroup group) {
     process = nullptr;
     QString documentPath;
     const bool document = IsDocument(command, documentPath);
@@ -104,6 +107,8 @@ TStarted StartProgram(const QString& command, QProcess*& process, QObject* paren
     started->setArguments(arguments);
     started->setProcessChannelMode(QProcess::ForwardedChannels);
     started->setStandardInputFile(QProcess::nullDevice());
+    if (group == TProcessGroup::Own)
+        started->setChildProcessModifier([] { ::setpgid(0, 0); });
     started->start();
     if (!started->waitForStarted(-1)) {
         delete started;
@@ -113,6 +118,21 @@ TStarted StartProgram(const QString& command, QProcess*& process, QObject* paren
     process = started;
     return TStarted::Running;
 }
+
+namespace {
+
+/// The signal to the program, or to its whole process group when it leads one of its own.
+void Signal(QProcess& p, int signal) {
+    const auto pid = static_cast<pid_t>(p.processId());
+    if (pid > 0 && ::getpgid(pid) == pid)
+        ::kill(-pid, signal);
+    else if (signal == SIGKILL)
+        p.kill();
+    else
+        p.terminate();
+}
+
+} // namespace
 
 void EndPrograms(const QList<QPointer<QProcess>>& processes) {
     QEventLoop loop;
@@ -125,7 +145,7 @@ void EndPrograms(const QList<QPointer<QProcess>>& processes) {
             if (--running == 0)
                 loop.quit();
         });
-        p->terminate();
+        Signal(*p, SIGTERM);
     }
     if (running == 0)
         return;
@@ -136,7 +156,7 @@ void EndPrograms(const QList<QPointer<QProcess>>& processes) {
     loop.exec();
     for (const QPointer<QProcess>& p : processes)
         if (p && p->state() != QProcess::NotRunning) {
-            p->kill();
+            Signal(*p, SIGKILL);
             p->waitForFinished(-1);
         }
 }

@@ -38,16 +38,24 @@ enum class TStarted {
     Failed,  ///< nothing could be started; the failure has been reported as RunProgramOK reports it
 };
 
+/// Which process group a started program joins.
+enum class TProcessGroup {
+    Shared, ///< ours (a Ctrl+C in a terminal reaches it too)
+    Own,    ///< a new one led by the program: signals to our group (Ctrl+C) do not reach it
+};
+
 /// Starts a command line as RunProgramOK does, without waiting: the process (a child of parent) is
 /// given back while the program runs.
-TStarted StartProgram(const QString& command, QProcess*& process, QObject* parent);
+TStarted StartProgram(const QString& command, QProcess*& process, QObject* parent,
+                      TProcessGroup group = TProcessGroup::Shared);
 
 /// Checks that the command can be started as RunProgramOK would start it (a document passes); false
 /// after reporting why not, with RunProgramOK's messages.
 bool CheckCommand(const QString& command);
 
 /// Ends the programs that still run: SIGTERM to each, then SIGKILL to those still running after
-/// EndProgramGraceMs. The event loop runs meanwhile; returns when all have ended.
+/// EndProgramGraceMs. A program that leads its own process group gets the signals for its whole group. The
+/// event loop runs meanwhile; returns when all have ended.
 void EndPrograms(const QList<QPointer<QProcess>>& processes);
 
 /// Checks that the program of a split command line can be started (CheckProgramStart): 0 when it can;

@@ -4,6 +4,7 @@
 #include "scale.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace bramoli {
 
@@ -90,7 +91,8 @@ TPlotDocument ResultPlot(const TTable& table, const std::vector<TResultQuantity>
 }
 
 TOverlayPlot OverlayColumnPlot(const TTable& table, const std::string& file, const std::string& column,
-                               const std::string& xColumn, const std::string& runDirectory) {
+                               const std::string& xColumn, const std::string& runDirectory,
+                               const TTableRunRecord* record) {
     TOverlayPlot out;
     TPlotRecord& r = out.Plot.Record;
     TColumnTable read;
@@ -101,6 +103,18 @@ TOverlayPlot OverlayColumnPlot(const TTable& table, const std::string& file, con
         if (RunsShareFile(file, table.DeckName.Text, table.RunCount, runDirectory)) {
             out.Skipped.push_back(prefix + "every run writes " + FileNamePart(path));
             continue;
+        }
+        if (record) {
+            if (const std::string why = RecordedRunMismatch(table, *record, run); !why.empty()) {
+                out.Skipped.push_back(prefix + why);
+                continue;
+            }
+            std::error_code ec;
+            const auto written = std::filesystem::last_write_time(ResolveCase(path), ec);
+            if (!ec && written.time_since_epoch().count() < record->Find(run)->Start) {
+                out.Skipped.push_back(prefix + FileNamePart(path) + " was written before the run started");
+                continue;
+            }
         }
         if (!ReadResultFile(path, read, reason)) {
             out.Skipped.push_back(prefix + reason);

@@ -148,6 +148,10 @@ std::string RunDeckName(const std::string& deck, int run) {
     return stem.substr(0, nameStart) + UpperCase(stem.substr(nameStart)) + std::to_string(run) + ".TMP";
 }
 
+std::string RunDeckValueText(const TTableVariable& variable, Real value) {
+    return FormatReal(DeckFormat(variable), value).substr(0, DeckTextMax);
+}
+
 std::string DeckStem(const std::string& deck) {
     return UpperCase(UpToLastDot(FileNamePart(deck)));
 }
@@ -165,14 +169,6 @@ TRunDeckResult WriteRunDecks(const TTable& table, const std::string* directory, 
         const std::string name = RunDeckName(deck, run);
         return directory ? JoinPath(*directory, FileNamePart(name)) : name;
     };
-    // The longest name is the last run's; a name the table file cannot hold is refused, not cut.
-    const std::string longest = runDeckName(table.RunCount);
-    if (!directory && longest.size() > TableRunDeckNameMax) {
-        result.Message = "The run deck name " + longest + " is longer than the " +
-                         std::to_string(TableRunDeckNameMax) +
-                         " characters a table file can hold; no run deck was written.";
-        return result;
-    }
     std::string content, error;
     if (!ReadWholeFile(ResolveCase(deck), content, error)) {
         result.Message = error + "; no run deck was written.";
@@ -197,11 +193,12 @@ TRunDeckResult WriteRunDecks(const TTable& table, const std::string* directory, 
                 result.Message = SubstituteIntegers(TableUndefinedTemplate, {static_cast<int>(k) + 1, run});
                 return result;
             }
-            values[k] = FormatReal(DeckFormat(v), x).substr(0, DeckTextMax);
+            values[k] = RunDeckValueText(v, x);
         }
         const std::string name = runDeckName(run);
+        // The table file keeps 96 characters of the name; the run itself uses the whole name.
         if (storeIn && r - 1 < storeIn->RunDeckNames.size())
-            storeIn->RunDeckNames[r - 1].Text = name;
+            storeIn->RunDeckNames[r - 1].Text = name.substr(0, TableRunDeckNameMax);
 
         out.clear();
         runDeck.Fill(out, std::to_string(run), values);

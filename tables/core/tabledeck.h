@@ -18,6 +18,10 @@ inline constexpr const char* TableUndefinedTemplate = "Parameter in the col #%d,
 /// give "/w/a.b/HOUSE3.TMP". The name is never cut.
 std::string RunDeckName(const std::string& deck, int run);
 
+/// The text a run deck carries for a value of the variable: FormatReal in its deck format, cut to 20
+/// characters.
+std::string RunDeckValueText(const TTableVariable& variable, Real value);
+
 /// The deck's file name without its extension (from its last "."), upper-cased: "HOUSE".
 std::string DeckStem(const std::string& deck);
 
@@ -39,8 +43,8 @@ struct TRunDeckResult {
 };
 
 /// Writes the run decks of all runs of the table from its deck, each through a temporary file renamed
-/// into place, and stores their names in the table. The deck is read once before anything is written;
-/// a deck that cannot be read, or run deck names longer than the table file's 96-character field, stop
+/// into place, and stores their names in the table (cut to the table file's 96 characters; Written has
+/// them whole). The deck is read once before anything is written; a deck that cannot be read stops
 /// before the first run. For each run: a value of 1e20 or more (which includes "Enter value" and blank)
 /// or a NaN stops with TableUndefinedTemplate filled with the column and the run; a run deck that
 /// cannot be written stops with "Error writing table file " and its name.

@@ -341,7 +341,7 @@ TCollectedResults CollectResults(const TTable& table, const std::vector<TResultQ
 
     for (int run = 1; run <= table.RunCount; ++run) {
         auto& cells = results.Runs[static_cast<std::size_t>(run) - 1];
-        if (const auto failed = options.Failed.find(run); failed != options.Failed.end()) {
+        if (const auto failed = options.Failed.find(run); !options.Record && failed != options.Failed.end()) {
             const std::string reason =
                 failed->second < 0
                     ? "run " + std::to_string(run) + " failed: the engine crashed"
@@ -350,14 +350,24 @@ TCollectedResults CollectResults(const TTable& table, const std::vector<TResultQ
                 c = None(reason);
             continue;
         }
+        std::optional<std::filesystem::file_time_type> deckTime;
+        if (options.Record) {
+            // Only a run of the latest table run that ended, on the values the row holds now.
+            if (const std::string why = RecordedRunMismatch(table, *options.Record, run); !why.empty()) {
+                for (TResultCell& c : cells)
+                    c = None(why);
+                continue;
+            }
+            if (const int64_t start = options.Record->Find(run)->Start; start != 0)
+                deckTime = std::filesystem::file_time_type(std::filesystem::file_time_type::duration(start));
+        }
         // A run deck that is still there dates the run: a file older than it is left from before.
         std::string runDeck = RunDeckName(deck, run);
         if (!options.RunDirectory.empty())
             runDeck = JoinPath(options.RunDirectory, FileNamePart(runDeck));
         std::error_code ec;
-        std::optional<std::filesystem::file_time_type> deckTime;
         if (const auto t = std::filesystem::last_write_time(runDeck, ec);
-            !ec && (options.RanOnly.empty() || options.RanOnly.count(run)))
+            !options.Record && !ec && (options.RanOnly.empty() || options.RanOnly.count(run)))
             deckTime = t;
         TRunFiles files(deckTime);
 
@@ -527,8 +537,9 @@ bool WriteResultsSideFile(const std::string& path, const std::vector<TResultQuan
     return WriteFileAtomically(found, text, error);
 }
 
-TResultsCsv MakeResultsCsv(const TTable& table, const std::vector<TResultQuantity>& quantities,
-                           const TCollectedResults& results) {
+TResultsCsv MakeResultsCsv(const TTable& typed, const std::vector<TResultQuantity>& quantities,
+                           const TCollectedResults& results, const TTableRunRecord* record) {
+    const TTable table = record ? ValuesAsRun(typed, *record) : typed;
     TResultsCsv csv;
     csv.Header.push_back("run");
     for (const TTableVariable& v : table.Variables)
@@ -688,8 +699,19 @@ bool CollectAndWriteTableResults(const TTable& table, const TCollectOptions& opt
         return false;
     if (quantities.empty())
         return true;
-    results = CollectResults(table, quantities, options);
-    return WriteResultsCsv(ResultsCsvFileName(tableFile), MakeResultsCsv(table, quantities, results), error);
+    TCollectOptions withRecord = options;
+    TTableRunRecord record;
+    bool found = false;
+    if (!withRecord.Record) {
+        if (!ReadRunRecord(RunRecordFileName(tableFile), record, found, error))
+            return false;
+        // A record of runs elsewhere (or here, when collecting runs elsewhere) speaks of other files.
+        if (found && record.RunDirectory == options.RunDirectory)
+            withRecord.Record = &record;
+    }
+    results = CollectResults(table, quantities, withRecord);
+    return WriteResultsCsv(ResultsCsvFileName(tableFile),
+                           MakeResultsCsv(table, quantities, results, withRecord.Record), error);
 }
 
 } // namespace bramoli

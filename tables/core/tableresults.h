@@ -15,6 +15,7 @@
 
 #include "decklines.h"
 #include "outputfile.h"
+#include "runrecord.h"
 #include "tablemodel.h"
 
 #include <cstddef>
@@ -124,6 +125,10 @@ struct TCollectOptions {
     /// The runs the last table run ran, when it ran only these (Run Failed Rows): the files of the
     /// others are not compared with their run decks, which were written anew. Empty: every run ran.
     std::set<int> RanOnly;
+    /// The record of the latest table run. With it a run gives results only when it ended in that
+    /// table run, the row still holds the values it ran with, and only from files written since it
+    /// started; Failed and RanOnly are then not used.
+    const TTableRunRecord* Record = nullptr;
 };
 
 /// The value of every quantity for every run of the table, read from the files the runs left. A file
@@ -158,9 +163,10 @@ struct TResultsCsv {
     std::vector<std::vector<std::optional<double>>> Rows;
 };
 
-/// The results file's content for the table and its results.
+/// The results file's content for the table and its results. With the record of the latest table run,
+/// a row whose results belong to it gives the values its run deck carried (the values the run used).
 TResultsCsv MakeResultsCsv(const TTable& table, const std::vector<TResultQuantity>& quantities,
-                           const TCollectedResults& results);
+                           const TCollectedResults& results, const TTableRunRecord* record = nullptr);
 std::string EncodeResultsCsv(const TResultsCsv& csv);
 /// Reads a results file's text: a header, then rows with as many fields as the header, each empty or
 /// a number. False with fileName, the line and what is wrong.
@@ -170,7 +176,8 @@ bool WriteResultsCsv(const std::string& path, const TResultsCsv& csv, std::strin
 bool ReadResultsCsv(const std::string& path, TResultsCsv& csv, std::string& error);
 
 /// The end of a table run for programs without windows: reads the side file of the table's file,
-/// collects the results when it names quantities and writes the results file. False with a message
+/// collects the results when it names quantities (with the table's run record when there is one and
+/// options has none) and writes the results file. False with a message
 /// when the side file or the results file fails; true (and nothing written) without quantities.
 bool CollectAndWriteTableResults(const TTable& table, const TCollectOptions& options,
                                  TCollectedResults& results, std::string& error);

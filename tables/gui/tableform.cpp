@@ -46,6 +46,8 @@ TTableForm::TTableForm(int runCount, int variableCount, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grid_);
     connect(grid_->NameRow(), &TTableHeader::Pressed, this, [] { Beep(); });
+    connect(model_, &TTableModel::Edited, this,
+            [this](const TGridRect& r) { ValuesEdited(r.Top, r.Bottom); });
     AppState().TableForm = this;
     SetClientSize(QSize(FullWidth(), FullHeight()));
     FormResize();
@@ -67,6 +69,7 @@ void TTableForm::TableChanged() {
     // Results belong to the runs as they were: a new shape or new values make them stale; the choice
     // of quantities stays.
     results_.Values = {};
+    record_ = {};
     model_->Reshaped();
     // The first value cell is current from the start, so that typing goes into it at once.
     if (!grid_->currentIndex().isValid() && model_->rowCount() > 0 && model_->columnCount() > 0)
@@ -82,11 +85,32 @@ void TTableForm::SetResultQuantities(std::vector<TResultQuantity> quantities) {
     FormResize();
 }
 
-void TTableForm::SetResults(TCollectedResults results) {
+void TTableForm::SetResults(TCollectedResults results, TTableRunRecord record) {
     results_.Values = std::move(results);
+    record_ = std::move(record);
     if (model_->rowCount() > 0 && results_.Count() > 0)
         model_->ValuesChanged(
             {static_cast<int>(table_.Variables.size()) + 1, 1, ShownColumns(), table_.RunCount});
+}
+
+void TTableForm::ValuesEdited(int first, int last) {
+    bool changed = false;
+    for (int run = std::max(first, 1); run <= std::min(last, table_.RunCount); ++run) {
+        if (static_cast<std::size_t>(run) > results_.Values.Runs.size())
+            break;
+        std::string why = record_.Runs.empty() ? "the values of run " + std::to_string(run) + " changed"
+                                               : RecordedRunMismatch(table_, record_, run);
+        if (why.empty())
+            continue;
+        for (TResultCell& cell : results_.Values.Runs[static_cast<std::size_t>(run) - 1])
+            if (cell.Value || cell.Reason != why) {
+                cell = {std::nullopt, why};
+                changed = true;
+            }
+    }
+    if (changed && results_.Count() > 0)
+        model_->ValuesChanged({static_cast<int>(table_.Variables.size()) + 1, std::max(first, 1),
+                               ShownColumns(), std::min(last, table_.RunCount)});
 }
 
 QString TTableForm::ResultText(int quantity, int run) const {
@@ -125,6 +149,7 @@ bool TTableForm::ReadTable(const QString& name) {
     if (!ReadResultsSideFile(ResultsSideFileName(read.FileName), quantities, resultsError))
         quantities.clear();
     results_.Quantities = std::move(quantities);
+    unreadSideFile_ = resultsError;
     SetTable(std::move(read));
     const TTableGeometry& g = table_.Geometry;
     SetClientSize(QSize(g.Right - g.Left, g.Bottom - g.Top));
@@ -151,9 +176,19 @@ bool TTableForm::SaveTable(const QString& name) {
         return false;
     }
     std::string error;
-    if (!WriteResultsSideFile(ResultsSideFileName(ToStd(name)), results_.Quantities, error)) {
+    const std::string sideFile = ResultsSideFileName(ToStd(name));
+    // A side file that could not be read may hold the user's choice still: it is not removed.
+    const bool keepSideFile = !unreadSideFile_.empty() && results_.Quantities.empty() &&
+                              ResolveCase(sideFile) == ResolveCase(ResultsSideFileName(table_.FileName));
+    if (keepSideFile) {
+        ShowMsg(FromStd("The table was saved. Its result quantities were not: " + unreadSideFile_ +
+                        " The file is kept as it is."),
+                1, true);
+    } else if (!WriteResultsSideFile(sideFile, results_.Quantities, error)) {
         ShowMsg(FromStd(error), 0, true);
         return false;
+    } else {
+        unreadSideFile_.clear();
     }
     table_.FileName = ToStd(name);
     table_.Changed = false;
@@ -201,21 +236,25 @@ void TTableForm::CopytoClip() {
 }
 
 void TTableForm::Paste() {
+    if (AppState().TableRunning)
+        return;
     const QString text = QApplication::clipboard()->text();
     if (text.isEmpty())
         return;
     const QPoint at = grid_->CurrentCell();
     const TPasteResult result = PasteText(table_, at.x(), at.y(), text.toStdString());
-    model_->ValuesChanged({1, 1, static_cast<int>(table_.Variables.size()), table_.RunCount});
+    model_->CellsEdited({1, at.y(), static_cast<int>(table_.Variables.size()), table_.RunCount});
     if (!result.Message.empty())
         ShowMsg(FromStd(result.Message), 0, true);
     grid_->setFocus();
 }
 
 void TTableForm::Clear() {
+    if (AppState().TableRunning)
+        return;
     const TGridRect selection = grid_->Selection();
     ClearCells(table_, selection);
-    model_->ValuesChanged(selection);
+    model_->CellsEdited(selection);
 }
 
 void TTableForm::EditCut() {

@@ -39,9 +39,14 @@ public:
     const std::vector<TResultQuantity>& ResultQuantities() const { return results_.Quantities; }
     /// A new choice: marks the table changed and clears the result values.
     void SetResultQuantities(std::vector<TResultQuantity> quantities);
-    /// The values of the result columns, as collected from the runs' files.
+    /// The values of the result columns, as collected from the runs' files, and the record of the table
+    /// run they were collected by (empty when there was none).
     const TCollectedResults& Results() const { return results_.Values; }
-    void SetResults(TCollectedResults results);
+    const TTableRunRecord& RunRecord() const { return record_; }
+    void SetResults(TCollectedResults results, TTableRunRecord record = {});
+    /// A row whose values the user changed no longer shows its run's results: each result cell of the
+    /// runs first .. last becomes empty, saying why, unless the row holds the values its run used.
+    void ValuesEdited(int first, int last);
     /// The text a result cell shows ("" for none).
     QString ResultText(int quantity, int run) const;
 
@@ -58,9 +63,10 @@ public:
     /// without them.
     bool ReadTable(const QString& name);
     /// Writes the table file with the window's geometry, and the side file of its result quantities
-    /// (removed when there are none); the name becomes the file name and caption and the table is
-    /// unchanged. A write error is reported with the name and the reason; the old
-    /// file is then untouched and the table stays changed (false).
+    /// (removed when there are none; a side file that could not be read when the table was opened is
+    /// kept unless new quantities were chosen, and Save says so); the name becomes the file name and caption
+    /// and the table is unchanged. A write error is reported with the name and the reason; the old file is
+    /// then untouched and the table stays changed (false).
     bool SaveTable(const QString& name);
     /// Save: the table file name, with its extension made ".TBL" when it has another one.
     bool Save() override;
@@ -117,6 +123,10 @@ private:
 
     TTable table_;
     TTableResultColumns results_;
+    TTableRunRecord record_;
+    /// Why the side file of the result quantities could not be read when the table was opened (empty
+    /// when it could): such a file is kept, not replaced by an empty choice.
+    std::string unreadSideFile_;
     TTableModel* model_ = nullptr;
     TTableGrid* grid_ = nullptr;
     bool hidden_ = false;

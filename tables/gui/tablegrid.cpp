@@ -1,6 +1,7 @@
 #include "tablegrid.h"
 
 #include "runprogress.h"
+#include "shellglobals.h"
 
 #include <QColor>
 #include <QKeyEvent>
@@ -94,7 +95,7 @@ QVariant TTableModel::headerData(int section, Qt::Orientation orientation, int r
 Qt::ItemFlags TTableModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    if (IsResultColumn(index.column()))
+    if (IsResultColumn(index.column()) || AppState().TableRunning)
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
@@ -109,6 +110,11 @@ void TTableModel::SetFailedRuns(std::map<int, int> failed) {
     failed_ = std::move(failed);
     if (rowCount() > 0)
         emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+}
+
+void TTableModel::CellsEdited(const TGridRect& r) {
+    ValuesChanged(r);
+    emit Edited(r);
 }
 
 void TTableModel::ValuesChanged(const TGridRect& r) {
@@ -218,7 +224,7 @@ QWidget* TTableDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
         if (!editor->property("filled").toBool())
             return;
         if (GridSetEditText(model_.Table(), column, row, text.toStdString()))
-            model_.ValuesChanged({column, row, column, row});
+            model_.CellsEdited({column, row, column, row});
     });
     return editor;
 }

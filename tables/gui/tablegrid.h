@@ -60,10 +60,18 @@ public:
     const std::map<int, int>& FailedRuns() const { return failed_; }
     /// Values of the grid rectangle changed.
     void ValuesChanged(const TGridRect& r);
+    /// The user changed values of the grid rectangle (typing, pasting, clearing): ValuesChanged, then
+    /// Edited.
+    void CellsEdited(const TGridRect& r);
 
     TTable& Table() { return table_; }
+    /// Cells cannot be edited while a table runs: the runs' record holds the values they were given.
     /// Whether the model column (from 0) is a result column.
     bool IsResultColumn(int column) const { return column >= static_cast<int>(table_.Variables.size()); }
+
+signals:
+    /// The user changed values of the grid rectangle.
+    void Edited(const TGridRect& r);
 
 private:
     TTable& table_;

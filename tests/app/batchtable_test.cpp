@@ -161,6 +161,61 @@ TEST_F(BatchTable, interruptEndsTheRunningEngines) {
     EXPECT_EQ(RunDecks(), QStringList{});
 }
 
+// Ctrl+C in a terminal goes to the whole foreground process group: bramoli-batch started in a group of
+// its own, as a shell starts it, gets SIGINT with its engines. The engines are not in that group, so
+// the batch itself stops them: "Stopped", its exit code, and no run decks or temporaries of the engines
+// that were writing (those of earlier ended runs go at the next table run).
+TEST_F(BatchTable, ctrlCInATerminalStopsTheRunsAndCleansUp) {
+    InstallEngine(BRAMOLI_TESTENGINE, prog);
+    Put(W("SLOW.DCK"), "CONSTANTS 1\r\nA=1\r\nPARTIAL\r\nSLEEP=20000\r\nEND\r\n");
+    WriteTable("SLOW.TBL", "SLOW.DCK", "A", {1, 2, 3, 4});
+    // Left by an engine ended in an earlier table run, and a file that is no run's.
+    Put(W("SLOW4.LST.tmp-Old123"), "old");
+    Put(W("OTHER.LST.tmp-Old123"), "not ours");
+    QProcess p;
+    p.setWorkingDirectory(work);
+    p.setChildProcessModifier([] { ::setpgid(0, 0); });
+    p.start(prog + "/bramoli-batch", {"table", "SLOW.TBL", "--jobs", "2"});
+    ASSERT_TRUE(p.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    while (EngineLines("start").size() < 2 && clock.elapsed() < 10000)
+        QThread::msleep(20);
+    ASSERT_EQ(EngineLines("start").size(), 2);
+    EXPECT_FALSE(QFile::exists(work + "/SLOW4.LST.tmp-Old123"));
+    EXPECT_TRUE(QFile::exists(work + "/SLOW1.LST.tmp-Pq7Rs2"));
+    ::kill(-static_cast<pid_t>(p.processId()), SIGINT);
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_LT(clock.elapsed(), 10000);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), BatchRunsFailed) << err.toStdString();
+    EXPECT_TRUE(err.contains("Stopped: 0 of 4 runs done")) << err.toStdString();
+    EXPECT_FALSE(err.contains("failed")) << err.toStdString();
+    EXPECT_EQ(EngineLines("end ").size(), 0);
+    EXPECT_EQ(RunDecks(), QStringList{});
+    EXPECT_EQ(QDir(work).entryList({"*.tmp-*"}, QDir::Files), QStringList{"OTHER.LST.tmp-Old123"});
+}
+
+// A deck in a deep folder: the run deck names do not fit the table file's 96 characters, and the
+// table runs all the same.
+TEST_F(BatchTable, aRunDeckNameOver96CharactersRuns) {
+    InstallEngine(BRAMOLI_TESTENGINE, prog);
+    const QString deep = work + "/" + QString(std::max(1, 96 - int(work.size()) - 10), 'd');
+    ASSERT_TRUE(QDir().mkpath(deep));
+    Put(ToStd(deep + "/DEEP.DCK"), "CONSTANTS 1\r\nA=1\r\nEND\r\n");
+    TTable t = NewTable(ToStd(deep + "/DEEP.DCK"), {"A"}, 2);
+    t.Variables[0].Values[1] = 1;
+    t.Variables[0].Values[2] = 2;
+    ASSERT_GT(ToStd(deep + "/DEEP2.TMP").size(), 96u);
+    ASSERT_TRUE(WriteTableFile(W("DEEP.TBL"), t).Ok());
+    const Outcome o = Batch({"table", "DEEP.TBL"});
+    EXPECT_EQ(o.Code, 0) << o.Err;
+    EXPECT_EQ(o.Out, "2 runs done\n");
+    EXPECT_EQ(EngineLines("end ").size(), 2);
+    EXPECT_TRUE(QFile::exists(deep + "/DEEP2.LST"));
+}
+
 // Errors in the input name what is wrong and run nothing.
 TEST_F(BatchTable, inputErrorsNameTheProblem) {
     WriteTable("SOLAR.TBL", "SOLAR.DCK", "ACOLL", {2, 4});

@@ -5,12 +5,15 @@
 // NAME ..." and three rows for TIME 0, 1, 2 in which each quantity is its value times TIME + 1. The
 // plot file (the deck's path up to the first "." of its name, then ".PLT") holds TIME and every
 // quantity in the same way. A quantity FAIL that is not 0 makes it write nothing and exit with that
-// code.
+// code; a quantity SLEEP makes it wait that many milliseconds before it writes. Each run first appends
+// the deck's file name to "started.txt" beside the engine.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -46,6 +49,8 @@ int main(int argc, char** argv) {
     if (argc < 2)
         return 1;
     const std::string deck = argv[1];
+    std::ofstream(fs::absolute(argv[0]).parent_path() / "started.txt", std::ios::app | std::ios::binary)
+        << fs::path(deck).filename().string() << '\n';
     std::ifstream in(deck, std::ios::binary);
     std::map<std::string, double> values;
     std::vector<std::string> order;
@@ -65,6 +70,8 @@ int main(int argc, char** argv) {
             order.push_back(name);
         }
     }
+    if (const auto sleep = values.find("SLEEP"); sleep != values.end() && sleep->second > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long long>(sleep->second)));
     if (const auto fail = values.find("FAIL"); fail != values.end() && fail->second != 0)
         return static_cast<int>(fail->second);
     const fs::path deckPath(deck);

@@ -146,7 +146,7 @@ TEST_F(TableResults, aTableRunFillsTheResultColumnsAndWritesTheResultsFile) {
             EXPECT_FALSE(Cell(4 + static_cast<int>(q), run).isEmpty());
         }
     EXPECT_EQ(Cell(4, 2), "");
-    EXPECT_EQ(Cell(4, 2, Qt::ToolTipRole), "PLANT2.OUT not found");
+    EXPECT_EQ(Cell(4, 2, Qt::ToolTipRole), "run 2 failed with code 3");
     EXPECT_TRUE(m->data(m->index(0, 3), Qt::BackgroundRole).isValid());
     EXPECT_FALSE(m->data(m->index(0, 2), Qt::BackgroundRole).isValid());
 
@@ -182,23 +182,28 @@ TEST_F(TableResults, aTableRunFillsTheResultColumnsAndWritesTheResultsFile) {
     QTest::keyClicks(grid, "77");
     EXPECT_FALSE(grid->Editing());
     EXPECT_EQ(*form.Results().Cell(1, 0)->Value, 3);
+    grid->SetCurrentCell(4, 1);
+    form.Paste();
+    form.Clear();
+    EXPECT_EQ(*form.Results().Cell(1, 0)->Value, 3);
+    // Pasting values into row 1 takes its results away: they belong to the values the run used. Row 3
+    // keeps its own.
     QApplication::clipboard()->setText("5\t6\t7\t8");
     grid->SetCurrentCell(2, 1);
     form.Paste();
     EXPECT_EQ(form.Table().Variables[1].Values[1], 5);
     EXPECT_EQ(form.Table().Variables[2].Values[1], 6);
-    EXPECT_EQ(*form.Results().Cell(1, 0)->Value, 3);
-    EXPECT_EQ(*form.Results().Cell(1, 1)->Value, 40);
-    grid->SetCurrentCell(4, 1);
-    form.Paste();
-    form.Clear();
-    EXPECT_EQ(*form.Results().Cell(1, 0)->Value, 3);
+    for (std::size_t q = 0; q < 3; ++q)
+        EXPECT_FALSE(form.Results().Cell(1, q)->Value) << q;
+    EXPECT_EQ(Cell(4, 1), "");
+    EXPECT_EQ(Cell(4, 1, Qt::ToolTipRole), "the values of run 1 changed since it ran");
+    EXPECT_EQ(*form.Results().Cell(3, 0)->Value, 9);
 
     // Copy takes the result cells with the others.
-    grid->selectionModel()->select(QItemSelection(m->index(0, 2), m->index(0, 3)),
+    grid->selectionModel()->select(QItemSelection(m->index(2, 2), m->index(2, 3)),
                                    QItemSelectionModel::ClearAndSelect);
     form.CopytoClip();
-    EXPECT_EQ(QApplication::clipboard()->text(), Cell(3, 1) + "\t" + Cell(4, 1));
+    EXPECT_EQ(QApplication::clipboard()->text(), Cell(3, 3) + "\t" + Cell(4, 3));
 
     // A reshape clears the values and keeps the choice.
     form.TableChanged();
@@ -262,6 +267,19 @@ TEST_F(TableResults, theChoiceIsSavedBesideTheTableAndReadWithIt) {
     ASSERT_EQ(platform.Messages().size(), 2);
     EXPECT_TRUE(platform.Messages()[1].contains(deckDir + "/plant.RES"));
     EXPECT_TRUE(platform.Messages()[1].contains("line 3"));
+    // Saving does not remove the file it could not read: it says so and keeps it.
+    form.Table().Changed = true;
+    ASSERT_TRUE(form.SaveTable(deckDir + "/plant.TBL"));
+    EXPECT_EQ(ReadFile(deckDir + "/plant.RES"), "RESULTS 1\r\nPRINT\tX\tX\r\nCOLUMN\tonly two\r\n");
+    ASSERT_EQ(platform.Messages().size(), 3);
+    EXPECT_TRUE(platform.Messages()[2].contains("The file is kept as it is"))
+        << platform.Messages()[2].toStdString();
+    EXPECT_FALSE(form.Modified());
+    // A choice made now replaces it.
+    form.SetResultQuantities(quantities);
+    ASSERT_TRUE(form.SaveTable(deckDir + "/plant.TBL"));
+    ASSERT_TRUE(ReadResultsSideFile(ToStd(deckDir + "/plant.RES"), saved, error)) << error;
+    EXPECT_EQ(saved, quantities);
 }
 
 // The dialog, answered by the test: before any run it offers the deck's PRINT file with TIME and the
@@ -358,6 +376,128 @@ TEST_F(TableResults, thePlotsAcrossRunsOpenPlotWindows) {
     Item("OverlayColumn1")->trigger();
     ASSERT_EQ(platform.Messages().size(), 1);
     EXPECT_TRUE(platform.Messages()[0].contains("at most 50 lines: this table has 51 runs"));
+}
+
+/// A deck whose run waits SLEEP milliseconds before it writes A to its PRINT file.
+const QByteArray SleepDeck = "CONSTANTS 2\r\n"
+                             "A = 1\r\n"
+                             "SLEEP = 0\r\n"
+                             "ASSIGN ***.OUT 6\r\n"
+                             "PRINT 6 A\r\n"
+                             "END\r\n";
+
+// A table run with A = 1 .. 4, then one with A = 31 .. 34 stopped in run 2: the runs that did not run
+// this time show no result of the earlier table run, in the columns, the results file and Overlay
+// Column; reopening the saved table (A = 1 .. 4 again) shows no result of A = 31 beside A = 1.
+TEST_F(TableResults, aStoppedTableRunShowsNoResultsOfAnEarlierOne) {
+    WriteFile(deck, SleepDeck);
+    TDORVANELFORM& w = Open();
+    AppState().Settings.EngineDir = ToStd(engineDir);
+    TTable t = NewTable(ToStd(deck), {"A", "SLEEP"}, 4);
+    t.FileName = ToStd(deckDir + "/plant.TBL");
+    for (int r = 1; r <= 4; ++r) {
+        t.Variables[0].Values[static_cast<std::size_t>(r)] = r;
+        t.Variables[1].Values[static_cast<std::size_t>(r)] = 0;
+    }
+    w.ShowNewTable(std::move(t));
+    TTableForm& form = *Table();
+    form.SetResultQuantities({Column("A last", "***.OUT", "A", TResultReduction::Last)});
+    ASSERT_TRUE(form.SaveTable(deckDir + "/plant.TBL"));
+    Item("RunTable1")->trigger();
+    for (int run = 1; run <= 4; ++run)
+        ASSERT_EQ(form.Results().Cell(run, 0)->Value, 3.0 * run) << run;
+
+    for (int r = 1; r <= 4; ++r)
+        form.Table().Variables[0].Values[static_cast<std::size_t>(r)] = 30 + r;
+    form.Table().Variables[1].Values[2] = 20000;
+    form.TableChanged();
+    // The stop comes while run 2 sleeps: run 1 has ended.
+    QFile::remove(engineDir + "/started.txt");
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!ReadFile(engineDir + "/started.txt").contains("PLANT2.TMP"))
+            return;
+        poll.stop();
+        Item("RunTable1")->trigger();
+    });
+    poll.start();
+    Item("RunTable1")->trigger();
+    EXPECT_EQ(form.Results().Cell(1, 0)->Value, 93.0);
+    for (int run = 2; run <= 4; ++run)
+        EXPECT_FALSE(form.Results().Cell(run, 0)->Value) << run;
+    EXPECT_EQ(Cell(3, 3, Qt::ToolTipRole), "run 3 did not run in the latest table run");
+    EXPECT_EQ(Cell(3, 4, Qt::ToolTipRole), "run 4 did not run in the latest table run");
+    EXPECT_EQ(ReadFile(deckDir + "/plant.results.csv"), "run,A,SLEEP,A last\r\n"
+                                                        "1,31,0,93\r\n"
+                                                        "2,32,20000,\r\n"
+                                                        "3,33,0,\r\n"
+                                                        "4,34,0,\r\n");
+    OnNextDialog<TResultPlotDlg>([](TResultPlotDlg& d) {
+        d.FileBox->setCurrentIndex(1);
+        d.ColumnBox->setCurrentText("A");
+        d.OKBtn->click();
+    });
+    Item("OverlayColumn1")->trigger();
+    ASSERT_TRUE(CurrentPlot());
+    ASSERT_EQ(CurrentPlot()->Document().Record.Lines.size(), 1u);
+    EXPECT_EQ(CurrentPlot()->Document().Record.Lines[0].YName, "run 1");
+
+    // The table as saved: its rows hold values no run of the latest table run used.
+    ASSERT_TRUE(form.ReadTable(deckDir + "/plant.TBL"));
+    window->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(form.parentWidget()));
+    QApplication::processEvents();
+    Item("CollectResults1")->trigger();
+    EXPECT_FALSE(form.Results().Cell(1, 0)->Value);
+    EXPECT_EQ(Cell(3, 1, Qt::ToolTipRole), "the values of run 1 changed since it ran");
+    EXPECT_TRUE(ReadFile(deckDir + "/plant.results.csv").contains("\r\n1,1,0,\r\n"));
+    EXPECT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("|").toStdString();
+}
+
+// Typed values with more digits than a run deck carries: Run Table says so (and runs on OK), and the
+// results file and Plot Result give the values the runs used.
+TEST_F(TableResults, valuesAreReportedAsTheRunDecksCarriedThem) {
+    TTableForm& form = OpenWithTable({{{4.00001L, 10, 0}}, {{4.00004L, 20, 0}}, {{123456.7L, 30, 0}}});
+    form.SetResultQuantities({Column("A max", "***.OUT", "A", TResultReduction::Maximum)});
+    platform.Answer("message", mrOK);
+    Item("RunTable1")->trigger();
+    ASSERT_EQ(platform.Messages().size(), 1);
+    EXPECT_TRUE(
+        platform.Messages()[0].contains("run 1, A: 4.00001 runs as 4.0000E+00\nrun 2, A: 4.00004 runs "
+                                        "as 4.0000E+00\nrun 3, A: 123456.7 runs as 1.2346E+05"))
+        << platform.Messages()[0].toStdString();
+    EXPECT_EQ(ReadFile(deckDir + "/plant.results.csv"), "run,A,B,FAIL,A max\r\n"
+                                                        "1,4,10,0,12\r\n"
+                                                        "2,4,20,0,12\r\n"
+                                                        "3,123460,30,0,370380\r\n");
+    OnNextDialog<TResultPlotDlg>([](TResultPlotDlg& d) { d.OKBtn->click(); });
+    Item("PlotResult1")->trigger();
+    ASSERT_TRUE(CurrentPlot());
+    EXPECT_EQ(CurrentPlot()->Document().Record.Lines[0].X, (std::vector<double>{4, 4, 123460}));
+
+    // Cancel runs nothing.
+    window->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(form.parentWidget()));
+    QApplication::processEvents();
+    QFile::remove(deckDir + "/PLANT1.OUT");
+    platform.Answer("message", mrCancel);
+    Item("RunTable1")->trigger();
+    EXPECT_FALSE(QFileInfo::exists(deckDir + "/PLANT1.OUT"));
+}
+
+// A plot the program made with Plot Result is no reason for Run Table to ask about saving.
+TEST_F(TableResults, runTableDoesNotAskAboutAPlotItMadeItself) {
+    TTableForm& form = OpenWithTable({{{1, 10, 0}}, {{2, 20, 0}}});
+    form.SetResultQuantities(quantities);
+    Item("RunTable1")->trigger();
+    OnNextDialog<TResultPlotDlg>([](TResultPlotDlg& d) { d.OKBtn->click(); });
+    Item("PlotResult1")->trigger();
+    ASSERT_TRUE(CurrentPlot());
+    window->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(form.parentWidget()));
+    QApplication::processEvents();
+    QFile::remove(deckDir + "/PLANT1.OUT");
+    Item("RunTable1")->trigger();
+    EXPECT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("|").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(deckDir + "/PLANT1.OUT"));
 }
 
 #ifdef BRAMOLI_DEMO_ENGINE_DIR

@@ -10,6 +10,7 @@
 #include "tableform.h"
 #include "testengine.h"
 
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTest>
@@ -495,6 +496,52 @@ TEST_F(TableRun, stopTableEndsEveryRunningEngine) {
     (void)w;
 }
 
+// While a table runs, nothing changes its values or shape: the cells take no typing, the commands that
+// reshape or fill the table are disabled, and Paste does nothing; afterwards all is back.
+TEST_F(TableRun, theTableStaysAsItIsWhileItRuns) {
+    WriteFile(deck, QByteArray(PlantDeck).replace("END", "SLEEP 300\r\nEND"));
+    TDORVANELFORM& w = OpenWithTable({{1, 1}, {2, 2}, {3, 3}});
+    const std::vector<const char*> changers = {"InsertDeleteRuns1", "InsertDeleteVars1", "AlterTable1",
+                                               "Paste1", "Cut1"};
+    AppState().CurrentForm = Table();
+    w.UpdateMenu();
+    for (const char* name : changers)
+        ASSERT_TRUE(Item(name)->isEnabled()) << name;
+    std::vector<std::string> enabledWhileRunning;
+    bool editable = true;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (EngineRuns(engineDir).count("start") < 2)
+            return;
+        poll.stop();
+        AppState().CurrentForm = Table();
+        w.UpdateMenu();
+        for (const char* name : changers)
+            if (Item(name)->isEnabled())
+                enabledWhileRunning.push_back(name);
+        const QAbstractItemModel* m = Table()->Grid()->model();
+        editable = m->flags(m->index(2, 0)) & Qt::ItemIsEditable;
+        QApplication::clipboard()->setText("9\t9");
+        Table()->Grid()->SetCurrentCell(1, 3);
+        Table()->Paste();
+    });
+    poll.start();
+    Item("RunTable1")->trigger();
+    EXPECT_EQ(enabledWhileRunning, std::vector<std::string>{});
+    EXPECT_FALSE(editable);
+    EXPECT_EQ(Table()->Table().RunCount, 3);
+    EXPECT_EQ(Table()->Table().Variables[0].Values[3], 3);
+    EXPECT_EQ(ReadFile(deckDir + "/PLANT3.LST"),
+              QByteArray(PlantRunDeck(3, "3.00", "3.00")).replace("END", "SLEEP 300\r\nEND"));
+    AppState().CurrentForm = Table();
+    w.UpdateMenu();
+    for (const char* name : changers)
+        EXPECT_TRUE(Item(name)->isEnabled()) << name;
+    const QAbstractItemModel* m = Table()->Grid()->model();
+    EXPECT_TRUE(m->flags(m->index(2, 0)) & Qt::ItemIsEditable);
+}
+
 // An engine that cannot be started is reported once, before any run; the run decks stay.
 TEST_F(TableRun, anEngineThatCannotStartIsReportedOnceWhenSeveralRunAtATime) {
     SetParallelRuns(2);
@@ -502,7 +549,7 @@ TEST_F(TableRun, anEngineThatCannotStartIsReportedOnceWhenSeveralRunAtATime) {
     TDORVANELFORM& w = OpenWithTable({{1, 2}, {3, 4}, {5, 6}});
     Item("RunTable1")->trigger();
     EXPECT_EQ(platform.Messages(), QStringList{"Error 13 encountered while trying to call \"" + engineDir +
-                                               "/ZEPHOR.exe\" \"" + RunDeck(1) + "\""});
+                                               "/ZEPHOR.exe\" \"" + RunDeck(1) + "\"  /N"});
     EXPECT_EQ(RunDecksIn(deckDir), (QStringList{"PLANT1.TMP", "PLANT2.TMP", "PLANT3.TMP"}));
     EXPECT_TRUE(EngineRuns(engineDir).isEmpty());
     ExpectIdle();

@@ -3,7 +3,9 @@
 // working directory, "end". It copies the deck into the listing (deck path with its extension replaced
 // by ".LST") and writes a log (".log"). A deck line "SLEEP n" or "SLEEP=n" makes it wait n milliseconds
 // first; a line "FAIL=n" makes it exit with code n at the end; a line "TIMES" makes it append
-// "times NAME FROM TO" with the milliseconds of the wall clock at its start and end.
+// "times NAME FROM TO" with the milliseconds of the wall clock at its start and end. A line "PARTIAL"
+// makes it leave, before any wait, the temporary file a writer of the listing would make
+// ("PLANT3.LST.tmp-Ab12Cd"), as an engine ended while writing leaves it.
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +39,11 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     bool times = false;
     while (std::getline(lines, line)) {
+        if (line.rfind("PARTIAL", 0) == 0) {
+            fs::path partial = deck;
+            partial.replace_extension(".LST.tmp-Pq7Rs2");
+            std::ofstream(partial, std::ios::binary) << "partial";
+        }
         if (line.rfind("SLEEP ", 0) == 0 || line.rfind("SLEEP=", 0) == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(line.substr(6))));
         if (line.rfind("FAIL=", 0) == 0)

@@ -1,6 +1,7 @@
 // Writing the run decks of a table: the names, the replaced statements and assignments, and the
 // errors that stop the writing.
 #include "tabledeck.h"
+#include "tablefile.h"
 #include "tinyfs.h"
 
 #include "testfiles.h"
@@ -215,21 +216,27 @@ TEST(TableDeck, writeTableDeck_refusesBeforeWritingAnything) {
     TRunDeckResult result = WriteTableDeck(missing);
     EXPECT_NE(result.Message.find("gone.dck"), std::string::npos) << result.Message;
     EXPECT_TRUE(result.Written.empty());
+}
 
-    // The run deck name of the last run would not fit the table file's 96-character field.
+TEST(TableDeck, writeTableDeck_longRunDeckName_runsAndKeeps96CharactersInTheTable) {
+    TempDir dir;
+    // The run deck name of the last run does not fit the table file's 96-character field.
     const std::string deep = dir / std::string(96 - dir.Path.string().size() - 11, 'd');
     fs::create_directories(deep);
     Write(deep + "/house.dck", HouseDeck);
     TTable longName = HouseTable(dir);
     longName.DeckName.Text = deep + "/house.dck";
-    ASSERT_EQ(RunDeckName(longName.DeckName.Text, 3).size(), 97u);
-    result = WriteTableDeck(longName);
-    EXPECT_NE(result.Message.find("longer than the 96 characters"), std::string::npos) << result.Message;
-    EXPECT_NE(result.Message.find(RunDeckName(longName.DeckName.Text, 3)), std::string::npos);
-    EXPECT_TRUE(result.Written.empty());
-    EXPECT_FALSE(fs::exists(deep + "/HOUSE1.TMP"));
-    EXPECT_EQ(dir.Files(),
-              (std::vector<std::string>{std::string(deep.substr(deep.rfind('/') + 1)), "house.dck"}));
+    const std::string third = RunDeckName(longName.DeckName.Text, 3);
+    ASSERT_EQ(third.size(), 97u);
+    const TRunDeckResult result = WriteTableDeck(longName);
+    ASSERT_TRUE(result.Ok()) << result.Message;
+    ASSERT_EQ(result.Written.size(), 3u);
+    EXPECT_EQ(result.Written[2], third);
+    EXPECT_TRUE(fs::exists(third));
+    EXPECT_EQ(longName.RunDeckNames[2].Text, third.substr(0, 96));
+    // The table with the cut name is still a table file.
+    longName.FileName = dir / "house.tbl";
+    EXPECT_TRUE(WriteTableFile(longName.FileName, longName).Ok());
 }
 
 TEST(TableDeck, writeTableDeck_findsTheDeckInAnotherLetterCase) {

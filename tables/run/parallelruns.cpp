@@ -1,19 +1,27 @@
 #include "parallelruns.h"
 
-#include "qtconv.h"
-#include "runprogram.h"
-#include "shellglobals.h"
 #include "tools.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 
 #include <algorithm>
 
 namespace bramoli {
 
-TParallelRuns::TParallelRuns(TParallelRunPlan plan, QObject* parent)
-    : QObject(parent), plan_(std::move(plan)), results_(plan_.Runs.size()),
+namespace {
+
+QString EngineCommand(const QString& exe, const QString& runDeck) {
+    const std::string line =
+        EngineCommandLine(QFile::encodeName(exe).toStdString(), QFile::encodeName(runDeck).toStdString());
+    return QFile::decodeName(QByteArray::fromStdString(line)) + QStringLiteral("  /N");
+}
+
+} // namespace
+
+TParallelRuns::TParallelRuns(TParallelRunPlan plan, TRunPrograms& programs, QObject* parent)
+    : QObject(parent), plan_(std::move(plan)), programs_(programs), results_(plan_.Runs.size()),
       slots_(static_cast<std::size_t>(std::max(1, plan_.Slots))) {}
 
 TParallelRuns::~TParallelRuns() {
@@ -43,10 +51,9 @@ bool TParallelRuns::Exec() {
     clock_.start();
     // Programs that cannot be started are reported once, before any run starts.
     if (!plan_.Runs.empty()) {
-        const QString engine =
-            FromStd(EngineCommandLine(ToStd(plan_.EngineExe), ToStd(plan_.Runs.front().Deck)));
+        const QString engine = EngineCommand(plan_.EngineExe, plan_.Runs.front().Deck);
         for (const QString& command : {plan_.Before, engine, plan_.After})
-            if (command.size() > 4 && !CheckCommand(command)) {
+            if (command.size() > 4 && !programs_.Check(command)) {
                 startFailed_ = true;
                 return false;
             }
@@ -57,7 +64,7 @@ bool TParallelRuns::Exec() {
     QTimer stopCheck;
     stopCheck.setInterval(10);
     connect(&stopCheck, &QTimer::timeout, this, [this] {
-        if (AppState().StopRequested && !stopping_) {
+        if (programs_.StopRequested() && !stopping_) {
             stopping_ = true;
             EndAll();
         }
@@ -82,9 +89,10 @@ void TParallelRuns::Fill() {
             continue;
         // A run whose commands have nothing to start ends at once: look for the next one.
         while (!slot.Process && next_ < plan_.Runs.size() && !stopping_ && !startFailed_ &&
-               !AppState().StopRequested) {
+               !programs_.StopRequested()) {
             slot.Run = next_++;
             results_[slot.Run].Outcome = TRunResult::Running;
+            results_[slot.Run].Started = true;
             if (!Start(slot, Stage::Before)) {
                 startFailed_ = true;
                 EndAll();
@@ -106,8 +114,7 @@ bool TParallelRuns::Start(Slot& slot, Stage stage) {
         command = plan_.Before;
         break;
     case Stage::Engine:
-        command =
-            FromStd(EngineCommandLine(ToStd(plan_.EngineExe), ToStd(run.Deck))) + QStringLiteral("  /N");
+        command = EngineCommand(plan_.EngineExe, run.Deck);
         break;
     case Stage::After:
         if (plan_.After.size() <= 4) {
@@ -120,17 +127,17 @@ bool TParallelRuns::Start(Slot& slot, Stage stage) {
     slot.At = stage;
     QProcess* process = nullptr;
     starting_ = true;
-    const TStarted started = StartProgram(command, process, this);
+    const TRunPrograms::Start started = programs_.Launch(command, process, this);
     starting_ = false;
     switch (started) {
-    case TStarted::Failed:
+    case TRunPrograms::Start::Failed:
         results_[slot.Run].Outcome = TRunResult::NotRun;
         return false;
-    case TStarted::Opened:
+    case TRunPrograms::Start::Opened:
         // A document opened by the desktop: nothing to wait for.
         return stage == Stage::After ? (EndRun(slot, TRunResult::Done, 0), true)
                                      : Start(slot, stage == Stage::Before ? Stage::Engine : Stage::After);
-    case TStarted::Running:
+    case TRunPrograms::Start::Running:
         break;
     }
     slot.Process = process;
@@ -190,7 +197,7 @@ void TParallelRuns::EndAll() {
     for (Slot& slot : slots_)
         if (slot.Process)
             running << slot.Process;
-    EndPrograms(running);
+    programs_.End(running);
     // Their finished signals have marked the runs as not run and freed the slots.
 }
 

@@ -3,6 +3,8 @@
 // code than 0 (or crashes) has failed; the others go on.
 #pragma once
 
+#include "runprograms.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QList>
@@ -35,15 +37,17 @@ struct TRunResult {
     enum State { NotRun, Running, Done, Failed } Outcome = NotRun;
     /// The engine's exit code (Failed: -1 when it crashed).
     int ExitCode = 0;
+    /// The run was started (a run stopped on the way is NotRun but started).
+    bool Started = false;
 };
 
 class TParallelRuns : public QObject {
     Q_OBJECT
 public:
-    explicit TParallelRuns(TParallelRunPlan plan, QObject* parent = nullptr);
+    TParallelRuns(TParallelRunPlan plan, TRunPrograms& programs, QObject* parent = nullptr);
     ~TParallelRuns() override;
 
-    /// Runs the plan while the event loop runs, until every run has ended or StopRequested is set
+    /// Runs the plan while the event loop runs, until every run has ended or a stop is requested
     /// (then the running programs are ended and no further run starts). False when a program could not
     /// be started: that has been reported, the running programs are ended and no further run starts.
     bool Exec();
@@ -83,6 +87,7 @@ private:
     bool Finished() const;
 
     TParallelRunPlan plan_;
+    TRunPrograms& programs_;
     std::vector<TRunResult> results_;
     std::vector<Slot> slots_;
     std::size_t next_ = 0;
