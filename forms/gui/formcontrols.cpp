@@ -152,6 +152,8 @@ void TOpenFile::ShowOpenFileDlg() {
     FileDialogRequest request;
     request.Title = QStringLiteral("Select a file or type in a new file name");
     request.Filter = QStringLiteral("Data Files|*") + FromStd(extension) + QStringLiteral("|All Files|*.*");
+    // The file may be an output the run is still to write.
+    request.NewFileAllowed = true;
     const auto chosen = ThePlatform().OpenFileDialog(request);
     if (chosen) {
         std::string chosenName = ToStd(chosen->FileName);

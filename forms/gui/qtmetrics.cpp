@@ -2,6 +2,8 @@
 
 #include "qtconv.h"
 
+#include <QComboBox>
+
 namespace bramoli {
 
 QFont FontOfSlot(const TFontSlot& slot) {
@@ -32,6 +34,17 @@ int TQtTextMetrics::TextWidth(const TFontSlot& font, std::string_view text) cons
 
 int TQtTextMetrics::TextHeight(const TFontSlot& font, std::string_view) const {
     return MetricsOf(font).height();
+}
+
+int TQtTextMetrics::ListHeight(const TFontSlot& font) const {
+    for (const auto& [slot, height] : listHeights_)
+        if (slot == font)
+            return height;
+    QComboBox probe;
+    probe.setFont(FontOfSlot(font));
+    probe.addItem(QStringLiteral("ghT"));
+    listHeights_.emplace_back(font, probe.sizeHint().height());
+    return listHeights_.back().second;
 }
 
 } // namespace bramoli

@@ -26,11 +26,14 @@ public:
     int TextWidth(const TFontSlot& font, std::string_view text) const override;
     /// The font's line height, whatever the text (as a label sized to its text is high).
     int TextHeight(const TFontSlot& font, std::string_view text) const override;
+    /// The height a drop-down list of the style in use takes to show its text in the font.
+    int ListHeight(const TFontSlot& font) const override;
 
 private:
     const QFontMetrics& MetricsOf(const TFontSlot& font) const;
     /// A form uses a handful of fonts; their metrics are made once.
     mutable std::vector<std::pair<TFontSlot, QFontMetrics>> cache_;
+    mutable std::vector<std::pair<TFontSlot, int>> listHeights_;
 };
 
 } // namespace bramoli

@@ -390,17 +390,33 @@ bool TQUIVARForm::RestoreFromTemp() {
     return true;
 }
 
+bool TQUIVARForm::RenewSavedState() {
+    QString error;
+    if (CopyDocument(FileName(), TempDocumentName, error))
+        return true;
+    ShowMsg(error, 0, true);
+    return false;
+}
+
 bool TQUIVARForm::FormCloseQuery() {
     if (!DCKChanged() && AppState().DeckSaved)
         return true;
     const int answer = ShowMsg(FileName() + QStringLiteral(" has been changed.  Save it?"), 7, false);
     if (answer == mrYes) {
-        // Text typed on the Source page is only in the editor: it is what the user wants saved.
-        const bool sourceEdited = SourcePageShown() && Editor->document()->isModified();
-        if (AppState().InputError == 0 && !sourceEdited)
+        if (SourcePageShown()) {
+            // Text typed on the Source page, or a text the form cannot be read from, is only in the
+            // editor: it is what the user wants saved.
+            if (AppState().InputError == 0 && !Editor->document()->isModified())
+                WriteDeck(FileName());
+            else
+                DeckWritten = SaveEditorLines(FileName());
+        } else {
+            // A form page saves its values; a field whose text is no value in range is shown to the
+            // user first, and the window stays open.
+            if (!CheckactiveInput())
+                return false;
             WriteDeck(FileName());
-        else
-            DeckWritten = SaveEditorLines(FileName());
+        }
         if (!DeckWritten)
             return false;
         Editor->document()->setModified(false);
@@ -426,6 +442,9 @@ void TQUIVARForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // Closing: a field left with a wrong text (the user chose not to save it) is not checked when the
+    // window takes the focus from it.
+    disposing_ = true;
     event->accept();
 }
 
@@ -445,11 +464,11 @@ bool TQUIVARForm::Save() {
         return false;
     if (!WriteDeck(FileName()))
         return false;
-    if (HasSourcePage()) {
-        // The editor takes the written file first, so the copy holds the values just saved.
+    // The Source page shows what is on disk now.
+    if (HasSourcePage())
         LoadEditor(FileName());
-        SaveEditorLines(TempDocumentName);
-    }
+    if (!RenewSavedState())
+        return false;
     AppState().DeckSaved = true;
     return true;
 }
