@@ -272,10 +272,14 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
     if (layout_.Maximized) {
         frame->showMaximized();
     } else {
-        if (layout_.ClientWidth > 0)
-            // The page's vertical scroll bar is always shown: the form gets its width beside it.
-            frame->resize(frame->width() - width() + layout_.ClientWidth + VerticalScrollBarWidth(),
+        if (layout_.ClientWidth > 0) {
+            // The page's vertical scroll bar is always shown: the form gets its width beside it. The
+            // frame's own borders are its margins: a frame not yet shown has not sized the form in it,
+            // so their widths cannot be told apart from each other's.
+            const QMargins border = frame != this ? frame->contentsMargins() : QMargins();
+            frame->resize(border.left() + layout_.ClientWidth + VerticalScrollBarWidth() + border.right(),
                           screen ? screen->availableGeometry().height() - 70 : frame->height());
+        }
         if (frame != this)
             frame->move(0, 0);
         frame->showNormal();
