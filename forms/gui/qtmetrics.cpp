@@ -1,7 +1,9 @@
 #include "qtmetrics.h"
 
+#include "formtext.h"
 #include "qtconv.h"
 
+#include <QApplication>
 #include <QComboBox>
 
 namespace bramoli {
@@ -45,6 +47,13 @@ int TQtTextMetrics::ListHeight(const TFontSlot& font) const {
     probe.addItem(QStringLiteral("ghT"));
     listHeights_.emplace_back(font, probe.sizeHint().height());
     return listHeights_.back().second;
+}
+
+PictureSize TQtPictureInfo::TextPictureSize(const std::string& text) const {
+    QFont font = QApplication::font();
+    font.setItalic(true);
+    const QFontMetrics metrics(font);
+    return {metrics.horizontalAdvance(DocText(text) + QStringLiteral("  ")), metrics.height() + 5};
 }
 
 } // namespace bramoli

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "formlayout.h"
+#include "pictureinfo.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -34,6 +35,13 @@ private:
     /// A form uses a handful of fonts; their metrics are made once.
     mutable std::vector<std::pair<TFontSlot, QFontMetrics>> cache_;
     mutable std::vector<std::pair<TFontSlot, int>> listHeights_;
+};
+
+/// Picture facts for the form window: files as the file system tells them, text pictures measured in
+/// the font they are drawn in (the application's font, italic).
+class TQtPictureInfo : public TFilePictureInfo {
+public:
+    PictureSize TextPictureSize(const std::string& text) const override;
 };
 
 } // namespace bramoli

@@ -213,6 +213,9 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
             progress->Update(line);
     };
     options.Message = [this](const FormMessage& message) { ShowFormMessage(message); };
+    // Text pictures take the size of their text as the window draws it.
+    const TQtPictureInfo pictures;
+    options.Pictures = &pictures;
     auto step = std::chrono::steady_clock::now();
     const ReadResult result = ReadFormDocument(ToStd(fileName), doc_, options);
     LastReadTimes.Reading = MillisecondsSince(step);

@@ -569,6 +569,27 @@ TEST_F(QuivarFormTest, aPictureErrorWhenLeavingTheSourcePageSelectsItsLine) {
     EXPECT_EQ(form->Editor->textCursor().selectedText(), "*|<PICTURE> none.bmp");
 }
 
+TEST_F(QuivarFormTest, aTextPictureIsShownAsLargeAsItsText) {
+    ASSERT_TRUE(Open({"*QUIVAR", "*|<PICTURE> \"F8 runs the engine\"", "*|*Below"}));
+    ASSERT_TRUE(form->SelectTab(1));
+    const TElementControls& c = form->Controls()->Elements().at(0);
+    ASSERT_TRUE(c.Image);
+    QFont italic = QApplication::font();
+    italic.setItalic(true);
+    const QFontMetrics metrics(italic);
+    EXPECT_TRUE(c.Image->isVisible());
+    EXPECT_EQ(c.Image->size(), QSize(metrics.horizontalAdvance("F8 runs the engine  "), metrics.height() + 5));
+    // Its text is drawn: blue pixels on it.
+    const QImage drawn = c.Image->grab().toImage();
+    bool blue = false;
+    for (int y = 0; y < drawn.height() && !blue; ++y)
+        for (int x = 0; x < drawn.width() && !blue; ++x)
+            blue = qBlue(drawn.pixel(x, y)) > 150 && qRed(drawn.pixel(x, y)) < 100;
+    EXPECT_TRUE(blue);
+    // What follows stands below it.
+    EXPECT_GE(ControlsOf("Below").Label->y(), c.Image->geometry().bottom());
+}
+
 TEST_F(QuivarFormTest, aSaveThatFailsOnClosingKeepsTheWindowOpen) {
     TINYFS_OR_SKIP(fs, 16);
     ASSERT_TRUE(Open(PlantLines, "PLANT.QVD", fs.Dir()));
