@@ -430,7 +430,7 @@ protected:
     void SetUp() override {
         FormDocs::SetUp();
         qvd = docDir + "/SOLARFORM.QVD";
-        WriteFile(qvd, PlantForm);
+        WriteFile(qvd, Content());
         const auto status = WriteDftFile(ToStd(docDir + "/BRAMOLI.DFT"), ShippedDefaults(ToStd(docDir)));
         ASSERT_TRUE(status.Ok()) << status.Message;
         CloseNextModal();
@@ -440,9 +440,35 @@ protected:
         ASSERT_NE(form, nullptr);
         ASSERT_FALSE(form->HasSourcePage());
     }
+    virtual QByteArray Content() const { return PlantForm; }
     QString qvd;
     TQUIVARForm* form = nullptr;
 };
+
+/// A value the form shows rounded: 0.4 under a maximum without decimals reads "0", and so does its
+/// lower limit 0.4.
+class StandaloneRounded : public StandaloneForm {
+protected:
+    QByteArray Content() const override {
+        return "*QUIVAR\r\nCONSTANTS 1\r\nX= 4.0000000000000E-01\r\n*|Rounded|m|m|0|1|0.4|5|0\r\nEND\r\n";
+    }
+};
+
+TEST_F(StandaloneRounded, calculateWithTheFieldFocusedRunsOnTheExactValue) {
+    TInput* x = Field(form, "X");
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(x->text(), "0");
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    x->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == x; }));
+    window->ActionNamed("Calculate1")->trigger();
+    EXPECT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("; ").toStdString();
+    EXPECT_EQ(Runs(docDir).value(0), "arg " + qvd);
+    // Nothing was changed: the document is as it was, its value exact.
+    EXPECT_EQ(ReadFile(qvd), Content());
+}
 
 TEST_F(StandaloneForm, noOnClosingGoesBackToTheLastSaveOrTheSaveBeforeCalculate) {
     struct Case {
