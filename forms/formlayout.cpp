@@ -347,11 +347,18 @@ std::optional<TBox> Builder::LabelText(int i) const {
     if (!b.LabelVisible || e.Label.empty())
         return std::nullopt;
     // A label covers its text: a text line's box reaches 80 digit widths and may be higher.
+    // Measured once: the separation passes look at every element a few times.
+    if (TextSizes.size() != L.Elements.size())
+        TextSizes.assign(L.Elements.size(), {-1, -1});
+    std::pair<int, int>& size = TextSizes[static_cast<std::size_t>(i)];
+    if (size.first < 0) {
+        const TFontSlot font = LabelFont(e);
+        size = {M.Width(font, e.Label), M.TextHeight(font, e.Label)};
+    }
     TBox text = b.Label;
-    const TFontSlot font = LabelFont(e);
-    text.Height = std::min(text.Height, M.TextHeight(font, e.Label));
+    text.Height = std::min(text.Height, size.second);
     if (b.LabelAlignment == TAlignment::Left)
-        text.Width = std::min(text.Width, M.Width(font, e.Label));
+        text.Width = std::min(text.Width, size.first);
     return text;
 }
 

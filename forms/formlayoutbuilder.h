@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bramoli::layout {
@@ -151,6 +152,8 @@ private:
     const TLayoutOptions& Opt;
     TFormLayout& L;
     std::vector<PageCursor> Cursors;
+    /// The width and height of every label's text, measured when first needed (-1 before).
+    mutable std::vector<std::pair<int, int>> TextSizes;
 };
 
 } // namespace bramoli::layout
