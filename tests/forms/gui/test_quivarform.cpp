@@ -559,6 +559,34 @@ TEST_F(QuivarFormTest, closingWithAWrongTextInTheFocusedField) {
     }
 }
 
+TEST_F(QuivarFormTest, yesAfterAFailedCheckWithoutSourcePageKeepsTheDocument) {
+    path = QString::fromStdString(dir.File("PLANT.QVD"));
+    WriteBytes(path.toStdString(), CrLf(PlantLines));
+    const std::string saved = OnDisk();
+    form = new TQUIVARForm;
+    ASSERT_TRUE(form->ReadDeck(path));
+    ASSERT_FALSE(form->HasSourcePage());
+    form->show();
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    AppState().DeckSaved = true;
+    TInput* area = ControlsOf("Collector area").Field;
+    area->setFocus();
+    area->selectAll();
+    QTest::keyClicks(area, "4x");
+    ControlsOf("Tank volume").Field->setFocus(); // refused: the error flag is up, the field focused
+    ASSERT_EQ(AppState().InputError, 100);
+    ASSERT_TRUE(area->hasFocus());
+
+    // The main window's Exit asks the window; Yes must not write the (empty) source text instead.
+    platform.Log.clear();
+    platform.Answer("message", mrYes);
+    EXPECT_FALSE(form->QuerySave());
+    EXPECT_EQ(platform.Messages(),
+              (QStringList{path + " has been changed.  Save it?", "Illegal character in input"}));
+    EXPECT_EQ(OnDisk(), saved);
+}
+
 TEST_F(QuivarFormTest, aPictureErrorWhenLeavingTheSourcePageSelectsItsLine) {
     ASSERT_TRUE(Open(PlantLines));
     QTextCursor cursor(form->Editor->document()->findBlockByNumber(1));
