@@ -140,14 +140,14 @@ bool TDORVANELFORM::WriteFormValues(TQUIVARForm* form, const QString& target) {
     const bool ownDocument = SameFile(target, form->FileName());
     if (!form->WriteDeck(target))
         return false;
+    if (!ownDocument)
+        return true;
     // The Source page shows what is on disk now; otherwise the next switch from it would write the
     // old values back.
-    if (form->EditingMode && form->HasSourcePage() && ownDocument) {
+    if (form->HasSourcePage())
         form->LoadEditor(target);
-        if (!form->SaveEditorLines(TempDocumentName))
-            return false;
-    }
-    return true;
+    // Every save is the state a later "No" goes back to, with or without a Source page.
+    return form->RenewSavedState();
 }
 
 bool TDORVANELFORM::SaveFormSource(TQUIVARForm* form) {

@@ -83,8 +83,12 @@ std::string TFormDocument::DisplayText(const TFieldData& field, Real v, int unit
     return FormatReal(field.Format, shown);
 }
 
+bool TFormDocument::ShowsHeldValue(const TFieldData& field, int unitSystem) {
+    return !field.Modified && field.ValueKnown && field.Text == DisplayText(field, field.Value, unitSystem);
+}
+
 bool TFormDocument::FieldValue(const TFieldData& field, int unitSystem, Real& v) {
-    if (field.ValueKnown && field.Text == DisplayText(field, field.Value, unitSystem)) {
+    if (ShowsHeldValue(field, unitSystem)) {
         v = field.Value;
         return true;
     }
@@ -100,6 +104,8 @@ bool TFormDocument::FieldValue(const TFieldData& field, int unitSystem, Real& v)
 }
 
 std::string TFormDocument::CheckFieldText(const TFieldData& field, int unitSystem) {
+    if (ShowsHeldValue(field, unitSystem))
+        return std::string();
     Real x = 0;
     if (ValRealText(field.Text, x) != 0 || !std::isfinite(x))
         return field.Text.empty() ? "The input field is empty" : "Illegal character in input";

@@ -69,11 +69,15 @@ public:
 
     /// The text a value field shows for value v (primary units) in the given unit system.
     static std::string DisplayText(const TFieldData& field, Real v, int unitSystem);
+    /// The field is untouched: not edited since it was shown, and showing its held Value (which may
+    /// have more digits than the display format shows).
+    static bool ShowsHeldValue(const TFieldData& field, int unitSystem);
     /// Reads a value field's text as a value in primary units (a trailing "." accepted). The held Value
-    /// is taken when the text shows it, so unedited values keep their full precision.
+    /// is taken for an untouched field, so values shown rounded keep their full precision.
     static bool FieldValue(const TFieldData& field, int unitSystem, Real& v);
     /// Checks a number field's text as leaving the field does: "" when it reads as a number within the
-    /// field's limits (shown in the unit system), else the message that says what is wrong.
+    /// field's limits (shown in the unit system), else the message that says what is wrong. An untouched
+    /// field is not checked: its rounded text may lie outside limits that its exact value keeps.
     static std::string CheckFieldText(const TFieldData& field, int unitSystem);
 
     /// Switches every value input between the unit systems (1 primary, 2 secondary); marks the fields

@@ -238,8 +238,9 @@ void Builder::Dropdown(int i, int y) {
         for (const std::string& item : e.List->Items)
             widest = std::max(widest, M.WidthPlus(font, item));
         const int tab2 = e.Tabs[2];
+        // As high as the list control needs to show its text, which is more than the text itself.
         b.List = TBox{tab2 >= 0 ? tab2 : (Length(e.Label) + 2) * M.Ave(font), top - 4, widest + 20,
-                      M.Height(font)};
+                      std::max(M.Height(font), M.ListHeight(font))};
         if (e.Button)
             b.Button = TBox{b.List->Right() + 10, b.List->Top, ButtonSize, ButtonSize};
     }
@@ -299,7 +300,9 @@ void Builder::Picture(int i, int y) {
     b.Picture = TBox{left, top, size.Width, size.Height};
     b.Label = {PlaceholderLeft, top + size.Height - Line(), PlaceholderWidth, Line()};
     b.LabelVisible = false;
-    L.FormWidth = std::max(L.FormWidth, size.Width);
+    // The form reaches the picture's right edge: a centred or right-aligned picture stands right of
+    // its own width, and the window (made as wide as the form) must show all of it.
+    L.FormWidth = std::max(L.FormWidth, e.InGroup ? size.Width : b.Picture->Right());
 }
 
 void Builder::Group(int i, int y) {
@@ -336,6 +339,44 @@ void Builder::Block(int i, int y) {
     b.Frame = TBox{Margin(), top, width, height};
     b.Label = {PlaceholderLeft, b.Frame->Bottom() - Line(), PlaceholderWidth, Line()};
     b.LabelVisible = false;
+}
+
+std::optional<TBox> Builder::LabelText(int i) const {
+    const TFormElement& e = El(i);
+    const TElementBoxes& b = L.Elements[static_cast<std::size_t>(i)];
+    if (!b.LabelVisible || e.Label.empty())
+        return std::nullopt;
+    // A label covers its text: a text line's box reaches 80 digit widths and may be higher.
+    // Measured once: the separation passes look at every element a few times.
+    if (TextSizes.size() != L.Elements.size())
+        TextSizes.assign(L.Elements.size(), {-1, -1});
+    std::pair<int, int>& size = TextSizes[static_cast<std::size_t>(i)];
+    if (size.first < 0) {
+        const TFontSlot font = LabelFont(e);
+        size = {M.Width(font, e.Label), M.TextHeight(font, e.Label)};
+    }
+    TBox text = b.Label;
+    text.Height = std::min(text.Height, size.second);
+    if (b.LabelAlignment == TAlignment::Left)
+        text.Width = std::min(text.Width, size.first);
+    return text;
+}
+
+std::vector<TBox> Builder::Shown(int i, bool withButton) const {
+    const TFormElement& e = El(i);
+    const TElementBoxes& b = L.Elements[static_cast<std::size_t>(i)];
+    std::vector<TBox> out;
+    if (const std::optional<TBox> text = LabelText(i))
+        out.push_back(*text);
+    for (const std::optional<TBox>* box : {&b.UnitLabel, &b.Field, &b.List, &b.FileField, &b.Picture})
+        if (*box)
+            out.push_back(**box);
+    if (b.Frame && !(e.Frame && e.Frame->Empty))
+        out.push_back(*b.Frame);
+    if (withButton && b.Button)
+        out.push_back(*b.Button);
+    std::erase_if(out, [](const TBox& box) { return box.Width <= 0 || box.Height <= 0; });
+    return out;
 }
 
 } // namespace layout

@@ -20,6 +20,9 @@ public:
     virtual int TextWidth(const TFontSlot& font, std::string_view text) const = 0;
     /// Height in pixels of text drawn in the font.
     virtual int TextHeight(const TFontSlot& font, std::string_view text) const = 0;
+    /// Height in pixels a drop-down list needs to show its text in the font (its frame and arrow
+    /// included); the text's height unless the list control says more.
+    virtual int ListHeight(const TFontSlot& font) const { return TextHeight(font, "ghT"); }
 };
 
 /// Height of "ghT" in the font.
@@ -62,6 +65,10 @@ struct TElementBoxes {
     bool Automatic = false;
     /// How a text line's label aligns its text (right and centred labels with a field become left-aligned).
     TAlignment LabelAlignment = TAlignment::Left;
+    /// Groups and blocks: how far what follows on the page moves when the frame is hidden or shown: from
+    /// the frame's top to the top of what follows it, so the gaps stay as they were (the frame's height
+    /// + 12 when nothing follows).
+    int Room = 0;
     bool operator==(const TElementBoxes&) const = default;
 };
 
@@ -95,15 +102,17 @@ struct TFormLayout {
 };
 
 /// Lays out a read document: every element by the building rules and the vertical cursor, the
-/// post-processing (button column, FormWidth, frame widths), the initial states (initialChanges: the
-/// frames hidden at the end of reading; their shifts are collected and applied per page), the scroll
-/// ranges and, unless the window is maximised, the right-alignment pass on every page.
+/// post-processing (button column, FormWidth, frame widths), unless the window is maximised the
+/// right-alignment pass on every page, the separation of controls that the rules put on top of each
+/// other (the later one moves the least that separates them: a button to the right, an element down
+/// with what follows it), the initial states (initialChanges: the frames hidden at the end of reading;
+/// their shifts are collected and applied per page) and the scroll ranges.
 TFormLayout LayoutForm(const TFormDocument& doc, const std::vector<GroupChange>& initialChanges,
                        const TTextMetrics& metrics, const TLayoutOptions& options);
 
 /// Moves the controls for a group shown or hidden by a click (the group rule): every element of the
-/// page from the group on that is not inside a group moves by +-(frame height + 12); the page's scroll
-/// range grows by the same amount. Showing after hiding puts every box back.
+/// page from the group on that is not inside a group moves by the frame's Room; the page's scroll range
+/// grows by the same amount. Showing after hiding puts every box back.
 void ApplyGroupChange(TFormLayout& layout, const TFormDocument& doc, const GroupChange& change);
 
 /// The scroll range of a page: 10 more than the lowest bottom of the labels of elements not inside a

@@ -29,8 +29,186 @@ void ShiftElement(TElementBoxes& b, const TFormElement& e, int d) {
 int GroupShift(const TElementBoxes& b, bool shown) {
     if (!b.Frame || b.Frame->Height <= 0)
         return 0;
-    const int d = b.Frame->Height + 12;
+    const int d = b.Room > 0 ? b.Room : b.Frame->Height + 12;
     return shown ? d : -d;
+}
+
+void ShiftInside(TElementBoxes& b, int d) {
+    b.Label.Top += d;
+    for (std::optional<TBox>* box :
+         {&b.UnitLabel, &b.Field, &b.List, &b.FileField, &b.Picture, &b.Frame, &b.Button})
+        if (*box)
+            (*box)->Top += d;
+}
+
+bool Overlap(const TBox& a, const TBox& b) {
+    return a.Left < b.Right() && b.Left < a.Right() && a.Top < b.Bottom() && b.Top < a.Bottom();
+}
+
+Builder::Containers Builder::ContainersOf(int page) const {
+    Containers out;
+    const auto find = [&](int key) -> std::vector<int>& {
+        for (auto& [k, members] : out)
+            if (k == key)
+                return members;
+        out.emplace_back(key, std::vector<int>{});
+        return out.back().second;
+    };
+    for (int i : Doc.Pages[static_cast<std::size_t>(page)].Elements) {
+        const TFormElement& e = El(i);
+        const bool inside = e.InGroup && e.Kind != ElementKind::Group && e.Group >= 0;
+        find(inside ? e.Group : -1 - page).push_back(i);
+    }
+    return out;
+}
+
+void Builder::SeparateInRow(int i) {
+    TElementBoxes& b = Box(i);
+    std::vector<TBox*> row;
+    for (std::optional<TBox>* box : {&b.Field, &b.List, &b.FileField, &b.UnitLabel})
+        if (*box)
+            row.push_back(&**box);
+    // The main page's buttons stand in their column, which clears the row afterwards.
+    if (b.Button && El(i).Page != 0)
+        row.push_back(&*b.Button);
+    if (row.empty())
+        return;
+    std::vector<TBox> placed;
+    if (const std::optional<TBox> text = LabelText(i))
+        placed.push_back(*text);
+    for (std::size_t k = 0; k < row.size(); ++k) {
+        int d = 0;
+        for (const TBox& earlier : placed) {
+            TBox moved = *row[k];
+            moved.Left += d;
+            if (Overlap(earlier, moved))
+                d += earlier.Right() - moved.Left;
+        }
+        // What follows in the row moves with it.
+        if (d > 0)
+            for (std::size_t m = k; m < row.size(); ++m)
+                row[m]->Left += d;
+        placed.push_back(*row[k]);
+    }
+}
+
+void Builder::SeparateButtons(int page, const Containers& containers) {
+    // How far right a button must move to clear the controls of its own and the neighbouring elements
+    // of its parent (a 25-pixel button reaches into the next row).
+    const auto needed = [&](const std::vector<int>& members, std::size_t k) {
+        TBox button = *Box(members[k]).Button;
+        const std::size_t from = k >= 2 ? k - 2 : 0;
+        const std::size_t to = std::min(members.size(), k + 3);
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (std::size_t j = from; j < to; ++j)
+                for (const TBox& box : Shown(members[j], false))
+                    if (Overlap(box, button)) {
+                        button.Left = box.Right();
+                        moved = true;
+                    }
+        }
+        return button.Left - Box(members[k]).Button->Left;
+    };
+    // The main page's buttons stand in one column and move together; others beside their controls.
+    int column = 0;
+    for (const auto& [key, members] : containers)
+        for (std::size_t k = 0; k < members.size(); ++k)
+            if (Box(members[k]).Button) {
+                const int d = needed(members, k);
+                if (page == 0)
+                    column = std::max(column, d);
+                else
+                    Box(members[k]).Button->Left += d;
+            }
+    if (column > 0)
+        for (const auto& [key, members] : containers)
+            for (int i : members)
+                if (Box(i).Button)
+                    Box(i).Button->Left += column;
+}
+
+void Builder::SeparateRows(const std::vector<int>& members) {
+    // Compared with the last few elements that show something: a hidden dropdown between two rows shows
+    // nothing, and a tall list or button reaches one row down at most.
+    constexpr std::size_t Recent = 3;
+    std::vector<int> recent;
+    for (int i : members) {
+        std::vector<TBox> own = Shown(i);
+        if (own.empty())
+            continue;
+        int total = 0;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (int p : recent)
+                for (const TBox& above : Shown(p))
+                    for (TBox& box : own)
+                        if (Overlap(above, box)) {
+                            const int d = above.Bottom() - box.Top;
+                            for (TBox& b : own)
+                                b.Top += d;
+                            total += d;
+                            moved = true;
+                        }
+        }
+        if (total > 0)
+            MoveDown(i, total);
+        recent.push_back(i);
+        if (recent.size() > Recent)
+            recent.erase(recent.begin());
+    }
+}
+
+void Builder::MoveDown(int i, int d) {
+    const TFormElement& e = El(i);
+    if (e.InGroup && e.Kind != ElementKind::Group && e.Group >= 0) {
+        // Inside a group: the element and the group's later elements, then the group grows, and what
+        // follows the group moves with it.
+        const int g = e.Group;
+        int last = i;
+        for (int j = i; j < static_cast<int>(L.Elements.size()) && El(j).Group == g; ++j) {
+            ShiftInside(Box(j), d);
+            last = j;
+        }
+        TElementBoxes& group = Box(g);
+        group.Frame->Height += d;
+        group.Label.Top += d;
+        ForPageFrom(Doc, g, [&](int j) {
+            if (j > last)
+                ShiftElement(Box(j), El(j), d);
+        });
+        return;
+    }
+    ForPageFrom(Doc, i, [&](int j) { ShiftElement(Box(j), El(j), d); });
+}
+
+void Builder::SetRooms(int page) {
+    const auto& elements = Doc.Pages[static_cast<std::size_t>(page)].Elements;
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const int g = elements[k];
+        const TFormElement& e = El(g);
+        TElementBoxes& b = Box(g);
+        if (!e.IsGroupLike() || !b.Frame || (e.InGroup && e.Kind != ElementKind::Group))
+            continue;
+        b.Room = 0;
+        // The first element after the frame's contents that takes room on the page.
+        for (std::size_t n = k + 1; n < elements.size() && b.Room == 0; ++n) {
+            const int j = elements[n];
+            const TFormElement& f = El(j);
+            if (f.InGroup && f.Kind != ElementKind::Group)
+                continue;
+            const std::vector<TBox> shown = Shown(j);
+            if (shown.empty())
+                continue;
+            int top = shown.front().Top;
+            for (const TBox& box : shown)
+                top = std::min(top, box.Top);
+            b.Room = top - b.Frame->Top;
+        }
+        // Nothing below it (or something the rules put above its top): the frame's height + 12.
+        if (b.Room <= 0)
+            b.Room = b.Frame->Height + 12;
+    }
 }
 
 void Builder::RightAlign(int page, int w) {
@@ -110,6 +288,34 @@ void Builder::PostProcess(const std::vector<GroupChange>& initialChanges) {
         if (b.Frame)
             b.Frame->Width = frameWidth;
 
+    // Fields line up on the form's right edge. When only the button column made the form wider (or
+    // nothing did: FormWidth is still -1), that edge is 80 digit widths, the width groups take then;
+    // lining up on -1 would move the fields off the left edge.
+    L.Maximized = Opt.ScreenWidth <= 640;
+    if (!L.Maximized) {
+        L.ClientWidth = L.FormWidth > 100 ? L.FormWidth + 2 * L.Metrics.DigitWidth + 40 : 0;
+        const int w = (widthSet || widthSetByList) ? L.FormWidth : Line80();
+        for (std::size_t p = 0; p < Doc.Pages.size(); ++p)
+            RightAlign(static_cast<int>(p), w);
+    }
+
+    // Controls the rules put on top of each other, with every frame shown: buttons move right, then
+    // rows down; the frames' rooms follow from where everything stands then.
+    for (std::size_t p = 0; p < Doc.Pages.size(); ++p) {
+        const Containers containers = ContainersOf(static_cast<int>(p));
+        for (int i : Doc.Pages[p].Elements)
+            SeparateInRow(i);
+        SeparateButtons(static_cast<int>(p), containers);
+        // Groups before their contents: a group that grows moves what follows it.
+        for (const auto& [key, members] : containers)
+            if (key >= 0)
+                SeparateRows(members);
+        for (const auto& [key, members] : containers)
+            if (key < 0)
+                SeparateRows(members);
+        SetRooms(static_cast<int>(p));
+    }
+
     // The frames hidden by the initial states: every frame was laid out shown; the shifts of hiding
     // them are collected and applied per page afterwards.
     std::vector<int> pending(L.Elements.size(), 0);
@@ -138,17 +344,6 @@ void Builder::PostProcess(const std::vector<GroupChange>& initialChanges) {
     // The reading ends with the main page's scroll bar set to what it shows.
     if (!Doc.Pages.empty())
         L.ScrollRange[0] = ScrollRangeOf(L, Doc, 0);
-
-    L.Maximized = Opt.ScreenWidth <= 640;
-    if (L.Maximized)
-        return;
-    L.ClientWidth = L.FormWidth > 100 ? L.FormWidth + 2 * L.Metrics.DigitWidth + 40 : 0;
-    // Fields line up on the form's right edge. When only the button column made the form wider (or
-    // nothing did: FormWidth is still -1), that edge is 80 digit widths, the width groups take then;
-    // lining up on -1 would move the fields off the left edge.
-    const int w = (widthSet || widthSetByList) ? L.FormWidth : Line80();
-    for (std::size_t p = 0; p < Doc.Pages.size(); ++p)
-        RightAlign(static_cast<int>(p), w);
 }
 
 } // namespace layout

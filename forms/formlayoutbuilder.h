@@ -5,7 +5,9 @@
 #include "formlayout.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bramoli::layout {
@@ -36,6 +38,7 @@ public:
     int Ave(const TFontSlot& f) { return Of(f).Ave; }
     int Width(const TFontSlot& f, std::string_view text) const { return Metrics.TextWidth(f, text); }
     int TextHeight(const TFontSlot& f, std::string_view text) const { return Metrics.TextHeight(f, text); }
+    int ListHeight(const TFontSlot& f) const { return Metrics.ListHeight(f); }
     int WidthPlus(const TFontSlot& f, std::string_view text) const { return GetWidth(Metrics, f, text); }
 
 private:
@@ -57,8 +60,12 @@ private:
 
 /// Moves one element's controls vertically by d, as the group rule does.
 void ShiftElement(TElementBoxes& b, const TFormElement& e, int d);
-/// The shift of showing or hiding a group or block: its frame's height + 12; none for an empty frame.
+/// The shift of showing or hiding a group or block: its Room; none for an empty frame.
 int GroupShift(const TElementBoxes& b, bool shown);
+/// Moves every box of an element inside a group (boxes relative to the frame) vertically by d.
+void ShiftInside(TElementBoxes& b, int d);
+/// The two boxes cover each other (touching edges do not).
+bool Overlap(const TBox& a, const TBox& b);
 
 /// Calls f(index) for every element of the group's page from the group on, in file order.
 template <typename F> void ForPageFrom(const TFormDocument& doc, int group, F f) {
@@ -116,11 +123,37 @@ private:
     /// Lines the automatic fields of the page up on the right edge w.
     void RightAlign(int page, int w);
 
+    /// The elements that share a parent, in file order: key -1 - page for the page itself, else the
+    /// group's index.
+    using Containers = std::vector<std::pair<int, std::vector<int>>>;
+    Containers ContainersOf(int page) const;
+    /// The box of a label's text, when it shows one.
+    std::optional<TBox> LabelText(int i) const;
+    /// The boxes of what an element shows, in its parent's coordinates (labels as high as their text;
+    /// frames of groups hidden by the initial states count, as the layout is made with all shown).
+    std::vector<TBox> Shown(int i, bool withButton = true) const;
+    /// In a row, a field, list or file field, its unit label and its own button each stand right of
+    /// what comes before them in the row (lining up on a narrow form can pull a field onto its label).
+    void SeparateInRow(int i);
+    /// Buttons move right the least that clears the controls beside them; the main page's button
+    /// column moves as one.
+    void SeparateButtons(int page, const Containers& containers);
+    /// An element whose controls lie on those of the elements just before it moves down the least that
+    /// separates them, and with it what follows.
+    void SeparateRows(const std::vector<int>& members);
+    /// Moves element i (in its parent) and everything after it on the page down by d; a group that
+    /// holds it grows by d.
+    void MoveDown(int i, int d);
+    /// The Room of every group and block of the page not inside a group.
+    void SetRooms(int page);
+
     const TFormDocument& Doc;
     Measures M;
     const TLayoutOptions& Opt;
     TFormLayout& L;
     std::vector<PageCursor> Cursors;
+    /// The width and height of every label's text, measured when first needed (-1 before).
+    mutable std::vector<std::pair<int, int>> TextSizes;
 };
 
 } // namespace bramoli::layout

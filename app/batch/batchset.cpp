@@ -67,6 +67,7 @@ bool SetFormValues(const std::string& document, const std::vector<TValueAssignme
             TFieldData& field = *e.Field;
             TFieldData edited = field;
             edited.Text = a.Value;
+            edited.Modified = true;
             const std::string problem = TFormDocument::CheckFieldText(edited, doc.UnitSystem);
             if (!problem.empty()) {
                 errors.push_back(document + ": " + a.Name + "=" + a.Value + ": " + problem);

@@ -8,6 +8,7 @@
 #include "qtconv.h"
 #include "runprogram.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFocusEvent>
 #include <QMouseEvent>
@@ -124,6 +125,13 @@ void TInput::focusOutEvent(QFocusEvent* event) {
     if (CheckRunning || event->reason() == Qt::ActiveWindowFocusReason ||
         event->reason() == Qt::PopupFocusReason)
         return;
+    // A click on what holds the field (the page around it, the window's frame with its title bar and
+    // close button) does not leave it either: the field keeps the focus, unchecked, and the click goes
+    // on. A message box here would take the click, and the close button could never be pressed.
+    if (QWidget* taking = QApplication::focusWidget(); taking && taking != this && taking->isAncestorOf(this)) {
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
     ExitV();
 }
 
@@ -152,6 +160,8 @@ void TOpenFile::ShowOpenFileDlg() {
     FileDialogRequest request;
     request.Title = QStringLiteral("Select a file or type in a new file name");
     request.Filter = QStringLiteral("Data Files|*") + FromStd(extension) + QStringLiteral("|All Files|*.*");
+    // The file may be an output the run is still to write.
+    request.NewFileAllowed = true;
     const auto chosen = ThePlatform().OpenFileDialog(request);
     if (chosen) {
         std::string chosenName = ToStd(chosen->FileName);

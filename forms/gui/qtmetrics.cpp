@@ -1,6 +1,10 @@
 #include "qtmetrics.h"
 
+#include "formtext.h"
 #include "qtconv.h"
+
+#include <QApplication>
+#include <QComboBox>
 
 namespace bramoli {
 
@@ -32,6 +36,24 @@ int TQtTextMetrics::TextWidth(const TFontSlot& font, std::string_view text) cons
 
 int TQtTextMetrics::TextHeight(const TFontSlot& font, std::string_view) const {
     return MetricsOf(font).height();
+}
+
+int TQtTextMetrics::ListHeight(const TFontSlot& font) const {
+    for (const auto& [slot, height] : listHeights_)
+        if (slot == font)
+            return height;
+    QComboBox probe;
+    probe.setFont(FontOfSlot(font));
+    probe.addItem(QStringLiteral("ghT"));
+    listHeights_.emplace_back(font, probe.sizeHint().height());
+    return listHeights_.back().second;
+}
+
+PictureSize TQtPictureInfo::TextPictureSize(const std::string& text) const {
+    QFont font = QApplication::font();
+    font.setItalic(true);
+    const QFontMetrics metrics(font);
+    return {metrics.horizontalAdvance(DocText(text) + QStringLiteral("  ")), metrics.height() + 5};
 }
 
 } // namespace bramoli

@@ -213,6 +213,9 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
             progress->Update(line);
     };
     options.Message = [this](const FormMessage& message) { ShowFormMessage(message); };
+    // Text pictures take the size of their text as the window draws it.
+    const TQtPictureInfo pictures;
+    options.Pictures = &pictures;
     auto step = std::chrono::steady_clock::now();
     const ReadResult result = ReadFormDocument(ToStd(fileName), doc_, options);
     LastReadTimes.Reading = MillisecondsSince(step);
@@ -272,10 +275,14 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
     if (layout_.Maximized) {
         frame->showMaximized();
     } else {
-        if (layout_.ClientWidth > 0)
-            // The page's vertical scroll bar is always shown: the form gets its width beside it.
-            frame->resize(frame->width() - width() + layout_.ClientWidth + VerticalScrollBarWidth(),
+        if (layout_.ClientWidth > 0) {
+            // The page's vertical scroll bar is always shown: the form gets its width beside it. The
+            // frame's own borders are its margins: a frame not yet shown has not sized the form in it,
+            // so their widths cannot be told apart from each other's.
+            const QMargins border = frame != this ? frame->contentsMargins() : QMargins();
+            frame->resize(border.left() + layout_.ClientWidth + VerticalScrollBarWidth() + border.right(),
                           screen ? screen->availableGeometry().height() - 70 : frame->height());
+        }
         if (frame != this)
             frame->move(0, 0);
         frame->showNormal();
@@ -390,17 +397,33 @@ bool TQUIVARForm::RestoreFromTemp() {
     return true;
 }
 
+bool TQUIVARForm::RenewSavedState() {
+    QString error;
+    if (CopyDocument(FileName(), TempDocumentName, error))
+        return true;
+    ShowMsg(error, 0, true);
+    return false;
+}
+
 bool TQUIVARForm::FormCloseQuery() {
     if (!DCKChanged() && AppState().DeckSaved)
         return true;
     const int answer = ShowMsg(FileName() + QStringLiteral(" has been changed.  Save it?"), 7, false);
     if (answer == mrYes) {
-        // Text typed on the Source page is only in the editor: it is what the user wants saved.
-        const bool sourceEdited = SourcePageShown() && Editor->document()->isModified();
-        if (AppState().InputError == 0 && !sourceEdited)
+        if (SourcePageShown()) {
+            // Text typed on the Source page, or a text the form cannot be read from, is only in the
+            // editor: it is what the user wants saved.
+            if (AppState().InputError == 0 && !Editor->document()->isModified())
+                WriteDeck(FileName());
+            else
+                DeckWritten = SaveEditorLines(FileName());
+        } else {
+            // A form page saves its values; a field whose text is no value in range is shown to the
+            // user first, and the window stays open.
+            if (!CheckactiveInput())
+                return false;
             WriteDeck(FileName());
-        else
-            DeckWritten = SaveEditorLines(FileName());
+        }
         if (!DeckWritten)
             return false;
         Editor->document()->setModified(false);
@@ -426,6 +449,9 @@ void TQUIVARForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // Closing: a field left with a wrong text (the user chose not to save it) is not checked when the
+    // window takes the focus from it.
+    disposing_ = true;
     event->accept();
 }
 
@@ -445,11 +471,11 @@ bool TQUIVARForm::Save() {
         return false;
     if (!WriteDeck(FileName()))
         return false;
-    if (HasSourcePage()) {
-        // The editor takes the written file first, so the copy holds the values just saved.
+    // The Source page shows what is on disk now.
+    if (HasSourcePage())
         LoadEditor(FileName());
-        SaveEditorLines(TempDocumentName);
-    }
+    if (!RenewSavedState())
+        return false;
     AppState().DeckSaved = true;
     return true;
 }

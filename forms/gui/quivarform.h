@@ -113,6 +113,9 @@ public:
     bool CheckAssigns();
     /// Writes the Source page's lines to the file, an empty line as "*"; false with a message on failure.
     bool SaveEditorLines(const QString& fileName);
+    /// After a save of the document: "~temp.qvd" becomes a copy of it, so that declining to save later
+    /// goes back to what was saved now. False with a message on failure.
+    bool RenewSavedState();
     /// The Source page's Save: when the editor was modified, writes it to the document, disposes the
     /// form and, when the last reading had failed, reads it again; clears InputError; editor unmodified;
     /// ClearModify.

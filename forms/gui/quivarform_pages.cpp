@@ -189,8 +189,11 @@ void TQUIVARForm::TabControlChange() {
     SourceShown = SourcePageShown();
     if (SourceShown) {
         if (DCKChanged() && !error) {
-            // The form's values go into the document first, so the source shows them.
-            WriteDeck(FileName());
+            // The form's values go into the document first, so the source shows them. The document
+            // now differs from its last saved state, and stays so when the form is read from it
+            // again: the close question and Calculate ask about it.
+            if (WriteDeck(FileName()))
+                AppState().DeckSaved = false;
             LoadEditor(FileName());
             doc_.Changed = true;
         }
@@ -198,7 +201,11 @@ void TQUIVARForm::TabControlChange() {
             Colorize();
         ShowPage(-1);
         SetKind(kindFormSource);
-        if (!error) {
+        if (error && errorLine_ > 0) {
+            // A picture, image or image map that failed the reading: its line is shown selected, as
+            // when the document was opened.
+            SelectSourceLine(errorLine_);
+        } else if (!error) {
             QTextCursor cursor = Editor->textCursor();
             cursor.setPosition(0);
             Editor->setTextCursor(cursor);

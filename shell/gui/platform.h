@@ -29,6 +29,9 @@ struct FileDialogRequest {
     QString FileName;     ///< preset file name
     QString DefaultExt;   ///< without the dot
     bool MultiSelect = false; ///< an open dialog that takes several files at once
+    /// An open dialog that also takes the name of a file that does not exist yet (a new output file),
+    /// without asking about replacing one that does.
+    bool NewFileAllowed = false;
 };
 
 struct FileDialogResult {

@@ -100,9 +100,16 @@ QStringList QtNameFilters(const QString& filter) {
 
 static std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& r, bool save, QWidget* parent) {
     QFileDialog dialog(parent, r.Title);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile
-                            : (r.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
+    // A name that need not exist takes the save dialog's way of accepting names (desktop dialogs refuse
+    // new names in their open mode), with no question about replacing a file: nothing is written here.
+    const bool anyName = save || r.NewFileAllowed;
+    dialog.setAcceptMode(anyName ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(anyName ? QFileDialog::AnyFile
+                               : (r.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
+    if (!save && r.NewFileAllowed) {
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("&Open"));
+    }
     const QStringList filters = QtNameFilters(r.Filter);
     dialog.setNameFilters(filters);
     const int index = qBound(1, r.FilterIndex, static_cast<int>(filters.size()));

@@ -86,12 +86,16 @@ TStarted StartProgram(const QString& command, QProcess*& process, QObject* paren
     process = nullptr;
     QString documentPath;
     const bool document = IsDocument(command, documentPath);
-    if (document && ThePlatform().OpenUrl(QUrl::fromLocalFile(documentPath)))
-        return TStarted::Opened;
+    if (document) {
+        if (ThePlatform().OpenUrl(QUrl::fromLocalFile(documentPath)))
+            return TStarted::Opened;
+        // The file is there: what is missing is a program that opens it.
+        ShowMsg(QStringLiteral("No program is set up to open the file ") + documentPath + QStringLiteral("."),
+                0, true);
+        return TStarted::Failed;
+    }
 
-    // A document the desktop could not open is tried as a program, which then reports why it cannot run.
-    const std::vector<std::string> words =
-        document ? std::vector<std::string>{ToStd(documentPath)} : SplitCommandLine(ToStd(command));
+    const std::vector<std::string> words = SplitCommandLine(ToStd(command));
     QString resolved;
     const int code = CheckProgram(words.empty() ? QString() : FromStd(words.front()), resolved);
     if (code != 0) {

@@ -17,7 +17,12 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -419,6 +424,83 @@ TEST_F(FormDocs, aStandaloneCopyOpensItsFormWithoutSourcePageAndCalculates) {
     EXPECT_EQ(window->ActionNamed("Listing1")->text(), "Listing " + docDir + "/SOLARFORM.LST");
 }
 
+/// The stand-alone copy SOLARFORM beside its form SOLARFORM.QVD (the plant form), started.
+class StandaloneForm : public FormDocs {
+protected:
+    void SetUp() override {
+        FormDocs::SetUp();
+        qvd = docDir + "/SOLARFORM.QVD";
+        WriteFile(qvd, Content());
+        const auto status = WriteDftFile(ToStd(docDir + "/BRAMOLI.DFT"), ShippedDefaults(ToStd(docDir)));
+        ASSERT_TRUE(status.Ok()) << status.Message;
+        CloseNextModal();
+        window = StartUp(docDir + "/SOLARFORM", {});
+        ASSERT_TRUE(window);
+        form = FormWindow();
+        ASSERT_NE(form, nullptr);
+        ASSERT_FALSE(form->HasSourcePage());
+    }
+    virtual QByteArray Content() const { return PlantForm; }
+    QString qvd;
+    TQUIVARForm* form = nullptr;
+};
+
+/// A value the form shows rounded: 0.4 under a maximum without decimals reads "0", and so does its
+/// lower limit 0.4.
+class StandaloneRounded : public StandaloneForm {
+protected:
+    QByteArray Content() const override {
+        return "*QUIVAR\r\nCONSTANTS 1\r\nX= 4.0000000000000E-01\r\n*|Rounded|m|m|0|1|0.4|5|0\r\nEND\r\n";
+    }
+};
+
+TEST_F(StandaloneRounded, calculateWithTheFieldFocusedRunsOnTheExactValue) {
+    TInput* x = Field(form, "X");
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(x->text(), "0");
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    x->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == x; }));
+    window->ActionNamed("Calculate1")->trigger();
+    EXPECT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("; ").toStdString();
+    EXPECT_EQ(Runs(docDir).value(0), "arg " + qvd);
+    // Nothing was changed: the document is as it was, its value exact.
+    EXPECT_EQ(ReadFile(qvd), Content());
+}
+
+TEST_F(StandaloneForm, noOnClosingGoesBackToTheLastSaveOrTheSaveBeforeCalculate) {
+    struct Case {
+        const char* How;
+        QString Value;
+        const char* Written;
+        std::function<void()> Save;
+    };
+    const std::vector<Case> saves{
+        {"Save", "7.5", "AREA= 7.5000000000000E+00", [&] { window->ActionNamed("Save1")->trigger(); }},
+        {"Yes before Calculate", "6.5", "AREA= 6.5000000000000E+00",
+         [&] {
+             platform.Answer("message", mrYes);
+             window->ActionNamed("Calculate1")->trigger();
+         }},
+    };
+    for (const Case& c : saves) {
+        SCOPED_TRACE(c.How);
+        Type(Field(form, "AREA"), c.Value);
+        c.Save();
+        const QByteArray saved = ReadFile(qvd);
+        ASSERT_TRUE(saved.contains(c.Written)) << saved.toStdString();
+
+        Type(Field(form, "AREA"), "8.5");
+        platform.Log.clear();
+        platform.Answer("message", mrNo);
+        ASSERT_TRUE(form->QuerySave());
+        EXPECT_EQ(platform.Messages(), QStringList{qvd + " has been changed.  Save it?"});
+        EXPECT_EQ(ReadFile(qvd), saved);
+    }
+}
+
 TEST_F(FormDocs, aDeckWithTheMarkerLineIsReportedAndOpensForEditing) {
     const QString marked = docDir + "/MARKED.DCK";
     WriteFile(marked, PlantForm);
@@ -562,6 +644,37 @@ TEST_F(DemoForm, theDemoEngineRunsTheFormAsReadAndWithItsGroupsSwitched) {
     EXPECT_TRUE(saved.contains("\r\n*|#DRAW = DATA(10, 4)\r\n"));
     EXPECT_TRUE(saved.contains("\r\nDRAW = DRAWDAY/24\r\n"));
 }
+TEST_F(DemoForm, theWindowKeepsItsWidthAndShowsThePlantPictureWhole) {
+    TDORVANELFORM& w = Open();
+    w.resize(1280, 900);
+    w.show();
+    platform.AnswerFile("open", solar, 2);
+    w.Open1Click();
+    TQUIVARForm* form = FormWindow();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->SourcePageShown());
+    auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    const int opened = sub->width();
+    // The form's width beside the page's scroll bar, in its frame.
+    EXPECT_EQ(form->width(), form->Layout().ClientWidth + form->VerticalScrollBarWidth());
+    for (int tab : {1, 0, 1}) {
+        SCOPED_TRACE(tab);
+        ASSERT_TRUE(form->SelectTab(tab));
+        EXPECT_EQ(sub->width(), opened);
+    }
+    // The plant picture and every area of its map are in view without scrolling sideways.
+    TmyImage* plant = nullptr;
+    for (TmyImage* image : form->findChildren<TmyImage*>())
+        if (!form->Document().Elements[static_cast<std::size_t>(image->Element)].Picture->Areas.empty())
+            plant = image;
+    ASSERT_NE(plant, nullptr);
+    QScrollArea* page = form->ScrollBoxes[0];
+    EXPECT_LE(plant->mapTo(page->viewport(), QPoint(plant->width(), 0)).x(), page->viewport()->width());
+    EXPECT_FALSE(page->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("; ").toStdString();
+}
+
 TEST_F(DemoForm, theEncodedCopyOpensWithoutSourcePageAndOffersNoListingOrLog) {
     WriteFile(demoDir + "/SOLAR.LST", "listing\r\n");
     WriteFile(demoDir + "/SOLAR.log", "log\r\n");
@@ -628,6 +741,45 @@ TEST_F(DemoForm, f1OnAFieldShowsItsTopicFromTheHelpFile) {
         << shown.toStdString();
 }
 #endif
+
+TEST_F(FormDocs, theWindowsCloseButtonWithAWrongTextInTheFieldOffersToDiscardIt) {
+    TDORVANELFORM& w = Open();
+    w.show();
+    TQUIVARForm* form = OpenForEditing(w);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->SelectTab(1));
+    auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->showNormal();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    TInput* area = Field(form, "AREA");
+    area->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->hasFocus(); }));
+    Type(area, "4x");
+    const QByteArray saved = ReadFile(doc);
+
+    // The close button in the window's title bar.
+    QStyleOptionTitleBar bar;
+    bar.initFrom(sub);
+    bar.subControls = QStyle::SC_All;
+    bar.titleBarFlags = sub->windowFlags();
+    bar.titleBarState = sub->windowState();
+    bar.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub));
+    const QPoint close =
+        sub->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, sub).center();
+    const QPointer<QMdiSubWindow> frame = sub;
+    platform.Log.clear();
+    platform.Answer("message", mrNo);
+    QTest::mouseMove(sub, close);
+    QTest::mouseClick(sub, Qt::LeftButton, {}, close);
+    // The press asks nothing about the field (a box then would take the click); the close asks whether
+    // to save, and No discards the text.
+    EXPECT_EQ(platform.Messages(), QStringList{doc + " has been changed.  Save it?"});
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(ReadFile(doc), saved);
+}
 
 TEST_F(FormDocs, theMenusFollowThePageTheFormWindowShows) {
     TDORVANELFORM& w = Open();

@@ -5,6 +5,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -109,4 +112,78 @@ TEST(QtDesktopHandlers, theDependenciesGiveTheManualsAViewer) {
     EXPECT_TRUE(platform.HasHandler(QStringLiteral("application/pdf")))
         << "no PDF viewer: run scripts/install-deps.sh";
     EXPECT_FALSE(platform.HasHandler(QStringLiteral("application/x-bramoli-no-such-type")));
+}
+
+// The real file dialog: an open dialog takes existing files only, unless it is asked to take new names
+// too; then it takes a name that does not exist yet, and an existing one without asking about replacing.
+TEST(QtFileDialog, openDialogTakesANewNameOnlyWhenAskedTo) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString existing = dir.filePath("old.dat");
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("1\n");
+    }
+    struct Case {
+        const char* Name;
+        bool NewFileAllowed;
+        QString Typed;
+        bool Accepted;
+    };
+    const Case cases[] = {
+        {"new name, open dialog", false, dir.filePath("new.dat"), false},
+        {"new name, new names allowed", true, dir.filePath("new.dat"), true},
+        {"existing name, new names allowed", true, existing, true},
+        {"existing name, open dialog", false, existing, true},
+    };
+    QtPlatform real;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        bool refused = false;
+        QStringList boxes; // the message boxes the dialog showed on the way
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                ADD_FAILURE() << "no file dialog";
+                return;
+            }
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!edit) {
+                ADD_FAILURE() << "no file name field";
+                dialog->reject();
+                return;
+            }
+            edit->setText(c.Typed);
+            // A refusal or a question about replacing the file comes as a box of its own inside
+            // accept(): it is noted and answered as soon as it is up.
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    boxes << box->text();
+                    box->done(box->buttons().isEmpty() ? 0 : box->standardButton(box->buttons().first()));
+                }
+            });
+            watch.start(0);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+            watch.stop();
+            if (dialog->isVisible()) {
+                refused = true;
+                dialog->reject();
+            }
+        });
+        FileDialogRequest request;
+        request.Title = QStringLiteral("Select a file or type in a new file name");
+        request.Filter = QStringLiteral("Data Files|*.dat|All Files|*.*");
+        request.InitialDir = dir.path();
+        request.NewFileAllowed = c.NewFileAllowed;
+        const auto chosen = real.OpenFileDialog(request);
+        EXPECT_EQ(chosen.has_value(), c.Accepted);
+        EXPECT_EQ(refused, !c.Accepted);
+        if (chosen) {
+            EXPECT_EQ(chosen->FileName, c.Typed);
+        }
+        // A refused name is said to be missing; an accepted one comes with no question.
+        EXPECT_EQ(boxes.size(), c.Accepted ? 0 : 1) << boxes.join("; ").toStdString();
+    }
 }

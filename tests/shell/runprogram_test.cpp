@@ -192,12 +192,12 @@ TEST_F(RunProgram, documentOpensThroughTheDesktop) {
         EXPECT_EQ(platform.Of("url").first().Text, QUrl::fromLocalFile(pdf).toString());
         EXPECT_TRUE(platform.Messages().isEmpty());
     }
-    // A document the desktop cannot open is not run as a program.
+    // A document the desktop cannot open is not run as a program, and is not reported missing either.
     platform.Log.clear();
     platform.Answer("url", false);
     EXPECT_FALSE(RunProgramOK(pdf));
     EXPECT_EQ(platform.Messages(),
-              QStringList{QStringLiteral("Error 13 encountered while trying to call ") + pdf});
+              QStringList{QStringLiteral("No program is set up to open the file ") + pdf + QStringLiteral(".")});
     // A program is never handed to the desktop.
     platform.Log.clear();
     EXPECT_TRUE(RunProgramOK(TestProg));

@@ -179,6 +179,33 @@ TEST_F(FormControlsTest, refocusedField_doesNotCheckTheFieldItLeavesAgain) {
     EXPECT_EQ(QApplication::focusWidget(), field);
 }
 
+TEST_F(FormControlsTest, untouchedFieldShownRounded_keepsItsValueWithoutACheck) {
+    // 0.4 shown with the maximum's format (no decimals) reads "0", and the limits 0.4 and 5 read "0"
+    // and "5": the text is below the exact lower limit, the value it stands for is not.
+    Open({"X= 0.4", "*|Rounded|m|m|0|1|0.4|5|", "Y=1", "*|Other|m|m|0|1|0|10|"});
+    TInput* field = C(0).Field;
+    TInput* other = C(1).Field;
+    ASSERT_EQ(field->text(), "0");
+    field->setFocus(Qt::OtherFocusReason);
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("; ").toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), other);
+    EXPECT_EQ(AppState().InputError, 0);
+    EXPECT_EQ(E(0).Field->Value, 0.4L);
+    EXPECT_FALSE(read->Doc.DCKChanged());
+
+    // What the user types is checked, also when it is the text shown.
+    field->setFocus(Qt::OtherFocusReason);
+    Retype(field, "0");
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(platform.Messages(), QStringList{"This parameter must be >= 0 and <= 5"});
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    Retype(field, "0.4");
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(platform.Messages().size(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), other);
+}
+
 TEST_F(FormControlsTest, numberCheck_skippedOnSourcePageAndForTextFields) {
     Open({"*|*Name|abc", "T=20", "*|Temperature|C|F|0|1|0|100|"});
     TInput* text = C(0).Field;
@@ -209,6 +236,8 @@ TEST_F(FormControlsTest, fileField_dialogQuotesChoiceAndMarksBrowsedEvenWhenCanc
     QTest::mouseClick(field, Qt::LeftButton);
     ASSERT_EQ(platform.FileRequests.size(), 1);
     EXPECT_EQ(platform.FileRequests[0].Title, "Select a file or type in a new file name");
+    // A file that does not exist yet (an output of the run) can be named.
+    EXPECT_TRUE(platform.FileRequests[0].NewFileAllowed);
     EXPECT_EQ(platform.FileRequests[0].Filter, "Data Files|*.dat|All Files|*.*");
     EXPECT_EQ(field->text(), "in.dat");
     EXPECT_TRUE(E(0).FileField->Browsed);
@@ -265,11 +294,9 @@ TEST_F(FormControlsTest, checkBox_showsAndHidesItsGroupsAndMovesControlsBelowAnd
     QList<QRect> before;
     for (QWidget* w : widgets)
         before << w->geometry();
-    const QRect z = C(6).Field->geometry();
+    const QRect tankFrame = tank->geometry();
     const QRect auxFrame = aux->geometry();
-    const int tankShift = tank->height() + 12;
-    const int auxShift = aux->height() + 12;
-    ASSERT_NE(tankShift, auxShift);
+    ASSERT_NE(tankFrame.height(), auxFrame.height());
 
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
     EXPECT_FALSE(box->isChecked());
@@ -277,11 +304,10 @@ TEST_F(FormControlsTest, checkBox_showsAndHidesItsGroupsAndMovesControlsBelowAnd
     EXPECT_TRUE(read->Doc.Changed);
     EXPECT_TRUE(tank->isHidden());
     EXPECT_FALSE(aux->isHidden());
-    // Each group moves with the shifts from it on, its own included.
-    EXPECT_EQ(aux->geometry(), auxFrame.translated(0, auxShift - tankShift));
-    EXPECT_EQ(tank->geometry(), before[widgets.indexOf(tank)].translated(0, -tankShift));
-    EXPECT_EQ(C(6).Field->geometry(), z.translated(0, auxShift - tankShift));
+    // The group shown takes the place of the one hidden; the controls follow the layout.
+    EXPECT_EQ(aux->geometry(), QRect(tankFrame.topLeft(), auxFrame.size()));
     EXPECT_EQ(C(6).Label->y(), layout.Elements[6].Label.Top);
+    EXPECT_EQ(C(6).Field->y(), layout.Elements[6].Field->Top);
 
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
     EXPECT_TRUE(box->isChecked());
@@ -415,6 +441,15 @@ TEST_F(FormControlsTest, appLinkPicture_startsItsArgumentWhenNoLinkApplicationIs
     QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(Recorded(dir), "NOW");
     EXPECT_TRUE(platform.Messages().isEmpty());
+}
+
+TEST_F(FormControlsTest, appLinkPicture_documentWithoutAProgramToOpenIt_isNotReportedMissing) {
+    formtest::WriteBytes("NOTES.TXT", "read me\n");
+    Open({"*|<APPLINK7>\"Notes\" NOTES.TXT"});
+    platform.Answer("url", false); // the desktop has no program for it
+    QTest::mouseClick(C(0).Image, Qt::LeftButton, {}, QPoint(3, 3));
+    ASSERT_EQ(platform.Of("url").size(), 1);
+    EXPECT_EQ(platform.Messages(), QStringList{"No program is set up to open the file NOTES.TXT."});
 }
 
 TEST_F(FormControlsTest, labelRightClick_showsElementLineOnlyWithSourcePage) {

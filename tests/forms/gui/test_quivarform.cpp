@@ -469,6 +469,155 @@ TEST_F(QuivarFormTest, closeQuestionAfterPageSwitches) {
     }
 }
 
+TEST_F(QuivarFormTest, aValueTakenToTheSourcePageAndBackIsAskedAboutOnClose) {
+    ASSERT_TRUE(Open(PlantLines));
+    const std::string saved = OnDisk();
+    ASSERT_TRUE(form->SelectTab(1));
+    TInput* field = ControlsOf("Collector area").Field;
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "42");
+    ASSERT_TRUE(form->SelectTab(0)); // the value goes into the file for the source to show it
+    ASSERT_TRUE(form->SelectTab(1)); // and the form is read from the file again
+    ASSERT_NE(OnDisk().find("AREA= 4.2000000000000E+01"), std::string::npos);
+
+    platform.Answer("message", mrNo);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(platform.Messages(), QStringList{path + " has been changed.  Save it?"});
+    EXPECT_EQ(OnDisk(), saved);
+    form = nullptr;
+}
+
+TEST_F(QuivarFormTest, withoutSourcePageNoGoesBackToWhatWasLastSaved) {
+    path = QString::fromStdString(dir.File("PLANT.QVD"));
+    WriteBytes(path.toStdString(), CrLf(PlantLines));
+    QString error;
+    ASSERT_TRUE(CopyDocument(path, TempDocumentName, error)) << error.toStdString();
+    form = new TQUIVARForm;
+    ASSERT_TRUE(form->ReadDeck(path));
+    ASSERT_FALSE(form->HasSourcePage());
+    AppState().DeckSaved = true;
+    const auto type = [&](const QString& text) {
+        TInput* field = ControlsOf("Collector area").Field;
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    };
+    type("42");
+    ASSERT_TRUE(form->Save());
+    const std::string saved = OnDisk();
+    ASSERT_NE(saved.find("AREA= 4.2000000000000E+01"), std::string::npos);
+    EXPECT_EQ(ReadBytes(TempDocumentName.toStdString()), saved);
+
+    type("43");
+    platform.Answer("message", mrNo);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(platform.Messages(), QStringList{path + " has been changed.  Save it?"});
+    EXPECT_EQ(OnDisk(), saved);
+    form = nullptr;
+}
+
+TEST_F(QuivarFormTest, closingWithAWrongTextInTheFocusedField) {
+    struct Case {
+        const char* Name;
+        int Answer;
+        bool Closes;
+        QStringList After; ///< the messages after the question
+    };
+    const Case cases[] = {
+        {"No discards it", mrNo, true, {}},
+        {"Cancel keeps it", mrCancel, false, {}},
+        {"Yes shows what is wrong first", mrYes, false, {"Illegal character in input"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        platform.Log.clear();
+        ASSERT_TRUE(Open(PlantLines));
+        const std::string saved = OnDisk();
+        ASSERT_TRUE(form->SelectTab(1));
+        TInput* field = ControlsOf("Collector area").Field;
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, "4x");
+        ASSERT_TRUE(field->hasFocus());
+
+        platform.Answer("message", c.Answer);
+        const QPointer<TQUIVARForm> window = form;
+        EXPECT_EQ(form->close(), c.Closes);
+        EXPECT_EQ(platform.Messages(), QStringList{path + " has been changed.  Save it?"} + c.After);
+        // Nothing was written: the wrong text is in no file.
+        EXPECT_EQ(OnDisk(), saved);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(window.isNull(), c.Closes);
+        if (window) {
+            EXPECT_TRUE(field->hasFocus());
+            AppState().DeckSaved = true;
+            form->ClearModify();
+            delete form;
+        }
+        form = nullptr;
+    }
+}
+
+TEST_F(QuivarFormTest, yesAfterAFailedCheckWithoutSourcePageKeepsTheDocument) {
+    path = QString::fromStdString(dir.File("PLANT.QVD"));
+    WriteBytes(path.toStdString(), CrLf(PlantLines));
+    const std::string saved = OnDisk();
+    form = new TQUIVARForm;
+    ASSERT_TRUE(form->ReadDeck(path));
+    ASSERT_FALSE(form->HasSourcePage());
+    form->show();
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    AppState().DeckSaved = true;
+    TInput* area = ControlsOf("Collector area").Field;
+    area->setFocus();
+    area->selectAll();
+    QTest::keyClicks(area, "4x");
+    ControlsOf("Tank volume").Field->setFocus(); // refused: the error flag is up, the field focused
+    ASSERT_EQ(AppState().InputError, 100);
+    ASSERT_TRUE(area->hasFocus());
+
+    // The main window's Exit asks the window; Yes must not write the (empty) source text instead.
+    platform.Log.clear();
+    platform.Answer("message", mrYes);
+    EXPECT_FALSE(form->QuerySave());
+    EXPECT_EQ(platform.Messages(),
+              (QStringList{path + " has been changed.  Save it?", "Illegal character in input"}));
+    EXPECT_EQ(OnDisk(), saved);
+}
+
+TEST_F(QuivarFormTest, aPictureErrorWhenLeavingTheSourcePageSelectsItsLine) {
+    ASSERT_TRUE(Open(PlantLines));
+    QTextCursor cursor(form->Editor->document()->findBlockByNumber(1));
+    cursor.insertText("*|<PICTURE> none.bmp\n");
+    EXPECT_TRUE(form->SelectTab(1));
+    EXPECT_EQ(platform.Messages(), QStringList{"Figure file none.bmp was not found"});
+    EXPECT_TRUE(form->SourcePageShown());
+    EXPECT_EQ(form->Editor->textCursor().selectedText(), "*|<PICTURE> none.bmp");
+}
+
+TEST_F(QuivarFormTest, aTextPictureIsShownAsLargeAsItsText) {
+    ASSERT_TRUE(Open({"*QUIVAR", "*|<PICTURE> \"F8 runs the engine\"", "*|*Below"}));
+    ASSERT_TRUE(form->SelectTab(1));
+    const TElementControls& c = form->Controls()->Elements().at(0);
+    ASSERT_TRUE(c.Image);
+    QFont italic = QApplication::font();
+    italic.setItalic(true);
+    const QFontMetrics metrics(italic);
+    EXPECT_TRUE(c.Image->isVisible());
+    EXPECT_EQ(c.Image->size(), QSize(metrics.horizontalAdvance("F8 runs the engine  "), metrics.height() + 5));
+    // Its text is drawn: blue pixels on it.
+    const QImage drawn = c.Image->grab().toImage();
+    bool blue = false;
+    for (int y = 0; y < drawn.height() && !blue; ++y)
+        for (int x = 0; x < drawn.width() && !blue; ++x)
+            blue = qBlue(drawn.pixel(x, y)) > 150 && qRed(drawn.pixel(x, y)) < 100;
+    EXPECT_TRUE(blue);
+    // What follows stands below it.
+    EXPECT_GE(ControlsOf("Below").Label->y(), c.Image->geometry().bottom());
+}
+
 TEST_F(QuivarFormTest, aSaveThatFailsOnClosingKeepsTheWindowOpen) {
     TINYFS_OR_SKIP(fs, 16);
     ASSERT_TRUE(Open(PlantLines, "PLANT.QVD", fs.Dir()));
