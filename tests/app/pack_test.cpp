@@ -137,7 +137,7 @@ TEST_F(PackTest, theCheckOfAPackedCopyWithItsIndexCancelsTheIndexDialog) {
     window.reset();
     const QStringList report = StartChecked(dest + "/SOLAR", "start", 30000);
     EXPECT_EQ(report, (QStringList{"dialog: Select Project", "mode: stand-alone", "program-dir: " + dest,
-                                   "engine-dir: " + dest, "document: "}));
+                                   "engine-dir: " + dest + "/", "document: "}));
 }
 
 } // namespace
