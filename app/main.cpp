@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         check == bramoli::TStartCheck::None ? nullptr : bramoli::MakeCheckPlatform();
     if (checkPlatform) {
         bramoli::SetPlatform(checkPlatform.get());
-        bramoli::CloseAboutBoxWhenShown();
+        bramoli::CancelDialogsWhenShown();
     }
     std::unique_ptr<bramoli::TDORVANELFORM> window;
     bramoli::DeliverReporting([&] {

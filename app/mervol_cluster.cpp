@@ -120,6 +120,7 @@ void TDORVANELFORM::RunOnCluster1Click() {
     request.HostsFile = ToStd(dialog.HostsFile());
     request.TableFile = table.FileName;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    request.MaxArraySize = ClusterMaxArraySize();
     const TClusterJobResult job = WriteClusterJob(table, request);
     QApplication::restoreOverrideCursor();
     if (!job.Ok()) {
@@ -147,8 +148,7 @@ void TDORVANELFORM::RunOnCluster1Click() {
         ShowMsg(submitted.Error, 0, true);
         return;
     }
-    ShowMsg(QStringLiteral("Submitted job ") + submitted.JobId + QStringLiteral(" (") +
-                Count(table.RunCount, "runs") + QStringLiteral(") from ") + dir +
+    ShowMsg(ClusterSubmittedText(submitted, table.RunCount, dir) +
                 QStringLiteral(".\n\nChoose Collect Cluster Job when it has finished.") +
                 (submitted.Error.isEmpty() ? QString() : QStringLiteral("\n\n") + submitted.Error) + note,
             1, false);
@@ -245,6 +245,8 @@ void TDORVANELFORM::Collect1Click() {
         Count(static_cast<int>(failed.size()), "failed, ") + Count(notRun.size(), "not run.");
     if (!notRun.isEmpty())
         text += QStringLiteral("\nNot run: ") + notRun.join(QStringLiteral(", "));
+    if (const QString missing = ClusterEngineMissingText(runs, collected.Outcomes, info); !missing.isEmpty())
+        text += QStringLiteral("\n") + missing;
     if (!collected.Error.empty()) {
         ShowMsg(text + QStringLiteral("\n\n") + FromStd(collected.Error), 0, true);
         return;

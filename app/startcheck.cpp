@@ -9,7 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QTimer>
+#include <QDialog>
 
 #include <cstdlib>
 #include <iostream>
@@ -93,16 +93,32 @@ std::unique_ptr<Platform> MakeCheckPlatform() {
     return std::make_unique<TCheckPlatform>();
 }
 
-void CloseAboutBoxWhenShown() {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
-        if (auto* box = qobject_cast<TAboutBox*>(QApplication::activeModalWidget())) {
-            box->close();
-            timer->deleteLater();
+namespace {
+
+/// Answers the modal dialogs of a check run as they are shown: the about box closes, every other dialog
+/// (the project index of a stand-alone copy, the program's own dialogs) is named and cancelled.
+class TDialogCanceller : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (event->type() == QEvent::Show && dialog && dialog->isWindow() &&
+            dialog->windowModality() == Qt::ApplicationModal) {
+            if (!qobject_cast<TAboutBox*>(dialog))
+                Print("dialog", dialog->windowTitle());
+            // Once its modal loop runs.
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
         }
-    });
-    timer->start();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void CancelDialogsWhenShown() {
+    qApp->installEventFilter(new TDialogCanceller(qApp));
 }
 
 int RunStartCheck(TDORVANELFORM& window, TStartCheck check) {

@@ -48,7 +48,13 @@ install(CODE "
   endforeach()
 ")
 
-install(FILES ${CMAKE_SOURCE_DIR}/app/desktop/bramoli.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The desktop entry names the installed program by its absolute path (cmake/InstallDesktopEntry.cmake).
+install(CODE "
+  set(BRAMOLI_DESKTOP_IN \"${CMAKE_SOURCE_DIR}/app/desktop/bramoli.desktop.in\")
+  set(BRAMOLI_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+  set(BRAMOLI_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+  include(\"${CMAKE_SOURCE_DIR}/cmake/InstallDesktopEntry.cmake\")
+")
 install(FILES ${CMAKE_SOURCE_DIR}/app/desktop/bramoli.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${CMAKE_SOURCE_DIR}/app/desktop/bramoli.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)

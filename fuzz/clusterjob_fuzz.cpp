@@ -44,6 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The schedulers' answers are only read: no crash, whatever they say.
     (void)bramoli::ParseSbatchJobId(bytes);
     (void)bramoli::ParseSqueueTasks(bytes);
-    (void)bramoli::ParseSacctTasks(bytes);
+    bramoli::TClusterJobInfo job;
+    job.JobId = "7,8";
+    job.ArrayTasks = 1001;
+    (void)bramoli::ParseSacctTasks(bytes, job);
+    (void)bramoli::ParseSlurmMaxArraySize(bytes);
     return 0;
 }

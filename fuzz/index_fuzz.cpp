@@ -11,10 +11,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
 
     const bramoli::TIndexFile index = bramoli::ParseIndexFile(bytes);
-    if (index.Entries.empty() || index.Title.size() > 255)
+    // Headings and names are valid UTF-8 of at most 255 characters.
+    const auto shown = [](const std::string& s) {
+        return bramoli::IsValidUtf8(s) && bramoli::Utf8Length(s) <= 255;
+    };
+    if (index.Entries.empty() || !shown(index.Title) || !shown(index.Heading2) || !shown(index.Heading3))
         __builtin_trap();
     for (const auto& entry : index.Entries) {
-        if (entry.Name.size() > 255 || entry.Files.Document.find_first_of(", ") != std::string::npos)
+        if (!shown(entry.Name) || entry.Files.Document.find_first_of(", ") != std::string::npos)
             __builtin_trap();
         (void)bramoli::CompleteIndexPath("/proj/P.IDX", entry.Files.Document);
     }
@@ -24,10 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bramoli::AppendIndexHelpText(bytes, text);
     if (!bramoli::IsValidUtf8(text))
         __builtin_trap();
-    std::size_t chars = 0;
-    for (const char c : text)
-        chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    if (chars > bramoli::IndexHelpMax)
+    if (bramoli::Utf8Length(text) > bramoli::IndexHelpMax)
         __builtin_trap();
     return 0;
 }

@@ -9,6 +9,8 @@
 #   slurm-single-node.sh stop DIR    cancels the jobs left and stops every daemon started in DIR
 #
 # Ports: two free ones are picked at start (SLURM_SINGLE_NODE_PORT=P asks for P and P+1).
+# SLURM_SINGLE_NODE_MAX_ARRAY_SIZE=N sets the cluster's MaxArraySize (10000 unless given), so that a
+# table larger than one job array can be tried with a few runs.
 set -eu
 
 usage() {
@@ -166,7 +168,7 @@ SchedulerType=sched/backfill
 SelectType=select/cons_tres
 SelectTypeParameters=CR_CPU
 ReturnToService=2
-MaxArraySize=10000
+MaxArraySize=${SLURM_SINGLE_NODE_MAX_ARRAY_SIZE:-10000}
 MaxJobCount=100000
 SchedulerParameters=sched_interval=1
 $node NodeAddr=127.0.0.1 State=UNKNOWN

@@ -150,6 +150,7 @@ int WriteJob(const TTable& table, const TBatchTableOptions& options, const std::
     request.EngineExe = std::filesystem::absolute(engine, ec).lexically_normal().string();
     request.MaxAtOnce = jobs;
     request.TableFile = table.FileName;
+    request.MaxArraySize = ClusterMaxArraySize();
     const TClusterJobResult job = WriteClusterJob(table, request);
     if (!job.Ok()) {
         err << job.Message << (job.Reason.empty() ? "" : ": " + job.Reason) << '\n';
@@ -168,8 +169,7 @@ int WriteJob(const TTable& table, const TBatchTableOptions& options, const std::
     }
     if (!submitted.Error.isEmpty())
         err << ToStd(submitted.Error) << '\n';
-    out << "Submitted job " << ToStd(submitted.JobId) << " (" << table.RunCount << " runs) from "
-        << request.Directory << '\n';
+    out << ToStd(ClusterSubmittedText(submitted, table.RunCount, dir)) << '\n';
     return BatchSuccess;
 }
 
@@ -220,7 +220,7 @@ int CollectJob(const TTable& table, const TBatchTableOptions& options, std::ostr
         if (o.Outcome == TClusterRunOutcome::Failed) {
             ++failed;
             failedRuns[runs[i].Run] = o.ExitCode;
-            err << ToStd(RunFailedText(runs[i].Run, o.ExitCode)) << '\n';
+            err << ToStd(ClusterRunFailedText(runs[i], o, info)) << '\n';
         } else if (o.Outcome != TClusterRunOutcome::Done) {
             ++notRun;
             const auto state = accounted.find(runs[i].Task);

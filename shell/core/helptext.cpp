@@ -12,22 +12,39 @@ namespace bramoli {
 std::string GetHelpText(std::string_view text, int n) {
     constexpr std::string_view topicMark = ".TOPIC";
     const std::string key = std::to_string(n);
-    // ".TOPIC" is found in any letter case: search an upper-cased copy.
+    // ".TOPIC" is found in any letter case: look at an upper-cased copy.
     const std::string upper = UpperCase(std::string(text));
+    const auto lineEnd = [&](std::size_t from) {
+        const std::size_t lf = text.find('\n', from);
+        return lf == std::string::npos ? text.size() : lf + 1;
+    };
+    const auto startsTopic = [&](std::size_t at) {
+        return upper.compare(at, topicMark.size(), topicMark) == 0;
+    };
+    // Whether the line at "at" is the topic line of n: ".TOPIC=" and the number, blanks after it allowed.
+    const auto topicLineOfKey = [&](std::size_t at, std::size_t end) {
+        if (!startsTopic(at) || upper.compare(at + topicMark.size(), 1, "=") != 0)
+            return false;
+        std::string_view rest =
+            std::string_view(upper).substr(at + topicMark.size() + 1, end - at - topicMark.size() - 1);
+        while (!rest.empty() &&
+               (rest.back() == '\n' || rest.back() == '\r' || rest.back() == ' ' || rest.back() == '\t'))
+            rest.remove_suffix(1);
+        return rest == key;
+    };
 
-    const std::size_t firstTopic = upper.find(topicMark);
-    if (firstTopic == std::string::npos)
+    std::size_t start = std::string::npos;
+    for (std::size_t at = 0; at < text.size(); at = lineEnd(at))
+        if (topicLineOfKey(at, lineEnd(at))) {
+            start = lineEnd(at);
+            break;
+        }
+    if (start == std::string::npos)
         return NoHelpTopicText;
-    const std::size_t match = upper.find('=' + key, firstTopic + topicMark.size());
-    if (match == std::string::npos)
-        return NoHelpTopicText;
-
-    // The topic starts on the line after the matching one; without a line end there it is empty.
-    const std::size_t lineEnd = text.find('\n', match);
-    const std::size_t start = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
-    std::size_t end = upper.find(topicMark, start);
-    if (end == std::string::npos)
-        end = text.size();
+    // The topic runs to the next line that begins with ".TOPIC", or to the end of the text.
+    std::size_t end = start;
+    while (end < text.size() && !startsTopic(end))
+        end = lineEnd(end);
 
     std::string result;
     result.reserve(end - start);

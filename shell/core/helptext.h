@@ -15,10 +15,10 @@ namespace bramoli {
 /// The text shown when the help file holds no topic for the number.
 inline constexpr const char* NoHelpTopicText = "Help is not available for this topic";
 
-/// The text of topic n. The first "=" after the first ".TOPIC" (any case) that is followed by n in
-/// decimal counts, comparing only as many characters as n has (so 1 also finds a topic 12 that comes
-/// first). Kept line breaks are CR LF; a line break that flows becomes one blank. NoHelpTopicText when
-/// nothing matches.
+/// The text of topic n: the lines after the first line that is exactly ".TOPIC=n" (any case, blanks
+/// after the number allowed), up to the next line that begins with ".TOPIC" or the end of the text. Kept
+/// line breaks are CR LF; a line break that flows becomes one blank. NoHelpTopicText when no line is
+/// the topic's.
 std::string GetHelpText(std::string_view text, int n);
 
 /// The help file of a form document: the path up to the first "." of its file-name part, then ".HLP",

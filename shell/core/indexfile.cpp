@@ -2,6 +2,7 @@
 
 #include "lib1.h"
 #include "paths.h"
+#include "textfile.h"
 #include "textio.h"
 
 #include <algorithm>
@@ -45,12 +46,12 @@ TIndexFile ParseIndexFile(std::string_view content) {
     const auto readLine = [&]() -> std::string_view { return next < lines.size() ? lines[next++] : ""; };
 
     TIndexFile index;
-    index.Title = ShortStr(std::string(readLine()));
-    index.Heading2 = ShortStr(std::string(readLine()));
-    index.Heading3 = ShortStr(std::string(readLine()));
+    index.Title = ShownLine(readLine(), ShortStringMax);
+    index.Heading2 = ShownLine(readLine(), ShortStringMax);
+    index.Heading3 = ShownLine(readLine(), ShortStringMax);
     do {
         TIndexEntry entry;
-        entry.Name = ShortStr(std::string(readLine()));
+        entry.Name = ShownLine(readLine(), ShortStringMax);
         entry.Files = SplitIndexFileLine(readLine());
         index.Entries.push_back(std::move(entry));
     } while (next < lines.size());

@@ -23,7 +23,8 @@ struct TIndexEntry {
     bool operator==(const TIndexEntry&) const = default;
 };
 
-/// A whole index file. The headings and names are the file's bytes, cut to 255 characters.
+/// A whole index file. The headings and names are UTF-8, each decoded from its line (UTF-8 when the
+/// line is valid UTF-8, else Windows-1252) and cut to 255 characters.
 struct TIndexFile {
     std::string Title;
     std::string Heading2;

@@ -165,4 +165,35 @@ std::string EncodeText(std::string_view utf8, TextEncoding encoding, int* unmapp
     return out;
 }
 
+namespace {
+
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+} // namespace
+
+std::size_t Utf8Length(std::string_view utf8) {
+    std::size_t n = 0;
+    for (const char c : utf8)
+        n += IsContinuationByte(c) ? 0 : 1;
+    return n;
+}
+
+std::string_view Utf8Prefix(std::string_view utf8, std::size_t n) {
+    std::size_t at = 0;
+    for (std::size_t count = 0; at < utf8.size(); ++at) {
+        if (!IsContinuationByte(utf8[at]) && count++ == n)
+            break;
+    }
+    return utf8.substr(0, at);
+}
+
+std::string ShownLine(std::string_view bytes, std::size_t n) {
+    // Decoded before it is cut: a cut within a UTF-8 character would make the whole line read as
+    // Windows-1252.
+    const std::string utf8 = DecodeText(bytes, DetectEncoding(bytes));
+    return std::string(Utf8Prefix(utf8, n));
+}
+
 } // namespace bramoli

@@ -25,4 +25,14 @@ std::string DecodeText(std::string_view bytes, TextEncoding encoding);
 /// *unmappable when given. Invalid UTF-8 input bytes are taken as Windows-1252 bytes.
 std::string EncodeText(std::string_view utf8, TextEncoding encoding, int* unmappable = nullptr);
 
+/// The number of characters (code points) of UTF-8 text.
+std::size_t Utf8Length(std::string_view utf8);
+
+/// The first n characters of UTF-8 text; a character is never cut.
+std::string_view Utf8Prefix(std::string_view utf8, std::size_t n);
+
+/// A line of a file as shown (decoded as DecodeText does with the line's own encoding), cut to its
+/// first n characters: UTF-8 whose characters are whole whatever the line's bytes.
+std::string ShownLine(std::string_view bytes, std::size_t n);
+
 } // namespace bramoli

@@ -100,7 +100,7 @@ bool TCreateIDDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TCreateIDDlg::theDirEditEnter() {
-    const auto chosen = ThePlatform().SelectDirectory(
+    const auto chosen = ThePlatform().SelectNewDirectory(
         QStringLiteral("Select or type the destination directory (a new one is created)"),
         theDirEdit->text());
     if (!chosen)

@@ -53,6 +53,11 @@ public:
     virtual std::optional<FileDialogResult> SaveFileDialog(const FileDialogRequest& request) = 0;
     /// Directory selection starting at startDir.
     virtual std::optional<QString> SelectDirectory(const QString& title, const QString& startDir) = 0;
+    /// Directory selection in which a directory that does not exist yet may be typed too: it is returned
+    /// as typed and not made (the caller makes it). Test doubles answer it as SelectDirectory.
+    virtual std::optional<QString> SelectNewDirectory(const QString& title, const QString& startDir) {
+        return SelectDirectory(title, startDir);
+    }
     /// The colour dialog, preset to initial, with custom colour slots.
     virtual std::optional<QColor> SelectColor(const QColor& initial, const QList<QColor>& customColors) = 0;
     /// The picture dialog (open a bitmap).

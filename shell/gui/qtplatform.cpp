@@ -6,15 +6,18 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 
 namespace bramoli {
@@ -140,6 +143,59 @@ std::optional<QString> QtPlatform::SelectDirectory(const QString& title, const Q
     if (dir.isEmpty())
         return std::nullopt;
     return dir;
+}
+
+namespace {
+
+/// The directory dialog that also takes the name of a directory that does not exist yet: Qt's own
+/// refuses such a name ("Directory not found") and disables its button for it.
+class NewDirectoryDialog : public QFileDialog {
+public:
+    NewDirectoryDialog(QWidget* parent, const QString& title) : QFileDialog(parent, title) {
+        // Qt's own dialog, whose name field and button are known, on every desktop.
+        setOption(QFileDialog::DontUseNativeDialog);
+        setFileMode(QFileDialog::Directory);
+        setOption(QFileDialog::ShowDirsOnly);
+        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (name && buttons)
+            // After the dialog's own update of its button, which disables it for a name not found.
+            connect(name, &QLineEdit::textChanged, this, [this, buttons](const QString& text) {
+                if (QPushButton* choose = buttons->button(QDialogButtonBox::Open))
+                    if (!text.trimmed().isEmpty() && !QFileInfo::exists(Typed()))
+                        choose->setEnabled(true);
+            });
+    }
+    /// The directory chosen or typed.
+    QString Chosen() const { return chosen_.isEmpty() ? selectedFiles().value(0) : chosen_; }
+
+    void accept() override {
+        const QString typed = Typed();
+        if (!typed.isEmpty() && !QFileInfo::exists(typed)) {
+            chosen_ = QDir::cleanPath(typed);
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString Typed() const { return selectedFiles().value(0); }
+    QString chosen_;
+};
+
+} // namespace
+
+std::optional<QString> QtPlatform::SelectNewDirectory(const QString& title, const QString& startDir) {
+    NewDirectoryDialog dialog(DialogParent, title);
+    // A start that does not exist yet (a destination typed before) opens at its nearest existing folder.
+    QString start = startDir.isEmpty() ? QDir::currentPath() : QDir(startDir).absolutePath();
+    while (!QFileInfo(start).isDir() && QFileInfo(start).absolutePath() != start)
+        start = QFileInfo(start).absolutePath();
+    dialog.setDirectory(start);
+    if (dialog.exec() != QDialog::Accepted || dialog.Chosen().isEmpty())
+        return std::nullopt;
+    return dialog.Chosen();
 }
 
 std::optional<QColor> QtPlatform::SelectColor(const QColor& initial, const QList<QColor>& customColors) {

@@ -12,6 +12,7 @@ public:
     std::optional<FileDialogResult> OpenFileDialog(const FileDialogRequest& request) override;
     std::optional<FileDialogResult> SaveFileDialog(const FileDialogRequest& request) override;
     std::optional<QString> SelectDirectory(const QString& title, const QString& startDir) override;
+    std::optional<QString> SelectNewDirectory(const QString& title, const QString& startDir) override;
     std::optional<QColor> SelectColor(const QColor& initial, const QList<QColor>& customColors) override;
     std::optional<QString> SelectPicture(const QString& title, const QString& filter) override;
     std::optional<QString> InputText(const QString& title, const QString& prompt, const QString& initial) override;

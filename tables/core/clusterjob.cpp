@@ -21,6 +21,8 @@ namespace {
 
 constexpr const char* ExitSuffix = ".exit";
 constexpr const char* StartedSuffix = ".started";
+/// The start of an exit-code file whose task found no engine on its node (the node's name follows).
+constexpr const char* NotFoundMark = "not-found ";
 
 std::string RunFileStem(int run) {
     return "run-" + std::to_string(run);
@@ -139,6 +141,14 @@ std::string TaskScript(const std::string& directory, const std::string& engine) 
            "fi\n"
            "rm -f -- \"run-$run.exit\"\n"
            ": >\"run-$run.started\"\n"
+           "# An engine missing on this node is told apart from an engine that ended with a code.\n"
+           "if [ ! -e \"$engine\" ]; then\n"
+           "    node=${SLURMD_NODENAME:-$(uname -n)}\n"
+           "    echo \"the engine $engine was not found on $node\" >&2\n"
+           "    printf 'not-found %s\\n' \"$node\" >\"run-$run.exit.part\" &&\n"
+           "        mv -f -- \"run-$run.exit.part\" \"run-$run.exit\"\n"
+           "    exit 127\n"
+           "fi\n"
            "\"$engine\" \"$dir/$deck\" /N\n"
            "code=$?\n"
            "printf '%s\\n' \"$code\" >\"run-$run.exit.part\" && mv -f -- \"run-$run.exit.part\" "
@@ -147,16 +157,53 @@ std::string TaskScript(const std::string& directory, const std::string& engine) 
 }
 
 std::string SlurmScript(const std::string& directory, const std::string& jobName, int tasks, int atOnce) {
+    const std::string dir = ShellQuoted(directory);
     return "#!/bin/bash\n"
            "#SBATCH --job-name=" +
-           jobName + "\n#SBATCH --array=1-" + std::to_string(tasks) + "%" + std::to_string(atOnce) +
+           jobName + "\n#SBATCH --array=0-" + std::to_string(tasks - 1) + "%" + std::to_string(atOnce) +
            "\n"
-           "#SBATCH --output=task-%a.out\n"
-           "#SBATCH --error=task-%a.err\n"
-           "# Submit in the job directory: sbatch slurm-job.sh. Each array task runs one line of the "
-           "manifest.\n"
+           "#SBATCH --output=/dev/null\n"
+           "#SBATCH --error=/dev/null\n"
+           "# Submit in the job directory: sbatch slurm-job.sh [OFFSET]. Array task I runs the\n"
+           "# manifest's task OFFSET+I+1 and writes task-T.out and task-T.err for it; a table larger than\n"
+           "# the cluster's job arrays is submitted in parts by slurm-submit.sh.\n"
+           "task=$((${1:-0} + SLURM_ARRAY_TASK_ID + 1))\n"
            "exec /bin/bash " +
-           ShellQuoted(JoinPath(directory, ClusterTaskScriptName)) + " \"$SLURM_ARRAY_TASK_ID\"\n";
+           ShellQuoted(JoinPath(directory, ClusterTaskScriptName)) + " \"$task\" >" + dir + "\"/task-$task.out\" 2>" + dir +
+           "\"/task-$task.err\"\n";
+}
+
+/// slurm-submit.sh: the arrays submitted one after the other as the program submits them, with the job
+/// ids recorded in job.txt.
+std::string SubmitScript(const std::string& directory, const TClusterJobInfo& info) {
+    const std::vector<TClusterArray> arrays = ClusterArrays(info.RunCount, info.ArrayTasks);
+    std::string text =
+        "#!/bin/bash\n"
+        "# slurm-submit.sh: submits the " +
+        std::to_string(info.RunCount) + " tasks of the job as " + std::to_string(arrays.size()) +
+        " Slurm job arrays of at most " + std::to_string(info.ArrayTasks) +
+        " tasks (the cluster's\n"
+        "# MaxArraySize), each after the one before has ended, and records their ids in job.txt.\n"
+        "cd -- " +
+        ShellQuoted(directory) +
+        " || exit 1\n"
+        "ids=\n"
+        "for part in";
+    for (const TClusterArray& a : arrays)
+        text += " " + std::to_string(a.First - 1) + ":" + std::to_string(a.Count);
+    text += "; do\n"
+            "    offset=${part%%:*} count=${part#*:}\n"
+            "    id=$(sbatch --parsable --array=0-$((count - 1))%" +
+            std::to_string(std::max(1, info.AtOnce)) +
+            " ${ids:+--dependency=afterany:${ids##*,}} slurm-job.sh \"$offset\") || {\n"
+            "        [ -z \"$ids\" ] || scancel ${ids//,/ }\n"
+            "        exit 1\n"
+            "    }\n"
+            "    ids=${ids:+$ids,}${id%%;*}\n"
+            "done\n"
+            "printf 'Job=%s\\nSubmitted=%s\\n' \"$ids\" \"$(date -u +%Y-%m-%dT%H:%M:%SZ)\" >>job.txt\n"
+            "echo \"Submitted job $ids\"\n";
+    return text;
 }
 
 std::string ParallelScript(const std::string& directory, const std::string& hosts, int atOnce) {
@@ -179,7 +226,8 @@ std::string ParallelScript(const std::string& directory, const std::string& host
 /// start a job, its bookkeeping and the run files of its tasks.
 void RemoveEarlierJob(const std::string& directory) {
     std::error_code ec;
-    for (const char* name : {ClusterSlurmScriptName, ClusterParallelScriptName, ClusterJobFileName})
+    for (const char* name :
+         {ClusterSlurmScriptName, ClusterSubmitScriptName, ClusterParallelScriptName, ClusterJobFileName})
         fs::remove(JoinPath(directory, name), ec);
     for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
@@ -291,6 +339,9 @@ TClusterJobResult WriteClusterJob(const TTable& table, const TClusterJobRequest&
     info.Deck = deck;
     info.RunCount = table.RunCount;
     info.Written = ClusterTimeNow();
+    info.Engine = request.EngineExe;
+    info.AtOnce = std::max(1, request.MaxAtOnce);
+    info.ArrayTasks = std::max(1, request.MaxArraySize);
     for (const auto& [relative, source] : inputs) {
         std::string content;
         ReadWholeFile(JoinPath(dir, relative), content, error);
@@ -310,6 +361,8 @@ TClusterJobResult WriteClusterJob(const TTable& table, const TClusterJobRequest&
     if (!fs::exists(JoinPath(dir, ClusterHostsName), ec))
         files.push_back({ClusterHostsName, ":\n", false});
     files.push_back({ClusterSlurmScriptName, SlurmScript(dir, JobName(table), table.RunCount, atOnce), true});
+    if (ClusterArrays(info.RunCount, info.ArrayTasks).size() > 1)
+        files.push_back({ClusterSubmitScriptName, SubmitScript(dir, info), true});
     files.push_back({ClusterParallelScriptName, ParallelScript(dir, hosts, atOnce), true});
     for (const File& f : files) {
         const std::string path = JoinPath(dir, f.Name);
@@ -358,7 +411,9 @@ bool ParseClusterManifest(const std::string& text, std::vector<TClusterRun>& run
 std::string FormatClusterJobInfo(const TClusterJobInfo& info) {
     std::string text = "Job=" + info.JobId + "\nTable=" + info.TableFile + "\nDeck=" + info.Deck +
                        "\nRuns=" + std::to_string(info.RunCount) + "\nWritten=" + info.Written +
-                       "\nSubmitted=" + info.Submitted + "\n";
+                       "\nSubmitted=" + info.Submitted + "\nEngine=" + info.Engine +
+                       "\nAtOnce=" + std::to_string(info.AtOnce) +
+                       "\nArrayTasks=" + std::to_string(info.ArrayTasks) + "\n";
     for (const TClusterJobInfo::Input& input : info.Inputs)
         text += "Input=" + input.Hash + " " + input.Name + "\n";
     return text;
@@ -390,14 +445,16 @@ bool ParseClusterJobInfo(const std::string& text, TClusterJobInfo& info, std::st
             info.TableFile = value;
         } else if (key == "Deck") {
             info.Deck = value;
-        } else if (key == "Runs") {
+        } else if (key == "Runs" || key == "AtOnce" || key == "ArrayTasks") {
             const auto n = ParseInteger(value);
             if (!n || *n < 0) {
-                error = "The job file's run count is not a number: " + value;
+                error = "The job file's " + key + " is not a number: " + value;
                 ok = false;
                 return;
             }
-            info.RunCount = *n;
+            (key == "Runs" ? info.RunCount : key == "AtOnce" ? info.AtOnce : info.ArrayTasks) = *n;
+        } else if (key == "Engine") {
+            info.Engine = value;
         } else if (key == "Written") {
             info.Written = value;
         } else if (key == "Submitted") {
@@ -473,7 +530,12 @@ TClusterQueueState ParseSqueueTasks(const std::string& output) {
     return state;
 }
 
-std::map<int, std::string> ParseSacctTasks(const std::string& output) {
+std::map<int, std::string> ParseSacctTasks(const std::string& output, const TClusterJobInfo& info) {
+    // Array k of the job begins after k full arrays; index I of an array is its task I+1 there.
+    std::map<std::string, int> offsets;
+    const std::vector<std::string> ids = ClusterJobIds(info);
+    for (std::size_t k = 0; k < ids.size(); ++k)
+        offsets[ids[k]] = static_cast<int>(k) * info.ArrayTasks;
     std::map<int, std::string> tasks;
     ForEachLine(output, [&](std::string_view view) {
         const std::string line(view);
@@ -481,15 +543,66 @@ std::map<int, std::string> ParseSacctTasks(const std::string& output) {
         const auto bar = line.find('|');
         if (underscore == std::string::npos || bar == std::string::npos || bar < underscore)
             return;
-        const auto task = ParseInteger(line.substr(underscore + 1, bar - underscore - 1));
-        if (!task)
+        const auto offset = offsets.find(line.substr(0, underscore));
+        const auto index = ParseInteger(line.substr(underscore + 1, bar - underscore - 1));
+        if (offset == offsets.end() || !index || *index < 0)
             return;
         std::string state = TrimmedBoth(line.substr(bar + 1));
         state = state.substr(0, state.find(' '));
         if (!state.empty())
-            tasks[*task] = state;
+            tasks[offset->second + *index + 1] = state;
     });
     return tasks;
+}
+
+std::vector<std::string> ClusterJobIds(const TClusterJobInfo& info) {
+    std::vector<std::string> ids;
+    std::size_t start = 0;
+    while (start < info.JobId.size()) {
+        const std::size_t comma = std::min(info.JobId.find(',', start), info.JobId.size());
+        if (comma > start)
+            ids.push_back(info.JobId.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return ids;
+}
+
+std::vector<TClusterArray> ClusterArrays(int tasks, int maxArraySize) {
+    const int size = maxArraySize > 0 ? maxArraySize : std::max(1, tasks);
+    std::vector<TClusterArray> arrays;
+    // Counted wide: the last array may end near the largest int.
+    for (long long first = 1; first <= tasks; first += size)
+        arrays.push_back({static_cast<int>(first), static_cast<int>(std::min<long long>(size, tasks - first + 1))});
+    return arrays;
+}
+
+std::vector<std::vector<std::string>> ClusterSbatchArguments(const TClusterJobInfo& info) {
+    std::vector<std::vector<std::string>> all;
+    const std::vector<TClusterArray> arrays = ClusterArrays(info.RunCount, info.ArrayTasks);
+    for (const TClusterArray& a : arrays) {
+        std::vector<std::string> args = {"--parsable"};
+        // One array: the script's own --array line holds.
+        if (arrays.size() > 1)
+            args.push_back("--array=0-" + std::to_string(a.Count - 1) + "%" +
+                           std::to_string(std::max(1, info.AtOnce)));
+        args.push_back(ClusterSlurmScriptName);
+        if (arrays.size() > 1)
+            args.push_back(std::to_string(a.First - 1));
+        all.push_back(std::move(args));
+    }
+    return all;
+}
+
+std::optional<int> ParseSlurmMaxArraySize(const std::string& scontrolOutput) {
+    std::optional<int> size;
+    ForEachLine(scontrolOutput, [&](std::string_view view) {
+        const std::string line(view);
+        const auto eq = line.find('=');
+        if (eq == std::string::npos || TrimmedBoth(line.substr(0, eq)) != "MaxArraySize")
+            return;
+        size = ParseInteger(line.substr(eq + 1));
+    });
+    return size;
 }
 
 std::vector<TClusterRunOutcome> ReadClusterOutcomes(const std::string& directory,
@@ -499,7 +612,13 @@ std::vector<TClusterRunOutcome> ReadClusterOutcomes(const std::string& directory
         TClusterRunOutcome o;
         std::string text, error;
         std::error_code ec;
-        if (ReadWholeFile(ExitFile(directory, r.Run), text, error)) {
+        const bool ended = ReadWholeFile(ExitFile(directory, r.Run), text, error);
+        if (ended && text.rfind(NotFoundMark, 0) == 0) {
+            o.Outcome = TClusterRunOutcome::Failed;
+            o.ExitCode = 127;
+            o.EngineNotFound = true;
+            o.Node = TrimmedBoth(text.substr(std::string(NotFoundMark).size()));
+        } else if (ended) {
             const auto code = ParseInteger(text);
             o.ExitCode = code.value_or(-1);
             o.Outcome = code && *code == 0 ? TClusterRunOutcome::Done : TClusterRunOutcome::Failed;

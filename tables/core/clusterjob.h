@@ -8,9 +8,15 @@
 //                    deck file name (a name without tabs or line ends); lines end with LF
 //   run-task.sh      run-task.sh TASK: runs the engine on the run deck of the manifest's task, in the
 //                    directory; writes run-R.started at its start and run-R.exit (the engine's exit code
-//                    and a line end) when the engine has ended; exits with the engine's code
-//   slurm-job.sh     sbatch job array 1-N%M, started in the directory (sbatch slurm-job.sh there); its
-//                    tasks write task-I.out and task-I.err
+//                    and a line end) when the engine has ended; exits with the engine's code. When the
+//                    engine does not exist on the node, run-R.exit holds "not-found NODE" instead and the
+//                    task exits with 127
+//   slurm-job.sh     sbatch job array 0-(N-1)%M, started in the directory (sbatch slurm-job.sh there);
+//                    array task I runs task OFFSET+I+1 (OFFSET its argument, 0 unless given), which
+//                    writes task-T.out and task-T.err
+//   slurm-submit.sh  only for a table larger than the cluster's job arrays (MaxArraySize): submits the
+//                    tasks as several arrays, each after the one before has ended, and appends their
+//                    ids to job.txt
 //   parallel-job.sh  parallel-job.sh [HOSTS]: every task with GNU parallel on the SSH logins of HOSTS
 //                    (default: the hosts file, whose line ":" means this machine), M at once
 //   hosts            the default logins of parallel-job.sh, for the user to edit
@@ -32,9 +38,13 @@ namespace bramoli {
 inline constexpr const char* ClusterManifestName = "manifest.txt";
 inline constexpr const char* ClusterTaskScriptName = "run-task.sh";
 inline constexpr const char* ClusterSlurmScriptName = "slurm-job.sh";
+inline constexpr const char* ClusterSubmitScriptName = "slurm-submit.sh";
 inline constexpr const char* ClusterParallelScriptName = "parallel-job.sh";
 inline constexpr const char* ClusterHostsName = "hosts";
 inline constexpr const char* ClusterJobFileName = "job.txt";
+
+/// Slurm's MaxArraySize unless the cluster sets another: array indices 0 to 1000.
+inline constexpr int DefaultSlurmMaxArraySize = 1001;
 
 /// What a job is written from besides the table.
 struct TClusterJobRequest {
@@ -48,6 +58,9 @@ struct TClusterJobRequest {
     std::string HostsFile;
     /// The table's file name, for the bookkeeping (may be empty).
     std::string TableFile;
+    /// The most tasks of one Slurm job array (the cluster's MaxArraySize): a larger table is submitted
+    /// as several arrays.
+    int MaxArraySize = DefaultSlurmMaxArraySize;
 };
 
 /// One run of a job: its task number, the table's run number and the run deck's file name.
@@ -60,7 +73,8 @@ struct TClusterRun {
 
 /// The bookkeeping file of a job directory.
 struct TClusterJobInfo {
-    /// The scheduler's job id; empty until the job was submitted.
+    /// The scheduler's job id, or the ids of the job's arrays in their order separated by ","; empty until
+    /// the job was submitted.
     std::string JobId;
     std::string TableFile;
     std::string Deck;
@@ -77,7 +91,34 @@ struct TClusterJobInfo {
         bool operator==(const Input&) const = default;
     };
     std::vector<Input> Inputs;
+    /// The engine the tasks run (absolute).
+    std::string Engine{};
+    /// The most tasks running at once.
+    int AtOnce = 1;
+    /// The most tasks of one job array; 0 (a job file of an earlier version): one array of all.
+    int ArrayTasks = 0;
 };
+
+/// The job ids of the job's arrays, in order.
+std::vector<std::string> ClusterJobIds(const TClusterJobInfo& info);
+
+/// One Slurm job array of a job: the tasks First to First+Count-1.
+struct TClusterArray {
+    int First = 1;
+    int Count = 0;
+    bool operator==(const TClusterArray&) const = default;
+};
+
+/// The job arrays of tasks tasks with at most maxArraySize each (0: one array of all).
+std::vector<TClusterArray> ClusterArrays(int tasks, int maxArraySize);
+
+/// The arguments of "sbatch" for each array of the job, submitted in the job directory in this order;
+/// an array after the first is to wait for the one before (--dependency=afterany:ID, added by the
+/// caller), so that no more than AtOnce tasks run at once.
+std::vector<std::vector<std::string>> ClusterSbatchArguments(const TClusterJobInfo& info);
+
+/// MaxArraySize from the output of "scontrol show config"; none when it is not there.
+std::optional<int> ParseSlurmMaxArraySize(const std::string& scontrolOutput);
 
 /// A hash of file content (64-bit FNV-1a as 16 hexadecimal digits).
 std::string ClusterContentHash(const std::string& content);
@@ -132,19 +173,23 @@ struct TClusterQueueState {
 /// The queue state from the output of squeue -h -r -j ID -o "%i|%T" (one line per array task).
 TClusterQueueState ParseSqueueTasks(const std::string& output);
 
-/// The state of each array task from the output of sacct -n -P -X -j ID -o JobID,State ("12_3|FAILED"):
-/// task number to state ("FAILED", "CANCELLED" of "CANCELLED by 0" and the like). Lines of another
-/// shape (a message that accounting is disabled) are skipped.
-std::map<int, std::string> ParseSacctTasks(const std::string& output);
+/// The state of each task of the job from the output of sacct -n -P -X -j IDS -o JobID,State
+/// ("12_3|FAILED", array 12's index 3): task number to state ("FAILED", "CANCELLED" of "CANCELLED by 0"
+/// and the like). Lines of another shape (a message that accounting is disabled) or of another job are
+/// skipped.
+std::map<int, std::string> ParseSacctTasks(const std::string& output, const TClusterJobInfo& info);
 
 /// How one run of a job ended, by its exit-code file.
 struct TClusterRunOutcome {
     enum State { NotRun, Running, Done, Failed } Outcome = NotRun;
     int ExitCode = 0;
+    /// Failed because the engine was not found on the node (ExitCode 127).
+    bool EngineNotFound = false;
+    std::string Node;
 };
 
-/// The outcome of each run, in the order of runs: the exit-code file holds 0 (done) or another code
-/// (failed); without it a run that has started is running, otherwise not run.
+/// The outcome of each run, in the order of runs: the exit-code file holds 0 (done), another code or
+/// "not-found NODE" (failed); without it a run that has started is running, otherwise not run.
 std::vector<TClusterRunOutcome> ReadClusterOutcomes(const std::string& directory,
                                                     const std::vector<TClusterRun>& runs);
 

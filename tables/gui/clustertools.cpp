@@ -1,7 +1,9 @@
 #include "clustertools.h"
 
+#include "lib1.h"
 #include "paths.h"
 #include "qtconv.h"
+#include "runprogress.h"
 #include "textio.h"
 
 #include <QEventLoop>
@@ -87,7 +89,16 @@ std::map<int, std::string> ClusterAccountedStates(const TClusterJobInfo& info, c
                 {QStringLiteral("-n"), QStringLiteral("-P"), QStringLiteral("-X"), QStringLiteral("-j"),
                  FromStd(info.JobId), QStringLiteral("-o"), QStringLiteral("JobID,State")},
                 dir);
-    return a.ExitCode == 0 ? ParseSacctTasks(ToStd(a.Out)) : std::map<int, std::string>{};
+    return a.ExitCode == 0 ? ParseSacctTasks(ToStd(a.Out), info) : std::map<int, std::string>{};
+}
+
+int ClusterMaxArraySize() {
+    const QString scontrol = QStandardPaths::findExecutable(QStringLiteral("scontrol"));
+    if (scontrol.isEmpty())
+        return DefaultSlurmMaxArraySize;
+    const TToolRun config = RunTool(scontrol, {QStringLiteral("show"), QStringLiteral("config")}, QString());
+    const auto size = config.ExitCode == 0 ? ParseSlurmMaxArraySize(ToStd(config.Out)) : std::nullopt;
+    return size && *size > 0 ? *size : DefaultSlurmMaxArraySize;
 }
 
 TSubmitted SubmitClusterJob(const QString& dir) {
@@ -97,24 +108,78 @@ TSubmitted SubmitClusterJob(const QString& dir) {
         result.NoScheduler = true;
         return result;
     }
-    const TToolRun submitted =
-        RunTool(sbatch, {QStringLiteral("--parsable"), QLatin1String(ClusterSlurmScriptName)}, dir);
-    const auto id = submitted.ExitCode == 0 ? ParseSbatchJobId(ToStd(submitted.Out)) : std::nullopt;
-    if (!id) {
-        result.Error = QStringLiteral("sbatch could not submit the job in ") + dir + QStringLiteral(":\n\n") +
-                       (submitted.Err.isEmpty() ? submitted.Out.trimmed() : submitted.Err);
-        return result;
-    }
-    result.JobId = FromStd(*id);
     TClusterJobInfo info;
     std::string error;
-    if (ReadClusterJobInfo(ToStd(dir), info, error)) {
-        info.JobId = *id;
-        info.Submitted = ClusterTimeNow();
-        WriteClusterJobInfo(ToStd(dir), info, error);
+    if (!ReadClusterJobInfo(ToStd(dir), info, error)) {
+        result.Error = FromStd(error);
+        return result;
     }
-    result.Error = FromStd(error);
+    // The arrays one after the other: each waits for the one before.
+    QStringList ids;
+    for (const std::vector<std::string>& args : ClusterSbatchArguments(info)) {
+        QStringList arguments;
+        for (const std::string& a : args)
+            arguments << FromStd(a);
+        // After "--parsable --array=...".
+        if (!ids.isEmpty())
+            arguments.insert(2, QStringLiteral("--dependency=afterany:") + ids.last());
+        const TToolRun submitted = RunTool(sbatch, arguments, dir);
+        const auto id = submitted.ExitCode == 0 ? ParseSbatchJobId(ToStd(submitted.Out)) : std::nullopt;
+        if (!id) {
+            result.Error = QStringLiteral("sbatch could not submit the job in ") + dir +
+                           QStringLiteral(":\n\n") +
+                           (submitted.Err.isEmpty() ? submitted.Out.trimmed() : submitted.Err);
+            // A part of the job would only be collected as runs that did not run.
+            if (!ids.isEmpty()) {
+                RunTool(QStandardPaths::findExecutable(QStringLiteral("scancel")), ids, dir);
+                result.Error += QStringLiteral("\n\nThe job arrays submitted before it (") +
+                                ids.join(QStringLiteral(", ")) + QStringLiteral(") were cancelled.");
+            }
+            return result;
+        }
+        ids << FromStd(*id);
+    }
+    result.JobId = ids.join(QLatin1Char(','));
+    info.JobId = ToStd(result.JobId);
+    info.Submitted = ClusterTimeNow();
+    if (!WriteClusterJobInfo(ToStd(dir), info, error))
+        result.Error = FromStd(error);
     return result;
+}
+
+QString ClusterSubmittedText(const TSubmitted& submitted, int runs, const QString& dir) {
+    const qsizetype arrays = submitted.JobId.count(QLatin1Char(',')) + 1;
+    return QStringLiteral("Submitted job ") + submitted.JobId + QStringLiteral(" (") + QString::number(runs) +
+           QStringLiteral(" runs") +
+           (arrays > 1 ? QStringLiteral(" in ") + QString::number(arrays) + QStringLiteral(" job arrays")
+                       : QString()) +
+           QStringLiteral(") from ") + dir;
+}
+
+QString ClusterRunFailedText(const TClusterRun& run, const TClusterRunOutcome& outcome,
+                             const TClusterJobInfo& info) {
+    if (!outcome.EngineNotFound)
+        return RunFailedText(run.Run, outcome.ExitCode);
+    return QStringLiteral("Run %1 failed: the engine %2 was not found on node %3")
+        .arg(run.Run)
+        .arg(FromStd(info.Engine))
+        .arg(FromStd(outcome.Node));
+}
+
+QString ClusterEngineMissingText(const std::vector<TClusterRun>& runs,
+                                 const std::vector<TClusterRunOutcome>& outcomes,
+                                 const TClusterJobInfo& info) {
+    std::map<std::string, QStringList> byNode;
+    for (std::size_t i = 0; i < runs.size() && i < outcomes.size(); ++i)
+        if (outcomes[i].EngineNotFound)
+            byNode[outcomes[i].Node] << QString::number(runs[i].Run);
+    QStringList lines;
+    for (const auto& [node, numbers] : byNode)
+        lines << QStringLiteral("The engine %1 was not found on node %2 (%3 %4).")
+                     .arg(FromStd(info.Engine), FromStd(node),
+                          numbers.size() == 1 ? QStringLiteral("run") : QStringLiteral("runs"),
+                          numbers.join(QStringLiteral(", ")));
+    return lines.join(QLatin1Char('\n'));
 }
 
 bool ClusterJobNotStarted(const TClusterJobInfo& info, const std::vector<TClusterRunOutcome>& outcomes) {
@@ -124,10 +189,16 @@ bool ClusterJobNotStarted(const TClusterJobInfo& info, const std::vector<TCluste
 }
 
 QString ClusterStartCommands(const QString& dir) {
-    return QStringLiteral("Start it on Slurm with:\n  cd ") + FromStd(ShellQuoted(ToStd(dir))) +
-           QStringLiteral(" && sbatch ") + QLatin1String(ClusterSlurmScriptName) +
-           QStringLiteral("\nor with GNU parallel on the hosts of ") + QLatin1String(ClusterHostsName) +
-           QStringLiteral(" with:\n  ") +
+    const std::string submit = JoinPath(ToStd(dir), ClusterSubmitScriptName);
+    // A table larger than one job array of the cluster goes in parts.
+    const QString slurm = FileExistsUnquoted(submit)
+                              ? QStringLiteral("Start it on Slurm (in several job arrays) with:\n  ") +
+                                    FromStd(ShellQuoted(submit))
+                              : QStringLiteral("Start it on Slurm with:\n  cd ") +
+                                    FromStd(ShellQuoted(ToStd(dir))) + QStringLiteral(" && sbatch ") +
+                                    QLatin1String(ClusterSlurmScriptName);
+    return slurm + QStringLiteral("\nor with GNU parallel on the hosts of ") +
+           QLatin1String(ClusterHostsName) + QStringLiteral(" with:\n  ") +
            FromStd(ShellQuoted(JoinPath(ToStd(dir), ClusterParallelScriptName)));
 }
 

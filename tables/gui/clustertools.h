@@ -43,15 +43,33 @@ std::map<int, std::string> ClusterAccountedStates(const TClusterJobInfo& info, c
 struct TSubmitted {
     /// sbatch is not on the PATH: nothing was submitted.
     bool NoScheduler = false;
-    /// The job id; empty when the job was not submitted.
+    /// The job id (the ids of its arrays separated by ","); empty when the job was not submitted.
     QString JobId;
     /// Why sbatch refused (its message), or a job file that could not be updated.
     QString Error;
 };
 
-/// Submits the job written in the directory with "sbatch --parsable" and records its id and the time in
-/// the job file.
+/// The cluster's MaxArraySize by "scontrol show config"; DefaultSlurmMaxArraySize when scontrol is not
+/// there or does not tell.
+int ClusterMaxArraySize();
+
+/// Submits the job written in the directory with "sbatch --parsable", as one job array or, for a table
+/// larger than the cluster's arrays, as several that run one after the other, and records the ids and
+/// the time in the job file. When an array after the first is refused, those submitted are cancelled.
 TSubmitted SubmitClusterJob(const QString& dir);
+
+/// "Submitted job ID (N runs) from DIR", or for several arrays "Submitted job ID1,ID2 (N runs in 2 job
+/// arrays) from DIR".
+QString ClusterSubmittedText(const TSubmitted& submitted, int runs, const QString& dir);
+
+/// Why a failed run failed: its engine's exit code, or the engine not found on its node.
+QString ClusterRunFailedText(const TClusterRun& run, const TClusterRunOutcome& outcome,
+                             const TClusterJobInfo& info);
+
+/// A line for each node on which the engine was not found, naming the runs; empty when none.
+QString ClusterEngineMissingText(const std::vector<TClusterRun>& runs,
+                                 const std::vector<TClusterRunOutcome>& outcomes,
+                                 const TClusterJobInfo& info);
 
 /// A job written but never submitted nor started by hand: no job id and no run has begun. Collecting it
 /// would only mark every run as not run.
@@ -60,7 +78,7 @@ bool ClusterJobNotStarted(const TClusterJobInfo& info, const std::vector<TCluste
 /// The two commands that start the job by hand, for a message.
 QString ClusterStartCommands(const QString& dir);
 
-/// "The job in DIR" or "Job ID", as the messages name a job.
+/// "The job in DIR" or "Job ID" (the ids of its arrays separated by ","), as the messages name a job.
 QString ClusterJobName(const TClusterJobInfo& info, const QString& dir);
 
 } // namespace bramoli

@@ -331,7 +331,7 @@ TEST_F(BatchTable, clusterJobFollowsTheSchedulersCommands) {
     EXPECT_EQ(going.Err, "Job 4242 has not finished: 2 pending, 1 running, 0 done of 3 runs.\n");
 
     tool("squeue", "echo 'slurm_load_jobs error: Invalid job id specified' >&2\nexit 1\n");
-    tool("sacct", "echo '4242_3|CANCELLED by 0'\n");
+    tool("sacct", "echo '4242_2|CANCELLED by 0'\n");
     Put(ToStd(job + "/run-1.exit"), "0\n");
     Put(ToStd(job + "/run-2.exit"), "7\n");
     const Outcome finished = Batch({"table", "PLANT.TBL", "--collect", job});

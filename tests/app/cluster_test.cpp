@@ -68,6 +68,14 @@ void AnswerClusterDialog(const QString& directory, int atOnce) {
     });
 }
 
+/// A double of a scheduler's command in bin: a bash script of the body.
+void WriteTool(const QString& bin, const char* name, const QByteArray& body) {
+    QDir().mkpath(bin);
+    const QString path = bin + "/" + QLatin1String(name);
+    WriteFile(path, "#!/bin/bash\n" + body);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 /// Runs a program to its end (at most two minutes); its exit code, -1 when it did not end.
 int RunToEnd(const QString& program, const QStringList& arguments, QString* output = nullptr) {
     QProcess p;
@@ -279,12 +287,7 @@ TEST_F(ClusterRun, unwritableDirectoryIsReported) {
 // tasks' states and then no longer knowing the job; sacct naming why a task did not run.
 TEST_F(ClusterRun, submittedJobIsFollowedThroughTheSchedulersCommands) {
     const QString bin = dir.filePath("bin"), jobDir = dir.filePath("job");
-    QDir().mkpath(bin);
-    const auto tool = [&](const char* name, const QByteArray& body) {
-        const QString path = bin + "/" + QLatin1String(name);
-        WriteFile(path, "#!/bin/sh\n" + body);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    };
+    const auto tool = [&](const char* name, const QByteArray& body) { WriteTool(bin, name, body); };
     const ScopedEnv path("PATH", bin.toLocal8Bit());
     OpenWithTable(deck, {"A"}, {{1}, {2}, {3}});
 
@@ -320,7 +323,7 @@ TEST_F(ClusterRun, submittedJobIsFollowedThroughTheSchedulersCommands) {
     EXPECT_EQ(ReadFile(bin + "/sbatch.called"), (jobDir + "|--parsable slurm-job.sh\n").toUtf8());
 
     tool("squeue", "echo 'slurm_load_jobs error: Invalid job id specified' >&2\nexit 1\n");
-    tool("sacct", "echo '4242_1|COMPLETED'\necho '4242_2|FAILED'\necho '4242_3|CANCELLED by 0'\n");
+    tool("sacct", "echo '4242_0|COMPLETED'\necho '4242_1|FAILED'\necho '4242_2|CANCELLED by 0'\n");
     WriteFile(jobDir + "/run-1.exit", "0\n");
     WriteFile(jobDir + "/run-2.exit", "7\n");
     Item("Collect1")->trigger();
@@ -336,10 +339,92 @@ TEST_F(ClusterRun, submittedJobIsFollowedThroughTheSchedulersCommands) {
     EXPECT_TRUE(Table()->FailedRuns().empty());
 }
 
+// A table larger than the cluster's job arrays (MaxArraySize by scontrol) is submitted as several arrays,
+// each after the one before, and followed and collected as one job.
+TEST_F(ClusterRun, aTableLargerThanTheJobArraysIsSubmittedInParts) {
+    const QString bin = dir.filePath("bin"), jobDir = dir.filePath("job");
+    const auto tool = [&](const char* name, const QByteArray& body) { WriteTool(bin, name, body); };
+    const ScopedEnv path("PATH", bin.toLocal8Bit());
+    OpenWithTable(deck, {"A"}, {{1}, {2}, {3}, {4}, {5}});
+    tool("scontrol",
+         "echo 'Configuration data as of 2026-12-14T05:03:00'\necho 'MaxArraySize            = 2'\n");
+    // Only the shell's own commands: the PATH holds the doubles alone.
+    tool("sbatch", "echo \"$*\" >>\"$0.calls\"\nmapfile -t calls <\"$0.calls\"\necho $((500 + ${#calls[@]}))\n");
+    AnswerClusterDialog(jobDir, 2);
+    Item("RunOnCluster1")->trigger();
+    EXPECT_EQ(LastMessage(), "Submitted job 501,502,503 (5 runs in 3 job arrays) from " + jobDir +
+                                 ".\n\nChoose Collect Cluster Job when it has finished.");
+    EXPECT_EQ(ReadFile(bin + "/sbatch.calls"),
+              "--parsable --array=0-1%2 slurm-job.sh 0\n"
+              "--parsable --array=0-1%2 --dependency=afterany:501 slurm-job.sh 2\n"
+              "--parsable --array=0-0%2 --dependency=afterany:502 slurm-job.sh 4\n");
+
+    tool("squeue",
+         "echo \"$*\" >\"$0.args\"\necho '501_1|RUNNING'\necho '502_0|PENDING'\necho '502_1|PENDING'\n"
+         "echo '503_0|PENDING'\n");
+    WriteFile(jobDir + "/run-1.exit", "0\n");
+    Item("Collect1")->trigger();
+    EXPECT_EQ(LastMessage(), "Job 501,502,503 has not finished: 3 pending, 1 running, 1 done of 5 runs.");
+    EXPECT_EQ(ReadFile(bin + "/squeue.args"), "-h -r -j 501,502,503 -o %i|%T\n");
+
+    tool("squeue", "echo 'slurm_load_jobs error: Invalid job id specified' >&2\nexit 1\n");
+    tool("sacct", "echo '501_0|COMPLETED'\necho '502_1|FAILED'\necho '503_0|CANCELLED by 0'\n");
+    for (const char* run : {"2", "3"})
+        WriteFile(jobDir + "/run-" + run + ".exit", "0\n");
+    WriteFile(jobDir + "/run-4.exit", "7\n");
+    Item("Collect1")->trigger();
+    EXPECT_EQ(LastMessage(),
+              "Job 501,502,503 collected: 3 done, 1 failed, 1 not run.\nNot run: 5 (CANCELLED)");
+    EXPECT_EQ(Table()->FailedRuns(), (std::map<int, int>{{4, 7}}));
+
+    // An array refused after the first: the arrays submitted before are cancelled and the job has no id.
+    tool("sbatch",
+         "[ -e \"$0.once\" ] && { echo 'sbatch: error: QOSMaxSubmitJobPerUserLimit' >&2; exit 1; }\n"
+         ": >\"$0.once\"\necho 601\n");
+    tool("scancel", "echo \"$*\" >\"$0.calls\"\n");
+    tool("squeue", "exit 0\n");
+    AnswerClusterDialog(jobDir, 2);
+    Item("RunOnCluster1")->trigger();
+    EXPECT_EQ(LastMessage(),
+              "sbatch could not submit the job in " + jobDir +
+                  ":\n\nsbatch: error: QOSMaxSubmitJobPerUserLimit\n\nThe job arrays submitted "
+                  "before it (601) were cancelled.");
+    EXPECT_EQ(ReadFile(bin + "/scancel.calls"), "601\n");
+    TClusterJobInfo info;
+    std::string error;
+    ASSERT_TRUE(ReadClusterJobInfo(ToStd(jobDir), info, error)) << error;
+    EXPECT_EQ(info.JobId, "");
+}
+
+// A node without the engine: Collect says so, with the node and the runs, rather than an exit code.
+TEST_F(ClusterRun, anEngineMissingOnTheNodeIsNamed) {
+    const QString jobDir = dir.filePath("job");
+    OpenWithTable(deck, {"A"}, {{1}, {2}, {3}});
+    {
+        const ScopedEnv path("PATH", dir.filePath("nothing").toLocal8Bit());
+        AnswerClusterDialog(jobDir, 1);
+        Item("RunOnCluster1")->trigger();
+    }
+    ASSERT_TRUE(QFileInfo::exists(jobDir + "/run-task.sh")) << LastMessage().toStdString();
+    const QString engine = QFileInfo(engineDir + "/ZEPHOR.exe").absoluteFilePath();
+    // The nodes of runs 1 and 2 lack the engine; run 3's has it.
+    ASSERT_TRUE(QFile::rename(engine, engine + ".away"));
+    for (const char* task : {"1", "2"})
+        EXPECT_EQ(RunToEnd("env", {"SLURMD_NODENAME=node7", "bash", jobDir + "/run-task.sh", task}), 127);
+    ASSERT_TRUE(QFile::rename(engine + ".away", engine));
+    EXPECT_EQ(RunToEnd("bash", {jobDir + "/run-task.sh", "3"}), 0);
+    Item("Collect1")->trigger();
+    EXPECT_EQ(LastMessage(), "The job in " + jobDir +
+                                 " collected: 1 done, 2 failed, 0 not run.\nThe engine " + engine +
+                                 " was not found on node node7 (runs 1, 2).");
+    EXPECT_EQ(Table()->FailedRuns(), (std::map<int, int>{{1, 127}, {2, 127}}));
+}
+
 #if defined(BRAMOLI_EXAMPLES) && defined(BRAMOLI_DEMO_ENGINE_DIR)
 
-// A table of 20 runs of the demo deck on a one-node Slurm: submitted from the menu, collected when it
-// has finished, and every run's output and plot file byte for byte those of the same table run here.
+// A table of 20 runs of the demo deck on a one-node Slurm whose job arrays take at most 8 tasks:
+// submitted from the menu as three arrays, collected as one job when it has finished, and every run's
+// output and plot file byte for byte those of the same table run here.
 TEST_F(ClusterRun, slurmRunsTheDemoTableAsThisMachineDoes) {
     if (const QString missing = SlurmMissing(); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString();
@@ -347,7 +432,10 @@ TEST_F(ClusterRun, slurmRunsTheDemoTableAsThisMachineDoes) {
     const QString slurmDir = dir.filePath("slurm");
     const QString script = QStringLiteral(BRAMOLI_SOURCE_DIR "/scripts/slurm-single-node.sh");
     QString output;
-    ASSERT_EQ(RunToEnd("bash", {script, "start", slurmDir}, &output), 0) << output.toStdString();
+    {
+        const ScopedEnv arrays("SLURM_SINGLE_NODE_MAX_ARRAY_SIZE", "8");
+        ASSERT_EQ(RunToEnd("bash", {script, "start", slurmDir}, &output), 0) << output.toStdString();
+    }
     const ScopedEnv conf("SLURM_CONF", (slurmDir + "/slurm.conf").toLocal8Bit());
     QStringList pids;
     for (const char* name : {"munged", "slurmctld", "slurmd"})
@@ -386,11 +474,13 @@ TEST_F(ClusterRun, slurmRunsTheDemoTableAsThisMachineDoes) {
     AnswerClusterDialog(jobDir, 2);
     Item("RunOnCluster1")->trigger();
     ASSERT_EQ(platform.Messages().size(), 1);
-    EXPECT_TRUE(LastMessage().startsWith("Submitted job ")) << LastMessage().toStdString();
     TClusterJobInfo info;
     std::string error;
     ASSERT_TRUE(ReadClusterJobInfo(ToStd(jobDir), info, error)) << error;
-    EXPECT_FALSE(info.JobId.empty());
+    EXPECT_EQ(ClusterJobIds(info).size(), 3u) << info.JobId;
+    EXPECT_TRUE(
+        LastMessage().startsWith("Submitted job " + FromStd(info.JobId) + " (20 runs in 3 job arrays)"))
+        << LastMessage().toStdString();
 
     // Collect says how far the job is until it has finished.
     QElapsedTimer clock;

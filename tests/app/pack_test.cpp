@@ -64,7 +64,7 @@ protected:
     }
 
     /// Starts a program of the package without a display and with BRAMOLI_CHECK; its report lines.
-    QStringList StartChecked(const QString& program, const QString& check) {
+    QStringList StartChecked(const QString& program, const QString& check, int timeoutMs = 120000) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -72,7 +72,11 @@ protected:
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir.path());
         p.start(program, {});
-        EXPECT_TRUE(p.waitForFinished(120000)) << program.toStdString();
+        if (!p.waitForFinished(timeoutMs)) {
+            p.kill();
+            p.waitForFinished();
+            ADD_FAILURE() << program.toStdString() << " did not end";
+        }
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
@@ -120,6 +124,20 @@ TEST_F(PackTest, withoutANameThePackedProgramKeepsItsNameAndTheNormalMode) {
     const QStringList report = StartChecked(dest + "/bramoli", "start");
     EXPECT_EQ(report, (QStringList{"mode: normal", "program-dir: " + dest, "engine-dir: " + dest + "/",
                                    "document: "}));
+}
+
+// A packed copy with a project index of its own name: the check run cancels the index dialog, names it
+// and reports, instead of waiting for an answer nobody gives.
+TEST_F(PackTest, theCheckOfAPackedCopyWithItsIndexCancelsTheIndexDialog) {
+    WriteFile(work + "/SOLAR.IDX", "Solar projects\r\nChoose one\r\n\r\nThe collector\r\nSOLAR.QVD\r\n");
+    demoFiles << "SOLAR.IDX";
+    const QString dest = dir.filePath("Indexed");
+    PackThroughTheMenu("SOLAR", dest);
+    ASSERT_TRUE(QFileInfo::exists(dest + "/SOLAR.IDX"));
+    window.reset();
+    const QStringList report = StartChecked(dest + "/SOLAR", "start", 30000);
+    EXPECT_EQ(report, (QStringList{"dialog: Select Project", "mode: stand-alone", "program-dir: " + dest,
+                                   "engine-dir: " + dest + "/", "document: "}));
 }
 
 } // namespace

@@ -33,7 +33,9 @@ mime=$prefix/share/mime/packages/bramoli.xml
 [ -f "$desktop" ] || fail "no desktop entry"
 [ -f "$prefix/share/icons/hicolor/scalable/apps/bramoli.svg" ] || fail "no icon"
 [ -f "$mime" ] || fail "no MIME types"
-grep -qx 'Exec=bramoli %F' "$desktop" || fail "the desktop entry does not pass the files on"
+# The entry names the installed program by its absolute path: PREFIX/bin need not be on a desktop's PATH.
+grep -qx "Exec=$prefix/bin/bramoli %F" "$desktop" ||
+  fail "the desktop entry does not start the installed program with the files: $(grep '^Exec=' "$desktop")"
 grep -qx 'Icon=bramoli' "$desktop" || fail "the desktop entry names another icon"
 # Every type the entry opens is defined, and every document kind has its type.
 types=$(sed -n 's/^MimeType=//p' "$desktop" | tr ';' ' ')
@@ -55,6 +57,17 @@ if command -v update-mime-database > /dev/null; then
   grep -q 'application/x-quivar-form:\*\.qvd' "$prefix/share/mime/globs" || fail "*.qvd is not a form document"
 else
   echo "install_test: update-mime-database is not installed; the types were not registered"
+fi
+
+# Staged with DESTDIR under a prefix that needs quoting: the entry names the program where it will be.
+stage=$prefix/stage
+DESTDIR=$stage cmake --install "$build" --prefix '/opt/My Tools $x' > "$prefix/stage.log" ||
+  { cat "$prefix/stage.log"; fail "the staged install failed"; }
+staged="$stage/opt/My Tools \$x/share/applications/bramoli.desktop"
+grep -qxF 'Exec="/opt/My Tools \\$x/bin/bramoli" %F' "$staged" ||
+  fail "the staged desktop entry names another program: $(grep '^Exec=' "$staged")"
+if command -v desktop-file-validate > /dev/null; then
+  desktop-file-validate "$staged" || fail "desktop-file-validate refused the staged entry"
 fi
 
 # The installed program, started through its link from another folder, on a deck named relative to it.

@@ -7,17 +7,21 @@
 #include "shellglobals.h"
 #include "tinyfs.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +118,41 @@ TEST_F(CreateIDDlgTest, enteringTheDestinationFieldChoosesADirectory) {
     QTest::mouseClick(dlg.theDirEdit, Qt::LeftButton);
     EXPECT_EQ(platform.Of("directory").size(), 2);
     EXPECT_EQ(dlg.theDirEdit->text(), "/new/place/");
+}
+
+// The real directory dialog takes a typed folder that does not exist yet (OK then offers to make it),
+// as its prompt says; it makes nothing itself.
+TEST_F(CreateIDDlgTest, theDirectoryDialogTakesATypedNewFolder) {
+    SetPlatform(nullptr);
+    TCreateIDDlg dlg;
+    dlg.theDirEdit->setText(dir.filePath("work") + "/");
+    QStringList refusals;
+    bool typed = false;
+    QTimer::singleShot(0, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(chooser);
+        EXPECT_EQ(chooser->windowTitle(), "Select or type the destination directory (a new one is created)");
+        auto* name = chooser->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_TRUE(name);
+        // A refusal comes as a message box over the dialog: noted and closed.
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                refusals << box->text();
+                box->close();
+            }
+        });
+        QTest::keyClicks(name, "new package");
+        QTest::keyClick(name, Qt::Key_Return);
+        typed = true;
+        if (chooser->isVisible())
+            chooser->reject();
+    });
+    dlg.theDirEditEnter();
+    SetPlatform(&platform);
+    EXPECT_TRUE(typed);
+    EXPECT_TRUE(refusals.isEmpty()) << refusals.join("|").toStdString();
+    EXPECT_EQ(dlg.theDirEdit->text(), dir.filePath("work/new package") + "/");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("work/new package")));
 }
 
 TEST_F(CreateIDDlgTest, aNameWithAFolderIsRefusedAndTheDialogStays) {

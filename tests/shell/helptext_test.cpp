@@ -27,9 +27,11 @@ const std::string kNone = NoHelpTopicText;
 
 const TopicCase kTopicCases[] = {
     {"secondTopicByItsNumber", ".TOPIC=1\r\nOne\r\n.TOPIC=2\r\nTwo\r\n", 2, "Two "},
-    // Only as many characters as the key has are compared, and the first match wins.
-    {"keyOneFindsTopicTwelveFirst", ".TOPIC=12\r\nTwelve\r\n.TOPIC=1\r\nOne\r\n", 1, "Twelve "},
+    // The topic line is matched whole: topic 12 before topic 1 is not topic 1, nor the other way round.
+    {"keyOneSkipsTopicTwelve", ".TOPIC=12\r\nTwelve\r\n.TOPIC=1\r\nOne\r\n", 1, "One "},
     {"keyTwelveSkipsTopicOne", ".TOPIC=1\r\nOne\r\n.TOPIC=12\r\nTwelve\r\n", 12, "Twelve "},
+    {"blanksAfterTheNumber", ".TOPIC=1\r\nOne\r\n.TOPIC=2  \r\nTwo\r\n", 2, "Two "},
+    {"moreAfterTheNumberIsAnotherTopic", ".TOPIC=2b\r\nOther\r\n", 2, kNone},
     {"linesFlowIntoAParagraph", ".TOPIC=1\r\nLine one\r\nline two\r\n.TOPIC=2\r\n", 1, "Line one line two "},
     {"lineBeginningWithABlankStartsANewLine", ".TOPIC=1\r\nLine one\r\n  indented\r\nmore\r\n", 1,
      "Line one\r\n  indented more "},
@@ -44,9 +46,14 @@ const TopicCase kTopicCases[] = {
     {"noTopicMark", "=1\r\nOne\r\n", 1, kNone},
     {"emptyText", "", 1, kNone},
     {"numberNotPresent", ".TOPIC=1\r\nOne\r\n", 5, kNone},
-    // The search runs from the first ".TOPIC" on, through topic texts too; text before it is not searched.
+    // Only topic lines count: an "=" and a number within a text line is no topic, and a ".TOPIC" within
+    // a text line does not end the topic.
     {"equalsBeforeTheFirstTopicIsIgnored", "x=7\r\nintro\r\n.TOPIC=1\r\nOne\r\n", 7, kNone},
-    {"equalsInsideATopicTextCounts", ".TOPIC=1\r\na=5 here\r\nnext\r\n.TOPIC=5\r\nFive\r\n", 5, "next "},
+    {"equalsInsideATopicTextIsNoTopic", ".TOPIC=1\r\nkeep the ratio A/B=2\r\nnext\r\n.TOPIC=2\r\nTwo\r\n", 2,
+     "Two "},
+    {"topicMarkWithinALine", ".TOPIC=1\r\nsee the .TOPIC=2 lines\r\n.TOPIC=2\r\nTwo\r\n", 1,
+     "see the .TOPIC=2 lines "},
+    {"indentedTopicMarkIsText", ".TOPIC=1\r\nOne\r\n .TOPIC=2\r\nx\r\n", 2, kNone},
     {"readFailureFindsNothing", "IO error", -1, kNone},
 };
 

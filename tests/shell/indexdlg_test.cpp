@@ -88,6 +88,21 @@ TEST_F(IndexDlgTest, showsTheHeadingsAndTheEntries) {
     EXPECT_TRUE(platform.Messages().isEmpty());
 }
 
+// Long headings and names of accented text are cut after 255 characters, never within one, so they
+// still show as the UTF-8 they are.
+TEST_F(IndexDlgTest, longAccentedHeadingsAndNamesAreCutAtACharacter) {
+    const QString accented = QString(300, QChar(0xE9)); // "é", two bytes each in UTF-8
+    const QByteArray line = ("x" + accented).toUtf8();
+    Write(index, line + "\r\n" + line + "\r\nC\r\n" + line + "\r\nPLANT.QVD\r\n");
+    TIndexDlg dlg;
+    Show(dlg);
+    const QString shown = "x" + QString(254, QChar(0xE9));
+    EXPECT_EQ(dlg.Label1->text(), shown);
+    EXPECT_EQ(dlg.Label2->text(), shown);
+    ASSERT_EQ(dlg.theList->count(), 1);
+    EXPECT_EQ(dlg.theList->item(0)->text(), shown);
+}
+
 TEST_F(IndexDlgTest, selectingAnEntryFollowsItsFiles) {
     // Names on disk differ from the index's in letter case only.
     Write(index, "T\r\nA\r\nB\r\nPlant\r\nPLANT.QVD, PLANT.BMP, PLANT.HLP\r\nNo help\r\nsub/other.qvd "

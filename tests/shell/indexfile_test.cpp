@@ -69,6 +69,26 @@ TEST(IndexFile, hugeHeadingsAndNamesAreCutButPathsAreKept) {
     EXPECT_EQ(index.Entries.at(0).Files.Document, huge + ".qvd");
 }
 
+// Headings and names are UTF-8 of at most 255 characters: a cut never splits a character (which would
+// make the line read as Windows-1252), and a Windows-1252 line is decoded before it is cut.
+TEST(IndexFile, headingsAndNamesAreCutAtACharacter) {
+    const std::string e = "\xC3\xA9"; // "é"
+    std::string accented = "x";
+    for (int i = 0; i < 300; ++i)
+        accented += e;
+    std::string cut = "x";
+    for (int i = 0; i < 254; ++i)
+        cut += e;
+    const TIndexFile index = ParseIndexFile(accented + "\r\n" + std::string(300, '\xE9') + "\r\nC\r\n" +
+                                            accented + "\r\nPLANT.QVD\r\n");
+    EXPECT_EQ(index.Title, cut);
+    std::string decoded;
+    for (int i = 0; i < 255; ++i)
+        decoded += e;
+    EXPECT_EQ(index.Heading2, decoded);
+    EXPECT_EQ(index.Entries.at(0).Name, cut);
+}
+
 TEST(IndexFile, relativePathsCountFromTheIndexFilesDirectory) {
     const struct {
         const char* path;

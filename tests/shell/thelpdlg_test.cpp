@@ -47,19 +47,20 @@ TEST_F(HelpDlgTest, isAFixedDialogWithAReadOnlyScrollingMemo) {
 }
 
 TEST_F(HelpDlgTest, showingTheTopicWithThePassedCaption) {
-    // Topic 12 comes first, so help number 1 finds it; the name's letter case differs from ".HLP".
+    // Topic 12 comes before topic 1, and each number shows its own; the name's letter case differs from
+    // ".HLP".
     WriteHelp(QStringLiteral("plant.hlp"), ".topic=12\r\nFlow in \xB0"
                                            "C\r\nof the pump\r\n  second line\r\n.TOPIC=1\r\nOne\r\n");
     THelpDlg dlg;
-    dlg.HelpNumber = 1;
+    dlg.HelpNumber = 12;
     dlg.FormFileName = doc;
     dlg.ElementCaption = QStringLiteral("Pump flow");
     dlg.show(); // runs FormActivate
     EXPECT_EQ(dlg.windowTitle(), "Pump flow");
     EXPECT_EQ(dlg.Info1->toPlainText(), QString::fromUtf8("Flow in \u00B0C of the pump\n  second line "));
-    EXPECT_EQ(dlg.GetHelpText(12), dlg.GetHelpText(1));
-    EXPECT_EQ(dlg.GetHelpText(1), "Flow in \xB0"
-                                  "C of the pump\r\n  second line ");
+    EXPECT_EQ(dlg.GetHelpText(12), "Flow in \xB0"
+                                   "C of the pump\r\n  second line ");
+    EXPECT_EQ(dlg.GetHelpText(1), "One ");
 }
 
 TEST_F(HelpDlgTest, emptyCaptionKeepsTheCaption) {

@@ -97,11 +97,14 @@ TEST(ClusterJob, writesRunDecksInputsManifestAndScripts) {
     EXPECT_EQ(Slurp(dir + "/manifest.txt"), "# task\trun\trun deck\n1\t1\tPLANT1.TMP\n2\t2\tPLANT2.TMP\n"
                                             "3\t3\tPLANT3.TMP\n");
     const std::string slurm = Slurp(dir + "/slurm-job.sh");
-    EXPECT_NE(slurm.find("#SBATCH --job-name=plant\n#SBATCH --array=1-3%2\n#SBATCH --output=task-%a.out\n"
-                         "#SBATCH --error=task-%a.err\n"),
+    EXPECT_NE(slurm.find("#SBATCH --job-name=plant\n#SBATCH --array=0-2%2\n#SBATCH --output=/dev/null\n"
+                         "#SBATCH --error=/dev/null\n"),
               std::string::npos);
-    EXPECT_NE(slurm.find("exec /bin/bash '" + dir + "/run-task.sh' \"$SLURM_ARRAY_TASK_ID\""),
-              std::string::npos);
+    EXPECT_NE(
+        slurm.find("exec /bin/bash '" + dir + "/run-task.sh' \"$task\" >'" + dir + "'\"/task-$task.out\""),
+        std::string::npos);
+    // Three runs fit one job array: no submission in parts.
+    EXPECT_FALSE(fs::exists(dir + "/slurm-submit.sh"));
     const std::string parallel = Slurp(dir + "/parallel-job.sh");
     EXPECT_NE(parallel.find("hosts=${1:-'" + dir + "/hosts'}"), std::string::npos);
     EXPECT_NE(parallel.find("parallel --sshloginfile \"$hosts\" --workdir \"$dir\" -j 2 "),
@@ -122,6 +125,9 @@ TEST(ClusterJob, writesRunDecksInputsManifestAndScripts) {
     EXPECT_EQ(info.Inputs[0].Name, "weather.dat");
     EXPECT_EQ(info.Inputs[0].Hash, ClusterContentHash("0 1 2\n"));
     EXPECT_EQ(info.Written.size(), 20u);
+    EXPECT_EQ(info.Engine, "/opt/engine/ZEPHOR.exe");
+    EXPECT_EQ(info.AtOnce, 2);
+    EXPECT_EQ(info.ArrayTasks, DefaultSlurmMaxArraySize);
 
     // An edited hosts file survives writing the job again; the files of the earlier job's tasks go.
     Put(dir + "/hosts", "node1\nnode2\n");
@@ -138,7 +144,7 @@ TEST(ClusterJob, writesRunDecksInputsManifestAndScripts) {
               std::string::npos);
     EXPECT_NE(Slurp(dir + "/parallel-job.sh").find(" -j 5 "), std::string::npos);
     EXPECT_NE(Slurp(dir + "/run-task.sh").find(R"(engine='/opt/it'\''s/ZEPHOR.exe')"), std::string::npos);
-    EXPECT_NE(Slurp(dir + "/slurm-job.sh").find("#SBATCH --array=1-3%5\n"), std::string::npos);
+    EXPECT_NE(Slurp(dir + "/slurm-job.sh").find("#SBATCH --array=0-2%5\n"), std::string::npos);
 }
 
 TEST(ClusterJob, refusesWhatTheScriptsCannotCarry) {
@@ -250,9 +256,25 @@ TEST(ClusterJob, readsTheSchedulersAnswers) {
     EXPECT_FALSE(q.Finished());
     EXPECT_TRUE(ParseSqueueTasks("").Finished());
 
-    const auto sacct = ParseSacctTasks("Slurm accounting storage is disabled\n7_1|COMPLETED\n"
-                                       "7_2|CANCELLED by 0\n7_3|FAILED\n7|RUNNING\n");
+    TClusterJobInfo one;
+    one.JobId = "7";
+    one.ArrayTasks = 1001;
+    const auto sacct = ParseSacctTasks("Slurm accounting storage is disabled\n7_0|COMPLETED\n"
+                                       "7_1|CANCELLED by 0\n7_2|FAILED\n7|RUNNING\n8_0|FAILED\n",
+                                       one);
     EXPECT_EQ(sacct, (std::map<int, std::string>{{1, "COMPLETED"}, {2, "CANCELLED"}, {3, "FAILED"}}));
+    // A job of three arrays of at most 3 tasks: the second array's index 1 is task 5.
+    TClusterJobInfo parts;
+    parts.JobId = "7,8,9";
+    parts.ArrayTasks = 3;
+    EXPECT_EQ(ParseSacctTasks("7_2|COMPLETED\n8_1|FAILED\n9_0|CANCELLED by 0\n9_[1-2]|PENDING\n", parts),
+              (std::map<int, std::string>{{3, "COMPLETED"}, {5, "FAILED"}, {7, "CANCELLED"}}));
+
+    EXPECT_EQ(
+        ParseSlurmMaxArraySize("Configuration data as of 2026-12-14T05:03:00\nMaxArraySize            = "
+                               "1001\nMaxJobCount             = 10000\n"),
+        1001);
+    EXPECT_EQ(ParseSlurmMaxArraySize("MaxJobCount = 10000\n"), std::nullopt);
 }
 
 TEST(ClusterJob, manifestAndJobFileReadBack) {
@@ -328,4 +350,102 @@ TEST(ClusterJob, collectCopiesTheRunsFilesBesideTheDeck) {
     Put(dir + "/weather.dat", "changed by the run\n");
     CollectClusterJob(dir + "/", job.Runs, decks); // a directory named with a trailing "/" is the same
     EXPECT_EQ(Slurp(decks + "/weather.dat"), "changed by the run\n");
+}
+
+// A table larger than the cluster's job arrays goes as several arrays, with the same numbering of tasks
+// and the job ids of all arrays collected as one job.
+TEST(ClusterJob, aTableLargerThanTheJobArraysGoesInParts) {
+    const struct {
+        int Tasks, MaxArraySize;
+        std::vector<TClusterArray> Arrays;
+    } cases[] = {
+        {3, 1001, {{1, 3}}},
+        {1001, 1001, {{1, 1001}}},
+        {1002, 1001, {{1, 1001}, {1002, 1}}},
+        {2500, 1001, {{1, 1001}, {1002, 1001}, {2003, 498}}},
+        {3, 1, {{1, 1}, {2, 1}, {3, 1}}},
+        {4, 0, {{1, 4}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ClusterArrays(c.Tasks, c.MaxArraySize), c.Arrays) << c.Tasks << " " << c.MaxArraySize;
+
+    TempDir tmp;
+    const TTable table = PlantTable(tmp / "decks", {0, 0, 0, 0, 0, 0, 0});
+    const std::string dir = tmp / "job";
+    const std::string engine = tmp / "engine/ZEPHOR.exe";
+    WriteFakeEngine(engine);
+    TClusterJobRequest request{dir, engine, 2, "", table.FileName};
+    request.MaxArraySize = 3;
+    ASSERT_TRUE(WriteClusterJob(table, request).Ok());
+    TClusterJobInfo info;
+    std::string error;
+    ASSERT_TRUE(ReadClusterJobInfo(dir, info, error)) << error;
+    EXPECT_EQ(info.ArrayTasks, 3);
+    EXPECT_EQ(ClusterSbatchArguments(info), (std::vector<std::vector<std::string>>{
+                                                {"--parsable", "--array=0-2%2", "slurm-job.sh", "0"},
+                                                {"--parsable", "--array=0-2%2", "slurm-job.sh", "3"},
+                                                {"--parsable", "--array=0-0%2", "slurm-job.sh", "6"},
+                                            }));
+    info.ArrayTasks = 1001;
+    EXPECT_EQ(ClusterSbatchArguments(info),
+              (std::vector<std::vector<std::string>>{{"--parsable", "slurm-job.sh"}}));
+
+    // The array script runs the task of its offset and index, with the task's own output files.
+    EXPECT_EQ(Shell("cd / && SLURM_ARRAY_TASK_ID=1 bash " + ShellQuoted(dir + "/slurm-job.sh") + " 3"), 0);
+    EXPECT_EQ(Slurp(dir + "/run-5.exit"), "0\n");
+    EXPECT_EQ(Slurp(dir + "/PLANT5.args"), dir + "/PLANT5.TMP\n/N\n" + dir + "\n");
+    EXPECT_TRUE(fs::exists(dir + "/task-5.out") && fs::exists(dir + "/task-5.err"));
+    EXPECT_FALSE(fs::exists(dir + "/run-2.exit"));
+
+    // By hand, slurm-submit.sh submits the arrays one after the other and records their ids.
+    const std::string bin = tmp / "bin";
+    fs::create_directories(bin);
+    Put(bin + "/sbatch",
+        "#!/bin/bash\necho \"$*\" >>\"$0.calls\"\nn=$(wc -l <\"$0.calls\")\necho \"$((n + 100));c\"\n");
+    fs::permissions(bin + "/sbatch", fs::perms::owner_all);
+    EXPECT_EQ(Shell("PATH=" + ShellQuoted(bin) + ":$PATH bash " + ShellQuoted(dir + "/slurm-submit.sh") +
+                    " >/dev/null"),
+              0);
+    EXPECT_EQ(Slurp(bin + "/sbatch.calls"),
+              "--parsable --array=0-2%2 slurm-job.sh 0\n"
+              "--parsable --array=0-2%2 --dependency=afterany:101 slurm-job.sh 3\n"
+              "--parsable --array=0-0%2 --dependency=afterany:102 slurm-job.sh 6\n");
+    ASSERT_TRUE(ReadClusterJobInfo(dir, info, error)) << error;
+    EXPECT_EQ(info.JobId, "101,102,103");
+    EXPECT_EQ(ClusterJobIds(info), (std::vector<std::string>{"101", "102", "103"}));
+    EXPECT_FALSE(info.Submitted.empty());
+
+    // An array refused after the first: those submitted are cancelled, and no id is recorded.
+    ASSERT_TRUE(WriteClusterJob(table, request).Ok());
+    Put(bin + "/sbatch",
+        "#!/bin/bash\n[ -e \"$0.once\" ] && { echo refused >&2; exit 1; }\n: >\"$0.once\"\necho 300\n");
+    Put(bin + "/scancel", "#!/bin/bash\necho \"$*\" >\"$0.calls\"\n");
+    fs::permissions(bin + "/scancel", fs::perms::owner_all);
+    EXPECT_EQ(Shell("PATH=" + ShellQuoted(bin) + ":$PATH bash " + ShellQuoted(dir + "/slurm-submit.sh") +
+                    " >/dev/null 2>&1"),
+              1);
+    EXPECT_EQ(Slurp(bin + "/scancel.calls"), "300\n");
+    ASSERT_TRUE(ReadClusterJobInfo(dir, info, error)) << error;
+    EXPECT_EQ(info.JobId, "");
+}
+
+// A node without the engine: the task records it apart from an engine's exit code, with the node.
+TEST(ClusterJob, anEngineMissingOnTheNodeIsRecordedAsSuch) {
+    TempDir tmp;
+    const TTable table = PlantTable(tmp / "decks", {0, 0});
+    const std::string dir = tmp / "job";
+    const TClusterJobResult job = WriteClusterJob(table, {dir, tmp / "nowhere/ZEPHOR.exe", 1, "", ""});
+    ASSERT_TRUE(job.Ok()) << job.Message;
+    EXPECT_EQ(Shell("SLURMD_NODENAME=node7 bash " + ShellQuoted(dir + "/run-task.sh") + " 1 2>/dev/null"),
+              127);
+    EXPECT_EQ(Slurp(dir + "/run-1.exit"), "not-found node7\n");
+    const std::vector<TClusterRunOutcome> outcomes = ReadClusterOutcomes(dir, job.Runs);
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0].Outcome, TClusterRunOutcome::Failed);
+    EXPECT_TRUE(outcomes[0].EngineNotFound);
+    EXPECT_EQ(outcomes[0].Node, "node7");
+    EXPECT_EQ(outcomes[0].ExitCode, 127);
+    // An engine that itself ends with 127 is no missing engine.
+    Put(dir + "/run-2.exit", "127\n");
+    EXPECT_FALSE(ReadClusterOutcomes(dir, job.Runs)[1].EngineNotFound);
 }
