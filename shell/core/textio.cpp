@@ -167,6 +167,32 @@ bool CheckReadableFile(const std::string& fileName, std::string& error, std::uin
     return false;
 }
 
+std::string UnreadableFileReason(const std::string& fileName, std::uint64_t maxBytes) {
+    struct stat st {};
+    std::string message;
+    int err = 0;
+    const int fd = OpenRegularFile(fileName, st, message, err);
+    if (fd >= 0) {
+        ::close(fd);
+        const auto size = static_cast<std::uint64_t>(st.st_size);
+        if (size <= maxBytes)
+            return {};
+        return "is too large (" + std::to_string(size) + " bytes; at most " + std::to_string(maxBytes) + ")";
+    }
+    // The mode is known when the file opened but is of another kind.
+    if (S_ISDIR(st.st_mode))
+        return "is a directory";
+    if (S_ISFIFO(st.st_mode))
+        return "is not a regular file (a FIFO)";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return "is not a regular file (a device)";
+    if (S_ISSOCK(st.st_mode))
+        return "is not a regular file (a socket)";
+    if (err == ENOENT)
+        return "does not exist";
+    return "cannot be opened: " + Reason(err);
+}
+
 bool ReadWholeFile(const std::string& fileName, std::string& content, std::string& error, int* errorNumber) {
     content.clear();
     int err = 0;
