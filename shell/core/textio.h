@@ -80,7 +80,9 @@ bool ReadFileLines(const std::string& fileName, std::vector<std::string>& lines,
 /// the file it names is replaced. An existing target that is not a regular file, or that its mode bits
 /// make read-only, is refused. On failure the old file is untouched, no temporary file is left, error
 /// names the file and the reason ("Cannot write NAME: No space left on device") and *errorNumber (when
-/// given) receives the errno value.
+/// given) receives the errno value. The temporary file is NAME.tmp-XXXXXX, locked while it is written;
+/// after a save, such files of NAME that killed saves left (unchanged for ten minutes and unlocked) are
+/// removed.
 bool WriteFileAtomically(const std::string& fileName, const std::string& content, std::string& error,
                          int* errorNumber = nullptr);
 
