@@ -65,9 +65,9 @@ void ExitCode(std::string_view bytes) {
         __builtin_trap();
     const auto& o = outcomes[0];
     // Done exactly when the file says 0; a failed run never shows 0.
-    if (o.Outcome == bramoli::TClusterRunOutcome::Done ? o.ExitCode != 0
-                                                       : o.Outcome != bramoli::TClusterRunOutcome::Failed ||
-                                                             o.ExitCode == 0)
+    if (o.Outcome == bramoli::TClusterRunOutcome::Done
+            ? o.ExitCode != 0
+            : o.Outcome != bramoli::TClusterRunOutcome::Failed || o.ExitCode == 0)
         __builtin_trap();
 }
 

@@ -28,7 +28,8 @@ std::optional<TPlotExportFormat> PlotExportOption(const std::string& option) {
 bool ExportPlotFile(const std::string& plotFile, TPlotExportFormat format, const std::string& target,
                     std::string& written, std::string& error) {
     // The plot reader reads by position and allocates by what it finds, so any size may come.
-    if (std::string problem = BatchInputProblem(plotFile, plotFile, "plot file", UINT64_MAX); !problem.empty()) {
+    if (std::string problem = BatchInputProblem(plotFile, plotFile, "plot file", UINT64_MAX);
+        !problem.empty()) {
         error = std::move(problem);
         return false;
     }

@@ -143,8 +143,8 @@ int RunDeckBatch(const std::string& deckArgument, const std::string& programDir,
     std::error_code ec;
     const std::string deck =
         ResolveCase(std::filesystem::absolute(Unquote(deckArgument), ec).lexically_normal().string());
-    if (const std::string problem =
-            BatchInputProblem(deck, deckArgument, "deck or form document"); !problem.empty()) {
+    if (const std::string problem = BatchInputProblem(deck, deckArgument, "deck or form document");
+        !problem.empty()) {
         err << problem << '\n';
         return BatchInputError;
     }

@@ -38,7 +38,8 @@ void CollectMessages(const std::vector<FormMessage>& messages, const std::string
 bool SetFormValues(const std::string& document, const std::vector<TValueAssignment>& values,
                    std::vector<std::string>& errors) {
     errors.clear();
-    if (std::string problem = BatchInputProblem(Unquote(document), document, "form document"); !problem.empty()) {
+    if (std::string problem = BatchInputProblem(Unquote(document), document, "form document");
+        !problem.empty()) {
         errors.push_back(std::move(problem));
         return false;
     }

@@ -81,7 +81,8 @@ bool LoadTable(const std::string& tableArgument, TTable& table, std::ostream& er
     std::error_code ec;
     const std::string tableFile =
         ResolveCase(std::filesystem::absolute(Unquote(tableArgument), ec).lexically_normal().string());
-    if (const std::string problem = BatchInputProblem(tableFile, tableArgument, "table file"); !problem.empty()) {
+    if (const std::string problem = BatchInputProblem(tableFile, tableArgument, "table file");
+        !problem.empty()) {
         err << problem << '\n';
         return false;
     }

@@ -120,8 +120,8 @@ void RemoveStaleTemporaries(const std::string& dir, const std::string& prefix) {
         struct stat named {};
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime >= StaleAge &&
             ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::fstatat(::dirfd(d), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == st.st_ino &&
-            named.st_dev == st.st_dev)
+            ::fstatat(::dirfd(d), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_ino == st.st_ino && named.st_dev == st.st_dev)
             (void)::unlinkat(::dirfd(d), entry->d_name, 0);
         ::close(fd);
     }

@@ -170,8 +170,8 @@ void RemoveStaleTemporaries(const std::string& dir, const std::string& prefix) {
         struct stat named {};
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime >= StaleTemporaryAge &&
             ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::fstatat(::dirfd(d), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == st.st_ino &&
-            named.st_dev == st.st_dev)
+            ::fstatat(::dirfd(d), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_ino == st.st_ino && named.st_dev == st.st_dev)
             (void)::unlinkat(::dirfd(d), entry->d_name, 0);
         ::close(fd);
     }
@@ -363,8 +363,10 @@ bool ReplaceFile(const std::string& fileName, const std::function<bool(int fd, i
 
     const std::string dir = DirectoryOf(target);
     const std::size_t slash = target.rfind('/');
-    const std::string prefix = TemporaryPrefix(slash == std::string::npos ? target : target.substr(slash + 1));
-    std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + prefix + "XXXXXX";
+    const std::string prefix =
+        TemporaryPrefix(slash == std::string::npos ? target : target.substr(slash + 1));
+    std::string temp =
+        (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + prefix + "XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         err = errno;

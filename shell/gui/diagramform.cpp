@@ -58,7 +58,8 @@ bool TDiagramForm::LoadPicture(const QString& path) {
     // The bounded reader: a regular file only, so a FIFO or device of the name never blocks the window.
     std::string bytes, why;
     if (!ReadWholeFile(ToStd(path), bytes, why)) {
-        Image->setText(QStringLiteral("The diagram ") + path + QStringLiteral(" cannot be read: ") + FromStd(why));
+        Image->setText(QStringLiteral("The diagram ") + path + QStringLiteral(" cannot be read: ") +
+                       FromStd(why));
     } else {
         bytes_ = QByteArray::fromStdString(bytes);
         if (ExtensionKey(ToStd(path)) == ".WMF") {
@@ -66,7 +67,9 @@ bool TDiagramForm::LoadPicture(const QString& path) {
                            QStringLiteral(" is a Windows metafile (.WMF), which this program cannot draw on this "
                                           "system. Save the diagram as a bitmap (.BMP) beside the deck to see "
                                           "it here."));
-        } else if (BitmapTruncated(std::string_view(bytes_.constData(), static_cast<std::size_t>(bytes_.size()))) || !picture_.loadFromData(bytes_, "BMP")) {
+        } else if (BitmapTruncated(
+                       std::string_view(bytes_.constData(), static_cast<std::size_t>(bytes_.size()))) ||
+                   !picture_.loadFromData(bytes_, "BMP")) {
             picture_ = QImage();
             Image->setText(QStringLiteral("The diagram ") + path +
                            QStringLiteral(" is not a readable bitmap (.BMP) picture."));

@@ -207,7 +207,8 @@ TEST_F(BatchTest, filesOfTheWrongKind_areRefusedAtOnceSayingWhy) {
             const Outcome o = Batch(args, QString(), 10000);
             EXPECT_EQ(o.Code, BatchInputError) << args.join(' ').toStdString();
             const std::string message = std::string(file.File) + ": the " + verb.What + " " + file.Reason;
-            EXPECT_NE(o.Err.find(message + "\n"), std::string::npos) << args.join(' ').toStdString() << ": " << o.Err;
+            EXPECT_NE(o.Err.find(message + "\n"), std::string::npos)
+                << args.join(' ').toStdString() << ": " << o.Err;
         }
     EXPECT_FALSE(QFile::exists(work + "/out.png"));
 }

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <algorithm>
-#include <ctime>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,9 +119,9 @@ TEST_F(FileReplaceTest, removesLeftoversOfKilledSavesOfTheSameFileOnly) {
     };
     put("heat.sl7", false);
     put("heat.sl7.tmp-a1B2c3", true);
-    const std::vector<std::string> kept = {"heat.sl7.backup",     "heat.sl7.tmp-a1B2c",  "heat.sl7.tmp-a1B2c3d",
-                                           "heat.sl7.tmp-a1B2-3", "cool.sl7.tmp-a1B2c3", "heat.sl7.tmp-Fresh1",
-                                           "heat.sl7.tmp-Locked"};
+    const std::vector<std::string> kept = {
+        "heat.sl7.backup",     "heat.sl7.tmp-a1B2c",  "heat.sl7.tmp-a1B2c3d", "heat.sl7.tmp-a1B2-3",
+        "cool.sl7.tmp-a1B2c3", "heat.sl7.tmp-Fresh1", "heat.sl7.tmp-Locked"};
     for (const std::string& name : kept)
         put(name, name != "heat.sl7.tmp-Fresh1");
     const int held = open(Path("heat.sl7.tmp-Locked").c_str(), O_RDONLY | O_CLOEXEC);

@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <ctime>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -173,15 +173,16 @@ TEST(WriteFileAtomically, removesLeftoversOfKilledSavesOfTheSameFileOnly) {
     const auto leftover = [&](const std::string& name, bool old) {
         Put(dir.File(name), "part of a save");
         if (old) {
-            const struct timespec hourAgo[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+            const struct timespec hourAgo[2] = {{std::time(nullptr) - 3600, 0},
+                                                {std::time(nullptr) - 3600, 0}};
             ::utimensat(AT_FDCWD, dir.File(name).c_str(), hourAgo, 0);
         }
     };
     leftover("deck.qvd.tmp-a1B2c3", true); // a killed save's
     leftover("deck.qvd.tmp-ZZ9zz9", true);
-    const std::vector<std::string> kept = {"deck.qvd.tmp-a1B2c",   "deck.qvd.tmp-a1B2c3d", "deck.qvd.tmp-a1B2c!",
-                                           "deck.qvd.tmp-a1B2c3.bak", "other.qvd.tmp-a1B2c3", "deck.qvd.a1B2c3",
-                                           "deck.qvd.tmp-Fresh1",   "deck.qvd.tmp-Locked"};
+    const std::vector<std::string> kept = {
+        "deck.qvd.tmp-a1B2c",   "deck.qvd.tmp-a1B2c3d", "deck.qvd.tmp-a1B2c!", "deck.qvd.tmp-a1B2c3.bak",
+        "other.qvd.tmp-a1B2c3", "deck.qvd.a1B2c3",      "deck.qvd.tmp-Fresh1", "deck.qvd.tmp-Locked"};
     for (const std::string& name : kept)
         leftover(name, name != "deck.qvd.tmp-Fresh1");
     // The lock a save in progress holds on its temporary file.
