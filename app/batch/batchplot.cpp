@@ -1,5 +1,6 @@
 #include "batchplot.h"
 
+#include "batchinput.h"
 #include "plotexport.h"
 #include "plotfile.h"
 #include "plotpainter.h"
@@ -26,6 +27,12 @@ std::optional<TPlotExportFormat> PlotExportOption(const std::string& option) {
 
 bool ExportPlotFile(const std::string& plotFile, TPlotExportFormat format, const std::string& target,
                     std::string& written, std::string& error) {
+    // The plot reader reads by position and allocates by what it finds, so any size may come.
+    if (std::string problem = BatchInputProblem(plotFile, plotFile, "plot file", UINT64_MAX);
+        !problem.empty()) {
+        error = std::move(problem);
+        return false;
+    }
     TPlotDocument doc;
     const PlotFileStatus status = ReadPlotFile(plotFile, doc);
     if (!status.Ok()) {

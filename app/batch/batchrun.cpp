@@ -1,6 +1,7 @@
 #include "batchrun.h"
 
 #include "batchexit.h"
+#include "batchinput.h"
 #include "cmdline.h"
 #include "decklines.h"
 #include "dftfile.h"
@@ -142,8 +143,9 @@ int RunDeckBatch(const std::string& deckArgument, const std::string& programDir,
     std::error_code ec;
     const std::string deck =
         ResolveCase(std::filesystem::absolute(Unquote(deckArgument), ec).lexically_normal().string());
-    if (!std::filesystem::is_regular_file(deck, ec)) {
-        err << deckArgument << ": no such deck or form document\n";
+    if (const std::string problem = BatchInputProblem(deck, deckArgument, "deck or form document");
+        !problem.empty()) {
+        err << problem << '\n';
         return BatchInputError;
     }
     const bool form = IsFormDocument(deck);

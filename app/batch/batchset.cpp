@@ -1,5 +1,6 @@
 #include "batchset.h"
 
+#include "batchinput.h"
 #include "formreader.h"
 #include "formwriter.h"
 #include "lib1.h"
@@ -37,8 +38,9 @@ void CollectMessages(const std::vector<FormMessage>& messages, const std::string
 bool SetFormValues(const std::string& document, const std::vector<TValueAssignment>& values,
                    std::vector<std::string>& errors) {
     errors.clear();
-    if (!std::ifstream(Unquote(document), std::ios::binary)) {
-        errors.push_back(document + ": cannot be opened: " + std::strerror(errno));
+    if (std::string problem = BatchInputProblem(Unquote(document), document, "form document");
+        !problem.empty()) {
+        errors.push_back(std::move(problem));
         return false;
     }
     // Pictures, lookup files and file inputs are named relative to the document's folder.

@@ -2,6 +2,7 @@
 
 #include "appstate.h"
 #include "batchexit.h"
+#include "batchinput.h"
 #include "batchrun.h"
 #include "clusterjob.h"
 #include "clustertools.h"
@@ -81,8 +82,9 @@ bool LoadTable(const std::string& tableArgument, TTable& table, std::ostream& er
     std::error_code ec;
     const std::string tableFile =
         ResolveCase(std::filesystem::absolute(Unquote(tableArgument), ec).lexically_normal().string());
-    if (!std::filesystem::is_regular_file(tableFile, ec)) {
-        err << tableArgument << ": no such table file\n";
+    if (const std::string problem = BatchInputProblem(tableFile, tableArgument, "table file");
+        !problem.empty()) {
+        err << problem << '\n';
         return false;
     }
     if (const TableFileStatus status = ReadTableFile(tableFile, table); !status.Ok()) {

@@ -1,9 +1,13 @@
 #include "filereplace.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -66,9 +70,68 @@ bool Synced(int fd) {
     return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
 }
 
+// The file a write to path replaces: a symbolic link is resolved once, to the file it finally names, so
+// the link stays and its file gets the content. A dangling link is replaced by the new file.
+std::string ReplacedFile(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return path;
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
+}
+
+std::string BaseName(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A leftover temporary file is removed only when nothing has changed it for this long and nobody holds
+// its lock: a save in progress locks its temporary file from just after creating it until it is closed.
+constexpr std::time_t StaleAge = 10 * 60;
+
+// Whether name is prefix and the six letters or digits mkostemp puts in place of "XXXXXX".
+bool IsTemporaryName(std::string_view name, std::string_view prefix) {
+    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix)
+        return false;
+    for (const char c : name.substr(prefix.size()))
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+// Removes the temporary files that killed saves of the file left in dir (regular files of exactly the
+// temporary name, old enough and unlocked); links and every other name are left alone.
+void RemoveStaleTemporaries(const std::string& dir, const std::string& prefix) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(d)) {
+        if (!IsTemporaryName(entry->d_name, prefix))
+            continue;
+        const int fd = ::openat(::dirfd(d), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        struct stat named {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime >= StaleAge &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(::dirfd(d), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_ino == st.st_ino && named.st_dev == st.st_dev)
+            (void)::unlinkat(::dirfd(d), entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(d);
+}
+
 } // namespace
 
-std::optional<std::string> ReplaceFileContent(const std::string& path, std::string_view bytes) {
+std::optional<std::string> ReplaceFileContent(const std::string& linkOrPath, std::string_view bytes) {
+    const std::string path = ReplacedFile(linkOrPath);
     struct stat old {};
     const bool exists = ::stat(path.c_str(), &old) == 0;
     if (!exists && errno != ENOENT)
@@ -78,10 +141,13 @@ std::optional<std::string> ReplaceFileContent(const std::string& path, std::stri
     if (exists && !WritableByModeBits(old))
         return std::string("the file is read-only");
 
-    std::string temp = path + ".XXXXXX";
+    // ".tmp-" marks the name as ours: a user's "X.sl7.backup" must never look like a leftover.
+    const std::string prefix = BaseName(path) + ".tmp-";
+    std::string temp = DirectoryOf(path) + "/" + prefix + "XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return Reason(errno);
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
     bool ok = true;
     int error = 0;
     const auto fail = [&] {
@@ -121,6 +187,7 @@ std::optional<std::string> ReplaceFileContent(const std::string& path, std::stri
     ::close(dir);
     if (!dirSynced)
         return Reason(error);
+    RemoveStaleTemporaries(DirectoryOf(path), prefix);
     return std::nullopt;
 }
 

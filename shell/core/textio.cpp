@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,6 +131,53 @@ std::string ReplacedPath(const std::string& fileName) {
     return path;
 }
 
+/// How old a leftover temporary file must be before a save removes it. A save in progress holds a lock on
+/// its temporary file from just after creating it until it closes it; the age covers the moments without
+/// the lock, and the temporary files of writers that take none.
+constexpr std::time_t StaleTemporaryAge = 10 * 60;
+
+/// The name of the temporary files a save of the file named base uses: base (cut to 200 bytes, so the
+/// name stays within the length a file name may have) followed by ".tmp-XXXXXX".
+std::string TemporaryPrefix(const std::string& base) {
+    return base.substr(0, 200) + ".tmp-";
+}
+
+/// Whether name is prefix followed by the six letters or digits mkostemp puts in place of "XXXXXX".
+bool IsTemporaryName(std::string_view name, std::string_view prefix) {
+    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix)
+        return false;
+    for (const char c : name.substr(prefix.size()))
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+/// Removes the temporary files that killed saves of a file left in dir: regular files of exactly our
+/// temporary name for that file (prefix), unchanged for StaleTemporaryAge, and unlocked, so no save in
+/// progress owns them. Anything else, links included, is left alone.
+void RemoveStaleTemporaries(const std::string& dir, const std::string& prefix) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(d)) {
+        if (!IsTemporaryName(entry->d_name, prefix))
+            continue;
+        const int fd = ::openat(::dirfd(d), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        struct stat named {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime >= StaleTemporaryAge &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(::dirfd(d), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_ino == st.st_ino && named.st_dev == st.st_dev)
+            (void)::unlinkat(::dirfd(d), entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(d);
+}
+
 } // namespace
 
 int FileErrorNumber(int err) {
@@ -165,6 +215,32 @@ bool CheckReadableFile(const std::string& fileName, std::string& error, std::uin
     error = fileName + " is too large (" + std::to_string(size) + " bytes; at most " +
             std::to_string(maxBytes) + ")";
     return false;
+}
+
+std::string UnreadableFileReason(const std::string& fileName, std::uint64_t maxBytes) {
+    struct stat st {};
+    std::string message;
+    int err = 0;
+    const int fd = OpenRegularFile(fileName, st, message, err);
+    if (fd >= 0) {
+        ::close(fd);
+        const auto size = static_cast<std::uint64_t>(st.st_size);
+        if (size <= maxBytes)
+            return {};
+        return "is too large (" + std::to_string(size) + " bytes; at most " + std::to_string(maxBytes) + ")";
+    }
+    // The mode is known when the file opened but is of another kind.
+    if (S_ISDIR(st.st_mode))
+        return "is a directory";
+    if (S_ISFIFO(st.st_mode))
+        return "is not a regular file (a FIFO)";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return "is not a regular file (a device)";
+    if (S_ISSOCK(st.st_mode))
+        return "is not a regular file (a socket)";
+    if (err == ENOENT)
+        return "does not exist";
+    return "cannot be opened: " + Reason(err);
 }
 
 bool ReadWholeFile(const std::string& fileName, std::string& content, std::string& error, int* errorNumber) {
@@ -285,17 +361,19 @@ bool ReplaceFile(const std::string& fileName, const std::function<bool(int fd, i
     if (newMode >= 0)
         mode = static_cast<mode_t>(newMode);
 
-    // The temporary name stays within the length a file name may have.
     const std::string dir = DirectoryOf(target);
     const std::size_t slash = target.rfind('/');
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
-                       base.substr(0, 200) + ".tmp-XXXXXX";
+    const std::string prefix =
+        TemporaryPrefix(slash == std::string::npos ? target : target.substr(slash + 1));
+    std::string temp =
+        (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + prefix + "XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         err = errno;
         return cannotWrite();
     }
+    // The lock tells a later save that this temporary file is in use; it ends with the descriptor.
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
     // mkostemp makes the file 0600; the replacement gets the mode the user had (or would have had), and
     // the old owner where the rights allow it. Neither stops the write: the content matters more.
     const bool kept =
@@ -327,6 +405,9 @@ bool ReplaceFile(const std::string& fileName, const std::function<bool(int fd, i
         (void)::fsync(dirFd);
         ::close(dirFd);
     }
+    // Scratch files are written by the thousand into one folder: only lasting saves look for leftovers.
+    if (sync)
+        RemoveStaleTemporaries(dir, prefix);
     if (errorNumber)
         *errorNumber = 0;
     return true;

@@ -24,6 +24,11 @@ int FileErrorNumber(int err);
 /// anything on the way to opening a file.
 bool CheckReadableFile(const std::string& fileName, std::string& error, std::uint64_t maxBytes = UINT64_MAX);
 
+/// Why the file cannot be read as a regular file of at most maxBytes, in words that follow its name:
+/// "does not exist", "is a directory", "is not a regular file (a FIFO)", "is too large (N bytes; at most
+/// M)", "cannot be opened: Too many levels of symbolic links"; empty when it can be read. Never blocks.
+std::string UnreadableFileReason(const std::string& fileName, std::uint64_t maxBytes = UINT64_MAX);
+
 /// Opens a regular file for reading without blocking (not even on a FIFO): the descriptor, which the
 /// caller closes, and the file's size; -1 with the message CheckReadableFile gives.
 int OpenRegularFileForReading(const std::string& fileName, std::uint64_t& size, std::string& error);
@@ -75,7 +80,9 @@ bool ReadFileLines(const std::string& fileName, std::vector<std::string>& lines,
 /// the file it names is replaced. An existing target that is not a regular file, or that its mode bits
 /// make read-only, is refused. On failure the old file is untouched, no temporary file is left, error
 /// names the file and the reason ("Cannot write NAME: No space left on device") and *errorNumber (when
-/// given) receives the errno value.
+/// given) receives the errno value. The temporary file is NAME.tmp-XXXXXX, locked while it is written;
+/// after a save, such files of NAME that killed saves left (unchanged for ten minutes and unlocked) are
+/// removed.
 bool WriteFileAtomically(const std::string& fileName, const std::string& content, std::string& error,
                          int* errorNumber = nullptr);
 

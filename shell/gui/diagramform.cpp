@@ -1,5 +1,6 @@
 #include "diagramform.h"
 
+#include "bitmapcheck.h"
 #include "paths.h"
 #include "platform.h"
 #include "printjob.h"
@@ -20,41 +21,6 @@
 #include <cstdlib>
 
 namespace bramoli {
-
-namespace {
-
-quint32 LE(const QByteArray& b, int at, int size) {
-    quint32 v = 0;
-    for (int i = size - 1; i >= 0; --i)
-        v = (v << 8) | static_cast<unsigned char>(b[at + i]);
-    return v;
-}
-
-/// Whether an uncompressed bitmap file ends before its pixel rows do (Qt would show the rows that are there).
-bool BitmapTruncated(const QByteArray& b) {
-    if (b.size() < 26 || b[0] != 'B' || b[1] != 'M')
-        return false; // not for this check; the reader rejects it
-    const quint32 headerSize = LE(b, 14, 4);
-    qint64 width = 0, height = 0, bits = 0, compression = 0;
-    if (headerSize == 12) {
-        width = LE(b, 18, 2);
-        height = LE(b, 20, 2);
-        bits = LE(b, 24, 2);
-    } else if (headerSize >= 40 && b.size() >= 34) {
-        width = static_cast<qint32>(LE(b, 18, 4));
-        height = static_cast<qint32>(LE(b, 22, 4));
-        bits = LE(b, 28, 2);
-        compression = LE(b, 30, 4);
-    } else {
-        return false;
-    }
-    if (compression != 0 && compression != 3) // run-length data has no fixed size
-        return false;
-    const qint64 stride = (std::abs(width) * bits + 31) / 32 * 4;
-    return b.size() < static_cast<qint64>(LE(b, 10, 4)) + stride * std::abs(height);
-}
-
-} // namespace
 
 TDiagramForm::TDiagramForm(QWidget* parent) : TDocumentWindow(kindDiagram, parent) {
     // The kind is set at creation too, so a window that was never activated still counts as a diagram.
@@ -89,18 +55,21 @@ bool TDiagramForm::LoadPicture(const QString& path) {
     bytes_.clear();
     Image->clear();
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // The bounded reader: a regular file only, so a FIFO or device of the name never blocks the window.
+    std::string bytes, why;
+    if (!ReadWholeFile(ToStd(path), bytes, why)) {
         Image->setText(QStringLiteral("The diagram ") + path + QStringLiteral(" cannot be read: ") +
-                       file.errorString());
+                       FromStd(why));
     } else {
-        bytes_ = file.readAll();
+        bytes_ = QByteArray::fromStdString(bytes);
         if (ExtensionKey(ToStd(path)) == ".WMF") {
             Image->setText(QStringLiteral("The diagram ") + path +
                            QStringLiteral(" is a Windows metafile (.WMF), which this program cannot draw on this "
                                           "system. Save the diagram as a bitmap (.BMP) beside the deck to see "
                                           "it here."));
-        } else if (BitmapTruncated(bytes_) || !picture_.loadFromData(bytes_, "BMP")) {
+        } else if (BitmapTruncated(
+                       std::string_view(bytes_.constData(), static_cast<std::size_t>(bytes_.size()))) ||
+                   !picture_.loadFromData(bytes_, "BMP")) {
             picture_ = QImage();
             Image->setText(QStringLiteral("The diagram ") + path +
                            QStringLiteral(" is not a readable bitmap (.BMP) picture."));

@@ -29,6 +29,8 @@
 
 #include <sstream>
 
+#include <sys/stat.h>
+
 using namespace bramoli;
 using bramoli::test::BatchTest;
 using bramoli::test::Outcome;
@@ -164,6 +166,51 @@ TEST_F(BatchTest, missingFiles_areInputErrorsNamingTheFile) {
     const Outcome text = Batch({"run", "SOLAR.TXT"});
     EXPECT_EQ(text.Code, BatchInputError);
     EXPECT_NE(text.Err.find("SOLAR.TXT: not a deck or form document"), std::string::npos) << text.Err;
+}
+
+// Every verb checks its file before reading it: a directory, FIFO, device, link loop or huge file is
+// answered at once with what is wrong with it, never with a hang or "no such file".
+TEST_F(BatchTest, filesOfTheWrongKind_areRefusedAtOnceSayingWhy) {
+    InstallEngine(BRAMOLI_DEMO_ENGINE_DIR "/ZEPHOR.exe", prog);
+    ASSERT_TRUE(QDir(work).mkdir("FOLDER.QVD"));
+    ASSERT_EQ(::mkfifo(W("PIPE.QVD").c_str(), 0600), 0);
+    ASSERT_TRUE(QFile::link("LOOP.QVD", work + "/LOOP.QVD"));
+    {
+        QFile big(work + "/BIG.QVD"); // sparse: no disk space needed
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(qint64{2} << 30));
+    }
+    const struct {
+        const char* File;
+        std::string Reason;
+    } files[] = {
+        {"FOLDER.QVD", "is a directory"},
+        {"PIPE.QVD", "is not a regular file (a FIFO)"},
+        {"/dev/zero", "is not a regular file (a device)"},
+        {"LOOP.QVD", "cannot be opened: Too many levels of symbolic links"},
+        {"BIG.QVD", "is too large (2147483648 bytes; at most 268435456)"},
+    };
+    const struct {
+        QStringList Before, After;
+        std::string What;
+    } verbs[] = {
+        {{"run"}, {}, "deck or form document"},
+        {{"set"}, {"AREA=5"}, "form document"},
+        {{"plot"}, {"--png", "out.png"}, "plot file"},
+        {{"table"}, {}, "table file"},
+    };
+    for (const auto& verb : verbs)
+        for (const auto& file : files) {
+            // The plot reader reads by position, so a plot file may have any size.
+            if (verb.What == "plot file" && std::string(file.File) == "BIG.QVD")
+                continue;
+            const QStringList args = verb.Before + QStringList{file.File} + verb.After;
+            const Outcome o = Batch(args, QString(), 10000);
+            EXPECT_EQ(o.Code, BatchInputError) << args.join(' ').toStdString();
+            const std::string message = std::string(file.File) + ": the " + verb.What + " " + file.Reason;
+            EXPECT_NE(o.Err.find(message + "\n"), std::string::npos)
+                << args.join(' ').toStdString() << ": " << o.Err;
+        }
+    EXPECT_FALSE(QFile::exists(work + "/out.png"));
 }
 
 TEST_F(BatchTest, run_engineMissing_namesWhereItWasLookedFor) {

@@ -49,8 +49,9 @@ protected:
 
     std::string W(const char* name) const { return ToStd(work + "/" + name); }
 
-    /// Starts the copied program in the working folder (or in cwd).
-    Outcome Batch(const QStringList& args, const QString& cwd = QString()) const {
+    /// Starts the copied program in the working folder (or in cwd); a program still running after
+    /// timeoutMs gives the code -1.
+    Outcome Batch(const QStringList& args, const QString& cwd = QString(), int timeoutMs = 60000) const {
         QProcess p;
         p.setWorkingDirectory(cwd.isEmpty() ? work : cwd);
         if (!Path.isEmpty()) {
@@ -60,8 +61,11 @@ protected:
         }
         p.start(prog + "/bramoli-batch", args);
         Outcome o;
-        if (!p.waitForFinished(60000))
+        if (!p.waitForFinished(timeoutMs)) {
+            p.kill();
+            p.waitForFinished();
             return o;
+        }
         o.Code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
         o.Out = p.readAllStandardOutput().toStdString();
         o.Err = p.readAllStandardError().toStdString();

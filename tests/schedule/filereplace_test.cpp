@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -83,6 +87,56 @@ TEST_F(FileReplaceTest, refusesWhatItMustNotReplace) {
     EXPECT_EQ(Mode(readOnly), 0444u);
     EXPECT_TRUE(fs::is_fifo(Path("pipe.sl7")));
     EXPECT_FALSE(HasTemporaryFiles(dir_));
+}
+
+TEST_F(FileReplaceTest, writesThroughASymbolicLinkToTheFileItNames) {
+    fs::create_directory(Path("shared"));
+    fs::create_directory(Path("mine"));
+    std::ofstream(Path("shared/heat.sl7")) << "old";
+    chmod(Path("shared/heat.sl7").c_str(), 0640);
+    fs::create_symlink("../shared/heat.sl7", Path("mine/heat.sl7"));
+    fs::create_symlink("heat.sl7", Path("mine/again.sl7")); // a link to the link
+    EXPECT_EQ(ReplaceFileContent(Path("mine/heat.sl7"), "new"), std::nullopt);
+    EXPECT_TRUE(fs::is_symlink(Path("mine/heat.sl7")));
+    EXPECT_EQ(Content(Path("shared/heat.sl7")), "new");
+    EXPECT_EQ(Mode(Path("shared/heat.sl7")), 0640u);
+    EXPECT_EQ(ReplaceFileContent(Path("mine/again.sl7"), "newer"), std::nullopt);
+    EXPECT_TRUE(fs::is_symlink(Path("mine/again.sl7")));
+    EXPECT_EQ(Content(Path("shared/heat.sl7")), "newer");
+    EXPECT_FALSE(HasTemporaryFiles(Path("shared")));
+    EXPECT_FALSE(HasTemporaryFiles(Path("mine")));
+}
+
+// A save removes the temporary files that killed saves of the same schedule left, and nothing else:
+// not a look-alike name, not a fresh one, not one that a save in progress holds locked.
+TEST_F(FileReplaceTest, removesLeftoversOfKilledSavesOfTheSameFileOnly) {
+    const auto put = [&](const std::string& name, bool old) {
+        std::ofstream(Path(name.c_str())) << "part of a save";
+        if (old) {
+            const struct timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+            utimensat(AT_FDCWD, Path(name.c_str()).c_str(), hourAgo, 0);
+        }
+    };
+    put("heat.sl7", false);
+    put("heat.sl7.tmp-a1B2c3", true);
+    const std::vector<std::string> kept = {
+        "heat.sl7.backup",     "heat.sl7.tmp-a1B2c",  "heat.sl7.tmp-a1B2c3d", "heat.sl7.tmp-a1B2-3",
+        "cool.sl7.tmp-a1B2c3", "heat.sl7.tmp-Fresh1", "heat.sl7.tmp-Locked"};
+    for (const std::string& name : kept)
+        put(name, name != "heat.sl7.tmp-Fresh1");
+    const int held = open(Path("heat.sl7.tmp-Locked").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    EXPECT_EQ(ReplaceFileContent(Path("heat.sl7"), "new"), std::nullopt);
+    close(held);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_))
+        names.push_back(entry.path().filename().string());
+    std::vector<std::string> expected = kept;
+    expected.push_back("heat.sl7");
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(Content(Path("heat.sl7")), "new");
 }
 
 TEST_F(FileReplaceTest, syncsTheFileBeforeTheRenameAndTheDirectoryAfter) {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPrinter>
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include <sys/stat.h>
 
 using namespace bramoli;
 
@@ -93,9 +96,24 @@ TEST_F(DiagramFormTest, aMetafileOrADamagedBitmapShowsAMessageInsteadOfAPicture)
         {"RUN.WMF", QByteArray("\xD7\xCD\xC6\x9A\0\0", 6), "Windows metafile"},
         {"CUT.BMP", Bitmap(8, 8).left(70), "not a readable bitmap"},
         {"TEXT.BMP", "not a picture", "not a readable bitmap"},
+        // A header that claims more pixel bytes than 64 bits count.
+        {"HUGE.BMP",
+         [] {
+             QByteArray b = Bitmap(2, 2);
+             PutLE(b, 18, 0x7FFFFFFF, 4);
+             PutLE(b, 22, 0x7FFFFFFF, 4);
+             PutLE(b, 28, 0xFFFF, 2);
+             return b;
+         }(),
+         "not a readable bitmap"},
+        {"PIPE.BMP", QByteArray(), "PIPE.BMP is not a regular file"},
     };
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("PIPE.BMP")).constData(), 0600), 0);
     for (const auto& c : cases) {
-        const QString path = Write(c.Name, c.Bytes);
+        const QString path =
+            QFileInfo(dir.filePath(c.Name)).isFile() || !QFileInfo::exists(dir.filePath(c.Name))
+                ? Write(c.Name, c.Bytes)
+                : dir.filePath(c.Name);
         TDiagramForm form;
         EXPECT_FALSE(form.LoadPicture(path)) << c.Name;
         EXPECT_TRUE(form.Picture().isNull());

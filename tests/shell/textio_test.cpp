@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,6 +162,52 @@ TEST(WriteFileAtomically, replacesTheWholeFileKeepingItsModeAndFollowingALink) {
     EXPECT_TRUE(fs::is_symlink(dir.File("link.qvd")));
     EXPECT_EQ(Slurp(f), "via link");
     EXPECT_EQ(Names(dir.Path), (std::vector<std::string>{"deck.qvd", "link.qvd", "new.dck"}));
+}
+
+// A save removes the temporary files that killed saves of the same file left, and nothing else: not a
+// name that only looks alike, not a fresh one, not one that a save in progress holds locked.
+TEST(WriteFileAtomically, removesLeftoversOfKilledSavesOfTheSameFileOnly) {
+    TempDir dir;
+    const std::string f = dir.File("deck.qvd");
+    Put(f, "old");
+    const auto leftover = [&](const std::string& name, bool old) {
+        Put(dir.File(name), "part of a save");
+        if (old) {
+            const struct timespec hourAgo[2] = {{std::time(nullptr) - 3600, 0},
+                                                {std::time(nullptr) - 3600, 0}};
+            ::utimensat(AT_FDCWD, dir.File(name).c_str(), hourAgo, 0);
+        }
+    };
+    leftover("deck.qvd.tmp-a1B2c3", true); // a killed save's
+    leftover("deck.qvd.tmp-ZZ9zz9", true);
+    const std::vector<std::string> kept = {
+        "deck.qvd.tmp-a1B2c",   "deck.qvd.tmp-a1B2c3d", "deck.qvd.tmp-a1B2c!", "deck.qvd.tmp-a1B2c3.bak",
+        "other.qvd.tmp-a1B2c3", "deck.qvd.a1B2c3",      "deck.qvd.tmp-Fresh1", "deck.qvd.tmp-Locked"};
+    for (const std::string& name : kept)
+        leftover(name, name != "deck.qvd.tmp-Fresh1");
+    // The lock a save in progress holds on its temporary file.
+    const int held = ::open(dir.File("deck.qvd.tmp-Locked").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(f, "new", error)) << error;
+    ::close(held);
+    std::vector<std::string> expected = kept;
+    expected.push_back("deck.qvd");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(dir.Path), expected);
+    EXPECT_EQ(Slurp(f), "new");
+
+    // Through a link the leftovers beside the file it names go; scratch writes leave them.
+    fs::create_directory(dir.File("sub"));
+    fs::create_symlink("../deck.qvd", dir.File("sub/link.qvd"));
+    leftover("deck.qvd.tmp-Locked", true);
+    ASSERT_TRUE(WriteScratchFileAtomically(f, "scratch", error)) << error;
+    EXPECT_TRUE(fs::exists(dir.File("deck.qvd.tmp-Locked")));
+    ASSERT_TRUE(WriteFileAtomically(dir.File("sub/link.qvd"), "via link", error)) << error;
+    EXPECT_FALSE(fs::exists(dir.File("deck.qvd.tmp-Locked")));
+    EXPECT_TRUE(fs::is_symlink(dir.File("sub/link.qvd")));
+    EXPECT_EQ(Slurp(f), "via link");
 }
 
 TEST(WriteFileAtomically, refusesTargetsItMayNotReplaceAndLeavesThemAsTheyWere) {
