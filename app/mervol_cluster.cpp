@@ -16,6 +16,7 @@
 #include "runsettings.h"
 #include "shellglobals.h"
 #include "tableform.h"
+#include "tablerunservice.h"
 #include "textio.h"
 #include "tools.h"
 
@@ -220,7 +221,9 @@ void TDORVANELFORM::Collect1Click() {
     if (!QueryKALMOSWindows({kindListingView, kindLogView, kindOutputView, kindPlot}))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TClusterCollectResult collected = CollectClusterJob(ToStd(dir), runs, DirPart(deck));
+    // The table's record of its latest run goes with the files it speaks of.
+    const TClusterCollectResult collected =
+        CollectClusterJob(ToStd(dir), runs, DirPart(deck), TTableRunService::TableFileOf(table));
     QApplication::restoreOverrideCursor();
     std::map<int, int> failed;
     QStringList notRun;

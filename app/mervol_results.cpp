@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 
 namespace bramoli {
 
@@ -61,14 +60,12 @@ bool TDORVANELFORM::CollectTableResults(TTableForm& form, const std::map<int, in
     if (form.ResultQuantities().empty())
         return true;
     // The record of the latest table run says which files belong to which row. Runs elsewhere (a
-    // cluster job) have put their files in place of those the record speaks of: it no longer holds.
+    // cluster job) have put their files in place of those the record spoke of: collecting them removed it.
     const std::string recordFile = TTableRunService::RecordFileOf(form.Table());
     TTableRunRecord record;
     bool found = false;
     std::string error;
-    if (!runDirectory.isEmpty()) {
-        QFile::remove(FromStd(ResolveCase(recordFile)));
-    } else if (!ReadRunRecord(recordFile, record, found, error)) {
+    if (runDirectory.isEmpty() && !ReadRunRecord(recordFile, record, found, error)) {
         ShowMsg(FromStd(error), 0, true);
         found = false;
     }

@@ -214,7 +214,8 @@ int CollectJob(const TTable& table, const TBatchTableOptions& options, std::ostr
         return BatchJobNotFinished;
     }
     const std::map<int, std::string> accounted = ClusterAccountedStates(info, dir);
-    const TClusterCollectResult collected = CollectClusterJob(ToStd(dir), runs, DirPart(deck));
+    const TClusterCollectResult collected =
+        CollectClusterJob(ToStd(dir), runs, DirPart(deck), TTableRunService::TableFileOf(table));
     std::map<int, int> failedRuns;
     int failed = 0, notRun = 0;
     for (std::size_t i = 0; i < runs.size(); ++i) {

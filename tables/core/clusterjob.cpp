@@ -3,6 +3,7 @@
 #include "decklines.h"
 #include "lib1.h"
 #include "paths.h"
+#include "runrecord.h"
 #include "tabledeck.h"
 #include "textio.h"
 
@@ -654,10 +655,19 @@ std::vector<std::string> ClusterRunFiles(const std::string& jobDirectory, const 
 }
 
 TClusterCollectResult CollectClusterJob(const std::string& jobDirectory, const std::vector<TClusterRun>& runs,
-                                        const std::string& deckDirectory) {
+                                        const std::string& deckDirectory, const std::string& tableFile) {
     TClusterCollectResult result;
     const std::string directory = NormalDir(jobDirectory);
     result.Outcomes = ReadClusterOutcomes(directory, runs);
+    if (!tableFile.empty()) {
+        const std::string record = ResolveCase(RunRecordFileName(tableFile));
+        std::error_code ec;
+        fs::remove(record, ec);
+        if (ec) {
+            result.Error = "Cannot remove " + record + ": " + ec.message();
+            return result;
+        }
+    }
     TClusterJobInfo info;
     std::string error;
     ReadClusterJobInfo(directory, info, error);

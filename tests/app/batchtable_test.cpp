@@ -3,6 +3,7 @@
 #include "batchexit.h"
 #include "batchfixture.h"
 #include "batchtable.h"
+#include "runrecord.h"
 #include "slurmnode.h"
 #include "tablefile.h"
 #include "tablemodel.h"
@@ -10,6 +11,7 @@
 #include "testfiles.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
@@ -334,10 +336,20 @@ TEST_F(BatchTable, clusterJobFollowsTheSchedulersCommands) {
     tool("sacct", "echo '4242_2|CANCELLED by 0'\n");
     Put(ToStd(job + "/run-1.exit"), "0\n");
     Put(ToStd(job + "/run-2.exit"), "7\n");
+    // A record of an earlier run here speaks of the files the job's now replace: collecting removes it,
+    // so that no later collecting takes the job's files for that run's.
+    TTable plant;
+    ASSERT_TRUE(ReadTableFile(W("PLANT.TBL"), plant).Ok());
+    TTableRunRecord earlier = PlanRunRecord(plant, {});
+    for (TRecordedRun& run : earlier.Runs)
+        run.At = TRecordedRun::Done;
+    std::string error;
+    ASSERT_TRUE(WriteRunRecord(W("PLANT.RUNS"), earlier, error)) << error;
     const Outcome finished = Batch({"table", "PLANT.TBL", "--collect", job});
     EXPECT_EQ(finished.Code, BatchRunsFailed);
     EXPECT_EQ(finished.Err, "Run 2 failed: the engine ended with code 7\nRun 3 did not run (CANCELLED)\n");
     EXPECT_EQ(finished.Out, "Job 4242 collected: 1 done, 1 failed, 1 not run\n");
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(W("PLANT.RUNS"))));
 
     WriteTable("SOLAR.TBL", "SOLAR.DCK", "ACOLL", {2});
     const Outcome otherDeck = Batch({"table", "SOLAR.TBL", "--collect", job});

@@ -6,6 +6,7 @@
 #include "clusterjob.h"
 #include "clusterrundlg.h"
 #include "editform.h"
+#include "runrecord.h"
 #include "slurmnode.h"
 #include "tableform.h"
 #include "tableresults.h"
@@ -197,9 +198,15 @@ TEST_F(ClusterRun, parallelJobWrittenWithoutSbatchRunsAndIsCollected) {
     EXPECT_TRUE(runs.contains("arg " + jobDir + "/PLANT2.TMP")) << runs.join("|").toStdString();
     EXPECT_TRUE(runs.contains("cwd " + jobDir));
 
+    // A record of an earlier run beside the deck speaks of the files the job's replace: it goes, also
+    // for a table without result quantities (a later Collect Results would otherwise believe it).
+    std::string error;
+    ASSERT_TRUE(WriteRunRecord(ToStd(deckDir + "/plant.RUNS"), PlanRunRecord(Table()->Table(), {}), error))
+        << error;
     Item("Collect1")->trigger();
     EXPECT_EQ(LastMessage(), "The job in " + jobDir + " collected: 2 done, 1 failed, 0 not run.");
     EXPECT_EQ(Table()->FailedRuns(), (std::map<int, int>{{2, 3}}));
+    EXPECT_FALSE(QFileInfo::exists(deckDir + "/plant.RUNS"));
     EXPECT_TRUE(Item("RunFailedRows1")->isEnabled());
     EXPECT_EQ(ReadFile(deckDir + "/PLANT2.LST"), ReadFile(jobDir + "/PLANT2.TMP"));
     EXPECT_EQ(ReadFile(deckDir + "/PLANT3.log"), "run of " + (jobDir + "/PLANT3.TMP").toUtf8() + "\r\n");

@@ -218,27 +218,44 @@ TEST_F(TableWindow, parametricsMenuMakesAndReshapesTheTable) {
     EXPECT_EQ(form->Table().RunCount, 6);
     EXPECT_EQ(form->Grid()->model()->rowCount(), 6);
 
-    // Deleting every run closes the window through its question: Cancel keeps it, No lets it go.
-    const auto deleteAll = [] {
-        QTimer::singleShot(0, [] {
+    // Deleting every run closes the window through its question: Cancel keeps it (also once the
+    // deferred deletes have run), No lets it go. Each dialog must have been shown, so that no scripted
+    // answer is left waiting for a later one.
+    int shown = 0;
+    const auto deleteAll = [&shown] {
+        QTimer::singleShot(0, [&shown] {
             auto* dialog = ModalDialog<TInsertRunsDlg>();
             ASSERT_TRUE(dialog);
+            ++shown;
             dialog->RowsEdit->setText("6");
             dialog->DeleteButton->setChecked(true);
             QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
         });
     };
+    QPointer<TTableForm> kept = form;
     form->SetFileName(table);
+    const QByteArray stored = ReadFile(table);
     platform.Cancel("message");
     deleteAll();
     Item("InsertDeleteRuns1")->trigger();
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(platform.Messages().last(), table + " has been changed.  Save it?");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(kept);
     ASSERT_EQ(Table(), form);
+    EXPECT_FALSE(form->isHidden());
     EXPECT_EQ(form->Table().RunCount, 6);
-    platform.Answer("message", 7);
+    EXPECT_EQ(form->Grid()->model()->index(5, 0).data().toString(), "17.50"); // old run 4, after 2 new
+    EXPECT_TRUE(form->Modified());
+    EXPECT_EQ(ReadFile(table), stored) << "Cancel saves nothing";
+    platform.Answer("message", mrNo);
     deleteAll();
     Item("InsertDeleteRuns1")->trigger();
+    EXPECT_EQ(shown, 2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(kept.isNull());
     EXPECT_EQ(Table(), nullptr);
+    EXPECT_EQ(ReadFile(table), stored) << "No saves nothing";
 }
 
 TEST_F(TableWindow, newTableOnADeckWithoutConstantsWarnsAndMakesNothing) {

@@ -43,6 +43,9 @@ int ScriptedPlatform::MessageBox(const QString& text, int kind) {
     const auto a = Take(QStringLiteral("message"), text, {QString::number(kind)});
     if (a && a->isValid())
         return a->toInt();
+    // Cancelled as by Escape: Cancel where the box offers it, else No, else OK.
+    if (a)
+        return (kind == 2 || kind == 7) ? mrCancel : (kind == 3 || kind == 5 || kind == 6) ? mrNo : mrOK;
     return (kind == 3 || kind >= 5) ? mrYes : mrOK;
 }
 

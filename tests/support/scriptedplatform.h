@@ -27,7 +27,8 @@ public:
     /// Queues the answer for the next question of the kind. Answer types: message int; open/save
     /// QString or FileDialogResult via AnswerFile (a QStringList answers an open dialog that takes several
     /// files); directory/picture/input QString; color QColor;
-    /// print/printsetup/url/handler/start bool. An invalid QVariant means "cancelled".
+    /// print/printsetup/url/handler/start bool. An invalid QVariant means "cancelled" (a message box
+    /// answers as Escape would: Cancel where it offers it, else No, else OK).
     void Answer(const QString& kind, const QVariant& value);
     void AnswerFile(const QString& kind, const QString& fileName, int filterIndex = 1);
     void Cancel(const QString& kind) { Answer(kind, QVariant()); }
