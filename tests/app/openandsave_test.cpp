@@ -1,5 +1,5 @@
-// Opening files too large for their kind of window in the main window, with real document windows of
-// each kind.
+// Opening files too large for their kind of window, and Save as that fails to write, in the main window
+// with real document windows of each kind.
 #include "appfixture.h"
 #include "plotfile.h"
 #include "plotform.h"
@@ -201,3 +201,76 @@ TEST_F(OpenAndSave, aFileTooLargeForItsKindIsRefusedAtOnceAndTheOpenWindowStays)
     }
 }
 
+namespace {
+
+/// The window entries of the Windows menu as it opens.
+QStringList WindowsMenuEntries(TDORVANELFORM& w) {
+    QMenu* menu = w.MenuNamed("Windows1");
+    emit menu->aboutToShow();
+    QStringList entries;
+    for (QAction* a : menu->actions())
+        if (a->property("windowListEntry").toBool() && !a->isSeparator())
+            entries << a->text();
+    return entries;
+}
+
+} // namespace
+
+// Save as under a name that cannot be written reports the failure, and the window goes on under its old
+// name: caption, Windows menu, current deck, kind and unsaved changes as they were.
+TEST_F(OpenAndSave, aFailedSaveAsKeepsTheOldName) {
+    const QString notes = docDir + "/notes.txt";
+    WriteFile(notes, "notes\r\n");
+    const struct {
+        const char* What;
+        std::function<TDocumentWindow*()> OpenWindow;
+        const char* Ext; ///< of the name chosen
+    } cases[] = {
+        {"deck editor", [&] { return OpenWindowOf(kindDeckEditor, true); }, ".DCK"},
+        // Saved under a deck's name, a text editor would become a deck editor.
+        {"text editor",
+         [&]() -> TDocumentWindow* {
+             window->ReadaFile(notes);
+             auto* editor = qobject_cast<TEditForm*>(AppState().CurrentForm.data());
+             if (editor)
+                 editor->Editor->appendPlainText("more");
+             return editor;
+         },
+         ".DCK"},
+        {"Source page", [&] { return OpenWindowOf(kindFormSource, true); }, ".QVD"},
+        {"form page",
+         [&]() -> TDocumentWindow* {
+             auto* form = qobject_cast<TQUIVARForm*>(OpenWindowOf(kindFormSource, false));
+             return form && form->SelectTab(1) ? form : nullptr;
+         },
+         ".QVD"},
+        {"table", [&] { return OpenWindowOf(kindTable, true); }, ".TBL"},
+        {"plot", [&] { return OpenWindowOf(kindPlot, false); }, ".DVP"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TDORVANELFORM& w = Open();
+        TDocumentWindow* doc = c.OpenWindow();
+        ASSERT_TRUE(doc);
+        Activate(doc);
+        const QString before = Shown(doc);
+        const int kind = doc->Kind();
+        const QString current = w.CurrentDeckName;
+        const QString input = w.ActionNamed("Input1")->text();
+        const QStringList entries = WindowsMenuEntries(w);
+        platform.Log.clear();
+
+        const QString target = blocker + "/NEW" + c.Ext;
+        platform.AnswerFile("save", target, SaveRowFor(ToStd(target)));
+        w.ActionNamed("Saveas1")->trigger();
+
+        ASSERT_EQ(platform.Messages().size(), 1) << platform.Messages().join("; ").toStdString();
+        EXPECT_TRUE(platform.Messages()[0].contains(target)) << platform.Messages()[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_EQ(Shown(doc), before);
+        EXPECT_EQ(doc->Kind(), kind);
+        EXPECT_EQ(w.CurrentDeckName, current);
+        EXPECT_EQ(w.ActionNamed("Input1")->text(), input);
+        EXPECT_EQ(WindowsMenuEntries(w), entries);
+    }
+}
