@@ -2,6 +2,8 @@
 // active document window (CurrentForm) by the window's kind.
 #pragma once
 
+#include "filekinds.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -37,6 +39,10 @@ public:
     void FixFileNameList();
     /// Opens a file in the window kind its extension and contents call for.
     void ReadaFile(const QString& path);
+    /// Whether the file can be opened as how says: a regular, readable file, and the file that opening
+    /// reads whole within the size it reads. Otherwise the reason is shown. Checked before any window is
+    /// asked or closed; nothing of the file is read.
+    bool CheckOpenableAs(const QString& path, TOpenAs how);
     /// Ends the program after a message (a file the stand-alone mode cannot open).
     void EndProgram();
     bool EndRequested() const { return endRequested_; }

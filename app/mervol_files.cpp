@@ -38,6 +38,10 @@ namespace {
 /// The longest piece of a line the marker test looks at; the rest of a longer line is skipped.
 constexpr qint64 MaxMarkerLineBytes = 64 * 1024;
 
+/// The part of a file the marker test reads: the first lines of any deck lie well within it, and a file
+/// without line ends (or a huge one) is not read through just to learn how it opens.
+constexpr qint64 MaxMarkerScanBytes = 1024 * 1024;
+
 /// The largest deck the main window reads whole for its assignment lines.
 constexpr qint64 MaxDeckBytes = 64 * 1024 * 1024;
 
@@ -52,16 +56,18 @@ bool CheckOpenable(const std::string& file, qint64 maxBytes, QString& error) {
     return readable;
 }
 
-/// The first lines of the file (at most n, each cut to MaxMarkerLineBytes).
+/// The first lines of the file (at most n, each cut to MaxMarkerLineBytes) within its first
+/// MaxMarkerScanBytes.
 std::vector<std::string> FirstLines(const QString& path, int n) {
     std::vector<std::string> lines;
     QFile f(FromStd(Unquote(ToStd(path))));
     if (!f.open(QIODevice::ReadOnly))
         return lines;
-    for (int i = 0; i < n && !f.atEnd(); ++i) {
+    const auto more = [&f] { return !f.atEnd() && f.pos() < MaxMarkerScanBytes; };
+    for (int i = 0; i < n && more(); ++i) {
         QByteArray line = f.readLine(MaxMarkerLineBytes);
         if (!line.endsWith('\n'))
-            while (!f.atEnd() && !f.readLine(MaxMarkerLineBytes).endsWith('\n')) {
+            while (more() && !f.readLine(MaxMarkerLineBytes).endsWith('\n')) {
             }
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
@@ -100,6 +106,48 @@ std::vector<int> KindsDisposedBy(const QString& path, bool formByMarker) {
     return {};
 }
 
+QString Derived(const std::string& base, const char* ext) {
+    return FromStd(ResolveCase(base + ext));
+}
+
+/// The diagram picture of the deck: its base name with ".BMP", else with ".WMF"; empty when neither
+/// exists or the name has no ".".
+QString DiagramFileOf(const QString& deck) {
+    if (!FromStd(FileNamePart(ToStd(deck))).contains(QLatin1Char('.')))
+        return {};
+    const std::string base = UpToFirstDot(ToStd(deck));
+    for (const char* ext : {".BMP", ".WMF"})
+        if (const QString name = Derived(base, ext); DerivedFileExists(ToStd(name)))
+            return name;
+    return {};
+}
+
+/// The file an opening reads whole, and the most it reads of it: the deck itself, the form document, or
+/// the table or picture derived from the chosen name. Views page through files of any size, a plot file
+/// is checked against its own counts before anything is allocated, and a text too large to edit is
+/// offered in a view: these have no limit (an empty file name).
+std::pair<std::string, std::uint64_t> FileReadWhole(const std::string& file, TOpenAs how) {
+    switch (how) {
+    case TOpenAs::Deck:
+        return {file, MaxDeckBytes};
+    case TOpenAs::FormDocument:
+        return {file, MaxTextFileSize};
+    case TOpenAs::Table: {
+        const std::string table = ResolveCase(UpToFirstDot(file) + ".TBL");
+        return {DerivedFileExists(table) ? table : std::string(), MaxTextFileSize};
+    }
+    case TOpenAs::Diagram:
+        return {ToStd(DiagramFileOf(FromStd(file))), MaxPictureBytes};
+    case TOpenAs::Plot:
+    case TOpenAs::PlotData:
+    case TOpenAs::Listing:
+    case TOpenAs::Log:
+    case TOpenAs::Text:
+        break;
+    }
+    return {};
+}
+
 /// Whether DisposeKALMOSWindows(k) closes a window of this kind: kinds within 100 of k.
 bool DisposedBy(int kind, int k) {
     return std::abs(kind - k) <= 100;
@@ -119,10 +167,6 @@ QString InDeckDir(const QString& deck, const QString& name) {
         (name.size() > 1 && name[1] == QLatin1Char(':')))
         return name;
     return QDir(QFileInfo(deck).absolutePath()).filePath(name);
-}
-
-QString Derived(const std::string& base, const char* ext) {
-    return FromStd(ResolveCase(base + ext));
 }
 
 } // namespace
@@ -185,6 +229,18 @@ TViewForm* TDORVANELFORM::OpenView(const QString& path, int kind) {
     return view;
 }
 
+bool TDORVANELFORM::CheckOpenableAs(const QString& path, TOpenAs how) {
+    const std::string file = Unquote(ToStd(path));
+    const auto [readWhole, maxBytes] = FileReadWhole(file, how);
+    QString refusal;
+    if (!CheckOpenable(file, std::numeric_limits<qint64>::max(), refusal) ||
+        (!readWhole.empty() && !CheckOpenable(readWhole, static_cast<qint64>(maxBytes), refusal))) {
+        ShowMsg(refusal, 0, true);
+        return false;
+    }
+    return true;
+}
+
 void TDORVANELFORM::EndProgram() {
     endRequested_ = true;
     // During start-up the caller sees the request; later the message loop ends.
@@ -194,7 +250,8 @@ void TDORVANELFORM::EndProgram() {
 
 void TDORVANELFORM::ReadaFile(const QString& path) {
     const std::string ext = ExtensionKey(ToStd(path));
-    // A file that cannot be opened changes nothing: no window goes, the recent-file list stays.
+    // A file that cannot be opened changes nothing: no window goes, the recent-file list stays. The
+    // file is known to be a regular one before its first lines are read for the marker.
     const std::string file = Unquote(ToStd(path));
     QString refusal;
     if (!CheckOpenable(file, std::numeric_limits<qint64>::max(), refusal)) {
@@ -202,10 +259,10 @@ void TDORVANELFORM::ReadaFile(const QString& path) {
         return;
     }
     const bool formByMarker = FormByMarker(path);
-    if (OpenAsFor(file, formByMarker) == TOpenAs::Deck && !CheckOpenable(file, MaxDeckBytes, refusal)) {
-        ShowMsg(refusal, 0, true);
+    // In the stand-alone mode a file other than a form document ends the program below, unread.
+    const bool refusedByMode = AppState().StandaloneMode && ext != ".QVD";
+    if (!refusedByMode && !CheckOpenableAs(path, OpenAsFor(file, formByMarker)))
         return;
-    }
     // In the normal mode a plain form document opens for editing, however it was chosen.
     if (!AppState().StandaloneMode && !openingForEditing_ && (ext == ".QVD" || formByMarker)) {
         EditQUIVAR(path, formByMarker);
@@ -497,28 +554,24 @@ void TDORVANELFORM::GetDGMFile(const QString& deck) {
     DisposeKALMOSWindows(kindDiagram);
     if (!FromStd(FileNamePart(ToStd(deck))).contains(QLatin1Char('.')))
         return;
-    const std::string base = UpToFirstDot(ToStd(deck));
-    for (const char* ext : {".BMP", ".WMF"}) {
-        const QString name = Derived(base, ext);
-        if (!DerivedFileExists(ToStd(name)))
-            continue;
-        // A pipe or device under the picture's name would block or never end the loading.
-        QString refusal;
-        if (!CheckOpenable(ToStd(name), MaxPictureBytes, refusal)) {
-            ShowMsg(refusal, 0, true);
-            break;
-        }
-        auto* diagram = new TDiagramForm();
-        diagram->LoadPicture(name);
-        AddDocumentWindow(diagram);
-        if (std::string(ext) == ".BMP")
-            diagram->FitToScreen();
-        Diagram1->setText(QStringLiteral("Diagram ") + name);
-        Diagram1->setEnabled(true);
+    const QString name = DiagramFileOf(deck);
+    // A pipe or device under the picture's name would block or never end the loading.
+    QString refusal;
+    const bool openable = !name.isEmpty() && CheckOpenable(ToStd(name), MaxPictureBytes, refusal);
+    if (!name.isEmpty() && !openable)
+        ShowMsg(refusal, 0, true);
+    if (!openable) {
+        Diagram1->setText(QStringLiteral("Diagram"));
+        Diagram1->setEnabled(false);
         return;
     }
-    Diagram1->setText(QStringLiteral("Diagram"));
-    Diagram1->setEnabled(false);
+    auto* diagram = new TDiagramForm();
+    diagram->LoadPicture(name);
+    AddDocumentWindow(diagram);
+    if (ExtensionKey(ToStd(name)) == ".BMP")
+        diagram->FitToScreen();
+    Diagram1->setText(QStringLiteral("Diagram ") + name);
+    Diagram1->setEnabled(true);
 }
 
 static void BringToFront(QMdiArea* mdi, TDocumentWindow* w) {
@@ -647,6 +700,8 @@ void TDORVANELFORM::OpenFileItem(int index) {
         return;
     }
     const bool formByMarker = FormByMarker(path);
+    if (!CheckOpenableAs(path, OpenAsFor(Unquote(ToStd(path)), formByMarker)))
+        return;
     std::vector<int> kinds = KindsDisposedBy(path, formByMarker);
     if (!QueryKALMOSWindows(kinds))
         return;

@@ -84,11 +84,8 @@ void TDORVANELFORM::EditQUIVAR(const QString& path, bool force) {
     if (path.isEmpty())
         return;
     const std::string file = Unquote(ToStd(path));
-    std::string error;
-    if (!CheckReadableFile(file, error)) {
-        ShowMsg(FromStd(error), 0, true);
+    if (!CheckOpenableAs(path, TOpenAs::FormDocument))
         return;
-    }
     bool formDocument = ExtensionKey(file) == ".QVD";
     if (!formDocument) {
         std::vector<std::string> lines;

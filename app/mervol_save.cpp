@@ -46,9 +46,13 @@ void TDORVANELFORM::SaveWithDialog(TDocumentWindow* window, const QString& capti
     if (!chosen)
         return;
     if (auto* form = qobject_cast<TQUIVARForm*>(window)) {
+        // The window takes the name only when its source was written under it.
+        const QString oldName = form->FileName();
         form->SetFileName(chosen->FileName);
-        form->setWindowTitle(chosen->FileName);
-        SaveFormSource(form);
+        if (SaveFormSource(form))
+            form->setWindowTitle(chosen->FileName);
+        else
+            form->SetFileName(oldName);
         return;
     }
     window->SaveAs(chosen->FileName);
@@ -106,9 +110,16 @@ void TDORVANELFORM::Saveas1Click() {
             UpdateMenu();
             return;
         }
-        if (w->Kind() == kindTextEditor && EditorKindFor(ToStd(name)) == kindDeckEditor)
+        const int kind = w->Kind();
+        if (kind == kindTextEditor && EditorKindFor(ToStd(name)) == kindDeckEditor)
             w->SetKind(kindDeckEditor);
-        w->SaveAs(name);
+        // A failed write has been reported; the window, the Windows menu and the current deck keep
+        // the old name.
+        if (!w->SaveAs(name)) {
+            w->SetKind(kind);
+            UpdateMenu();
+            return;
+        }
         if (c.HoldsDeck) {
             Input1->setText(QStringLiteral("Input ") + name);
             CurrentDeckName = name;

@@ -316,11 +316,7 @@ bool TEditForm::SaveWithDialog() {
     request.FileName = QStringLiteral("*.DCK");
     request.DefaultExt = QStringLiteral("DCK");
     const auto chosen = ThePlatform().SaveFileDialog(request);
-    if (!chosen)
-        return false;
-    SetFileName(chosen->FileName);
-    setWindowTitle(chosen->FileName);
-    return Save();
+    return chosen && SaveAs(chosen->FileName);
 }
 
 void TEditForm::closeEvent(QCloseEvent* event) {
@@ -384,9 +380,16 @@ TWindowCapabilities TEditForm::Capabilities() const {
 }
 
 bool TEditForm::SaveAs(const QString& name) {
+    // The window takes the new name only when the text was written under it.
+    const QString oldName = FileName();
+    const QString oldCaption = windowTitle();
     SetFileName(name);
     setWindowTitle(name);
-    return Save();
+    if (Save())
+        return true;
+    SetFileName(oldName);
+    setWindowTitle(oldCaption);
+    return false;
 }
 
 void TEditForm::EditUndo() { Editor->undo(); }

@@ -5,6 +5,7 @@
 #include "lib1.h"
 #include "platform.h"
 #include "qtconv.h"
+#include "texteditor.h"
 #include "textio.h"
 #include "widgetnames.h"
 
@@ -35,7 +36,8 @@ TAddHelpDlg::TAddHelpDlg(QWidget* parent) : QDialog(parent) {
     setFont(bold);
     setFixedSize(480, 360);
 
-    HelpMemo = Named(new QPlainTextEdit(this), "HelpMemo");
+    // The editor control that refuses data without text: Qt 6.4 crashes on inserting data without a format.
+    HelpMemo = Named(new TTextEditor(this), "HelpMemo");
     QFont plain(QStringLiteral("MS Sans Serif"));
     plain.setPixelSize(15);
     plain.setBold(false); // not taken from the dialog's bold font

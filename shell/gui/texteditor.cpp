@@ -9,11 +9,12 @@ bool HoldsInsertableText(const QMimeData* source) {
 }
 
 bool TTextEditor::canInsertFromMimeData(const QMimeData* source) const {
-    return HoldsInsertableText(source);
+    return !isReadOnly() && HoldsInsertableText(source);
 }
 
 void TTextEditor::insertFromMimeData(const QMimeData* source) {
-    if (!HoldsInsertableText(source))
+    // paste() arrives here also for a read-only control, which the base class would refuse.
+    if (!canInsertFromMimeData(source))
         return;
     // Plain text at the caret (the drop position for a drop), in one undo step; the lines of text copied
     // from a program that ends them with CR LF stay lines, without an empty one between.

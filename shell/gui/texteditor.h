@@ -13,7 +13,7 @@ namespace bramoli {
 bool HoldsInsertableText(const QMimeData* source);
 
 /// A QPlainTextEdit that inserts only text: pasting (Ctrl+V, the Edit menu, the context menu) and
-/// dropping refuse data that holds none, and change nothing then.
+/// dropping refuse data that holds none, and change nothing then. A read-only one takes nothing.
 class TTextEditor : public QPlainTextEdit {
     Q_OBJECT
 public:

@@ -5,13 +5,19 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 using namespace bramoli;
 
@@ -164,6 +170,43 @@ TEST_F(AddHelpDlgTest, copyIsEnabledOnlyWithASelection) {
     cursor.clearSelection();
     dlg.HelpMemo->setTextCursor(cursor); // a keyboard move clears it the same way
     EXPECT_FALSE(dlg.CopyB->isEnabled());
+}
+
+// The memo shows the help text only: nothing pasted or dropped on it, with or without text, changes it.
+TEST_F(AddHelpDlgTest, pastingOrDroppingChangesNothing) {
+    TAddHelpDlg dlg;
+    SetUpDialog(dlg, Write("Pump flow.\r\n"));
+    dlg.show();
+    const QString text = dlg.HelpMemo->toPlainText();
+    const std::vector<std::function<QMimeData*()>> data{
+        [] { return new QMimeData; }, // what a clipboard that no program owns gives
+        [] {
+            auto* m = new QMimeData;
+            m->setData("application/x-bramoli-foreign", "xyz");
+            return m;
+        },
+        [] {
+            auto* m = new QMimeData;
+            m->setText("pasted");
+            return m;
+        },
+    };
+    int kind = 0;
+    for (const auto& make : data) {
+        SCOPED_TRACE(++kind);
+        QApplication::clipboard()->setMimeData(make());
+        dlg.HelpMemo->paste();
+        QTest::keyClick(dlg.HelpMemo, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(dlg.HelpMemo->toPlainText(), text);
+        const std::unique_ptr<QMimeData> dragged(make());
+        const QPoint at(5, 5);
+        QDragEnterEvent enter(at, Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(dlg.HelpMemo->viewport(), &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(dlg.HelpMemo->viewport(), &drop);
+        EXPECT_EQ(dlg.HelpMemo->toPlainText(), text);
+    }
+    QApplication::clipboard()->clear();
 }
 
 } // namespace
