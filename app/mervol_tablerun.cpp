@@ -181,6 +181,10 @@ void TDORVANELFORM::RunTable(bool onlyFailed) {
     const TRunDeckResult decks = service.WriteRunDecks(tableForm->Table());
     QApplication::restoreOverrideCursor();
     if (!decks.Ok()) {
+        // A run deck that could not be written (a full disk) leaves the earlier ones of no use; after an
+        // undefined value they stay, to show how far the table got.
+        if (!decks.Reason.empty())
+            service.DiscardRunDecks();
         ShowMsg(FromStd(decks.Reason.empty() ? decks.Message : decks.Message + "\n\n" + decks.Reason), 0,
                 true);
         return;

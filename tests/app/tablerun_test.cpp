@@ -9,6 +9,7 @@
 #include "tablefile.h"
 #include "tableform.h"
 #include "testengine.h"
+#include "tinyfs.h"
 
 #include <QClipboard>
 #include <QPlainTextEdit>
@@ -235,6 +236,27 @@ TEST_F(TableRun, anUndefinedValueInRun2StopsAfterWritingRun1) {
     EXPECT_FALSE(Item("Listing1")->isEnabled());
     ExpectIdle();
     (void)w;
+}
+
+// A run deck that cannot be written (a full disk) stops the table run before any engine starts, says
+// why, and leaves none of the run decks written before it behind.
+TEST_F(TableRun, aFullDiskWhileWritingTheRunDecksLeavesNoneOfThem) {
+    testsupport::TinyFs fs(16);
+    if (!fs.Mounted())
+        GTEST_SKIP() << fs.Why();
+    deckDir = QString::fromStdString(fs.Dir());
+    deck = deckDir + "/plant.dck";
+    // Each run deck takes a page of its own: the fourth of six cannot be written.
+    WriteFile(deck, "* " + QByteArray(3000, 'x') + "\r\n" + PlantDeck);
+    OpenWithTable({{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}, {11, 12}});
+    Item("RunTable1")->trigger();
+    ASSERT_EQ(platform.Messages().size(), 1);
+    EXPECT_TRUE(platform.Messages().front().contains("No space left on device"))
+        << platform.Messages().front().toStdString();
+    EXPECT_TRUE(EngineRuns(engineDir).isEmpty());
+    EXPECT_EQ(RunDecksIn(deckDir), QStringList{});
+    EXPECT_EQ(QDir(deckDir).entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList{"plant.dck"});
+    ExpectIdle();
 }
 
 TEST_F(TableRun, aMissingEngineLetsTheUserChooseItsDirectory) {
