@@ -207,7 +207,8 @@ std::string DecodeTextFile(std::string_view bytes, TTextFileLayout& layout) {
     layout.Encoding = DetectEncoding(bytes);
     // The mark of a UTF-8 file is kept aside and written again; in the text it would be an invisible
     // character at the start of the first line.
-    if (layout.Encoding == TextEncoding::Utf8 && bytes.substr(0, Utf8ByteOrderMark.size()) == Utf8ByteOrderMark) {
+    if (layout.Encoding == TextEncoding::Utf8 &&
+        bytes.substr(0, Utf8ByteOrderMark.size()) == Utf8ByteOrderMark) {
         layout.ByteOrderMark = true;
         bytes.remove_prefix(Utf8ByteOrderMark.size());
     }
@@ -225,7 +226,8 @@ std::string DecodeTextFile(std::string_view bytes, TTextFileLayout& layout) {
     return joined;
 }
 
-bool ReadTextFile(const std::string& fileName, std::string& text, TTextFileLayout& layout, std::string& error) {
+bool ReadTextFile(const std::string& fileName, std::string& text, TTextFileLayout& layout,
+                  std::string& error) {
     std::string bytes;
     if (!ReadWholeFile(fileName, bytes, error))
         return false;

@@ -40,7 +40,8 @@ std::string DecodeTextFile(std::string_view bytes, TTextFileLayout& layout);
 
 /// Reads a whole text file (ReadWholeFile) and decodes it as DecodeTextFile does. False with a message
 /// naming the file and the reason when it cannot be read.
-bool ReadTextFile(const std::string& fileName, std::string& text, TTextFileLayout& layout, std::string& error);
+bool ReadTextFile(const std::string& fileName, std::string& text, TTextFileLayout& layout,
+                  std::string& error);
 
 /// The bytes the editor saves UTF-8 lines as: each line in the layout's encoding with CR LF (the last
 /// one without, when the file had none there), the byte order mark in front. An empty last line is the

@@ -14,8 +14,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace bramoli;
