@@ -30,8 +30,9 @@ public:
 namespace bramoli {
 
 /// Picture facts from the file system alone: existence (letter case of the file name looked up when
-/// needed) and the size stored in a Windows bitmap's header. Text pictures have no size here; the form
-/// window measures them.
+/// needed; only a regular file is a picture, so a directory or FIFO of that name counts as missing) and
+/// the size stored in a Windows bitmap's header, read without ever waiting on the file. Text pictures
+/// have no size here; the form window measures them.
 class TFilePictureInfo : public TPictureInfo {
 public:
     bool PictureExists(const std::string& fileName) const override;

@@ -1,5 +1,7 @@
 #include "textfile.h"
 
+#include "textio.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -194,6 +196,71 @@ std::string ShownLine(std::string_view bytes, std::size_t n) {
     // Windows-1252.
     const std::string utf8 = DecodeText(bytes, DetectEncoding(bytes));
     return std::string(Utf8Prefix(utf8, n));
+}
+
+namespace {
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+} // namespace
+
+std::string DecodeTextFile(std::string_view bytes, TTextFileLayout& layout) {
+    layout = TTextFileLayout{};
+    layout.Encoding = DetectEncoding(bytes);
+    // The mark of a UTF-8 file is kept aside and written again; in the text it would be an invisible
+    // character at the start of the first line.
+    if (layout.Encoding == TextEncoding::Utf8 &&
+        bytes.substr(0, Utf8ByteOrderMark.size()) == Utf8ByteOrderMark) {
+        layout.ByteOrderMark = true;
+        bytes.remove_prefix(Utf8ByteOrderMark.size());
+    }
+    layout.FinalLineEnd = EndsWithLineEnd(bytes);
+    std::string joined;
+    joined.reserve(bytes.size());
+    ForEachLine(bytes, [&](std::string_view line) {
+        joined += line;
+        joined += '\n';
+    });
+    if (!layout.FinalLineEnd && !joined.empty())
+        joined.pop_back();
+    if (layout.Encoding != TextEncoding::Utf8)
+        joined = DecodeText(joined, layout.Encoding);
+    return joined;
+}
+
+bool ReadTextFile(const std::string& fileName, std::string& text, TTextFileLayout& layout,
+                  std::string& error) {
+    std::string bytes;
+    if (!ReadWholeFile(fileName, bytes, error))
+        return false;
+    text = DecodeTextFile(bytes, layout);
+    return true;
+}
+
+std::string EncodeTextFile(std::vector<std::string> lines, const TTextFileLayout& layout, int* unmappable,
+                           std::string_view emptyLine) {
+    if (unmappable)
+        *unmappable = 0;
+    for (std::string& line : lines) {
+        int lost = 0;
+        line = EncodeText(line, layout.Encoding, &lost);
+        if (unmappable)
+            *unmappable += lost;
+    }
+    // An empty last line is the line end of the line before it. Without it, the last line still gets
+    // its end unless the file came without one.
+    bool finalEnd = layout.FinalLineEnd;
+    if (!lines.empty() && lines.back().empty()) {
+        lines.pop_back();
+        finalEnd = true;
+    }
+    if (!emptyLine.empty())
+        for (std::string& line : lines)
+            if (line.empty())
+                line = emptyLine;
+    std::string bytes = layout.ByteOrderMark ? std::string(Utf8ByteOrderMark) : std::string();
+    bytes += JoinLinesCrLf(lines);
+    if (!finalEnd && !lines.empty())
+        bytes.resize(bytes.size() - 2);
+    return bytes;
 }
 
 } // namespace bramoli

@@ -27,8 +27,6 @@ namespace bramoli {
 
 namespace {
 
-constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
-
 /// Tabs printed as blanks up to the next multiple of 8 columns.
 QString ExpandTabs(const QString& line) {
     if (!line.contains(QLatin1Char('\t')))
@@ -139,35 +137,13 @@ void TLineBreakStandIns::Restore(QString& line) const {
 }
 
 bool LoadTextFile(const QString& path, QPlainTextEdit& control, TTextFileShape& shape, QString& error) {
-    std::string bytes, why;
-    if (!ReadWholeFile(Unquote(ToStd(path)), bytes, why)) {
+    TTextFileShape loaded;
+    // The control takes the lines joined by LF in one piece.
+    std::string joined, why;
+    if (!ReadTextFile(Unquote(ToStd(path)), joined, loaded, why)) {
         error = FromStd(why);
         return false;
     }
-    TTextFileShape loaded;
-    std::string_view view(bytes);
-    loaded.Encoding = DetectEncoding(view);
-    // The mark of a UTF-8 file is kept aside and written again; in the text it would be an invisible
-    // character at the start of the first line.
-    if (loaded.Encoding == TextEncoding::Utf8 &&
-        view.substr(0, Utf8ByteOrderMark.size()) == Utf8ByteOrderMark) {
-        loaded.ByteOrderMark = true;
-        view.remove_prefix(Utf8ByteOrderMark.size());
-    }
-    loaded.FinalLineEnd = EndsWithLineEnd(view);
-    // The control takes the lines joined by LF in one piece.
-    std::string joined;
-    joined.reserve(view.size());
-    ForEachLine(view, [&](std::string_view line) {
-        joined += line;
-        joined += '\n';
-    });
-    if (!loaded.FinalLineEnd && !joined.empty())
-        joined.pop_back();
-    bytes.clear();
-    bytes.shrink_to_fit();
-    if (loaded.Encoding != TextEncoding::Utf8)
-        joined = DecodeText(joined, loaded.Encoding);
     QString text = QString::fromUtf8(joined.data(), static_cast<qsizetype>(joined.size()));
     joined.clear();
     joined.shrink_to_fit();
@@ -188,33 +164,13 @@ bool LoadTextFile(const QString& path, QPlainTextEdit& control, TextEncoding& en
 
 std::string SavedTextBytes(const QTextDocument& document, const TTextFileShape& shape, int* unmappable,
                            std::string_view emptyLine) {
-    if (unmappable)
-        *unmappable = 0;
     std::vector<std::string> lines;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QString line = block.text();
         shape.StandIns.Restore(line);
-        int lost = 0;
-        lines.push_back(EncodeText(line.toStdString(), shape.Encoding, &lost));
-        if (unmappable)
-            *unmappable += lost;
+        lines.push_back(line.toStdString());
     }
-    // An empty last block is the line end of the line before it. Without it, the last line still gets
-    // its end unless the file came without one.
-    bool finalEnd = shape.FinalLineEnd;
-    if (!lines.empty() && lines.back().empty()) {
-        lines.pop_back();
-        finalEnd = true;
-    }
-    if (!emptyLine.empty())
-        for (std::string& line : lines)
-            if (line.empty())
-                line = emptyLine;
-    std::string bytes = shape.ByteOrderMark ? std::string(Utf8ByteOrderMark) : std::string();
-    bytes += JoinLinesCrLf(lines);
-    if (!finalEnd && !lines.empty())
-        bytes.resize(bytes.size() - 2);
-    return bytes;
+    return EncodeTextFile(std::move(lines), shape, unmappable, emptyLine);
 }
 
 TEditForm::TEditForm(QWidget* parent) : TDocumentWindow(kindDeckEditor, parent) {

@@ -48,10 +48,7 @@ private:
 };
 
 /// What a text file held besides its lines, so that saving gives its bytes back.
-struct TTextFileShape {
-    TextEncoding Encoding = TextEncoding::Utf8;
-    bool ByteOrderMark = false; ///< a UTF-8 file that began with EF BB BF
-    bool FinalLineEnd = true;   ///< the last line had a line end (true for a new or empty text)
+struct TTextFileShape : TTextFileLayout {
     TLineBreakStandIns StandIns;
 };
 

@@ -141,9 +141,9 @@ int ResultColumnIndex(const TColumnTable& table, const std::string& name) {
 bool ReadResultFile(const std::string& path, TColumnTable& table, std::string& reason) {
     const std::string found = ResolveCase(path);
     const std::string name = FileNamePart(found);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(found, ec)) {
-        reason = name + " not found";
+    // A directory, FIFO or device is named as such; only a file that is not there is "not found".
+    if (const std::string why = UnreadableFileReason(found); !why.empty()) {
+        reason = name + (why == "does not exist" ? std::string(" not found") : " " + why);
         return false;
     }
     std::string bytes;

@@ -91,8 +91,9 @@ bool RunsShareFile(const std::string& file, const std::string& deck, int runCoun
 /// The path of the file the deck names as a run of the deck itself (no table) writes it.
 std::string DeckOutputPath(const std::string& file, const std::string& deck);
 
-/// Reads an output file for results: false with a short reason ("SOLAR3.OUT not found", "... is
-/// empty", "... has no rows", or the reader's message).
+/// Reads an output file for results: false with a short reason ("SOLAR3.OUT not found", "... is a
+/// directory", "... is not a regular file (a FIFO)", "... is empty", "... has no rows", or the reader's
+/// message).
 bool ReadResultFile(const std::string& path, TColumnTable& table, std::string& reason);
 
 /// The index of the column named name (compared upper-cased, as cut to 20 characters); -1 for none.

@@ -3,6 +3,13 @@
 #include "decklines.h"
 #include "formreader.h"
 
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace bramoli;
 using namespace formtest;
 
@@ -364,4 +371,37 @@ TEST(FormReader, beforeAfterInsideGroupBelongToTheGroup) {
     ASSERT_EQ(r.Result.InputError, 0);
     EXPECT_EQ(r.El(0).Frame->AfterCommand, "report.exe g");
     EXPECT_EQ(r.Doc.State.AfterCommand, "report.exe g");
+}
+
+TEST(FormReader, aPictureThatIsAFifoIsAMissingPicture) {
+    // Reading the picture must not wait for a writer: the form opens at once and names the picture
+    // as it names one that is not there.
+    const struct {
+        std::vector<std::string> Lines;
+        std::string Message;
+    } cases[] = {
+        {{"*", "*|<PICTURE> pipe.bmp"}, "Figure file pipe.bmp was not found"},
+        {{"*", "*|<IMG SRC=\"pipe.bmp\">"}, "Figure file pipe.bmp was not found"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        ASSERT_EQ(mkfifo("pipe.bmp", 0600), 0);
+        WriteBytes("F.DCK", CrLf(c.Lines));
+        auto read = std::async(std::launch::async, [&] {
+            TFormDocument doc;
+            ReadOptions o; // the pictures are looked up on disk
+            return ReadFormDocument(dir.File("F.DCK"), doc, o);
+        });
+        if (read.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "reading the form waits on the FIFO";
+            // A writer that comes and goes lets the stuck read end.
+            const int fd = open(dir.File("pipe.bmp").c_str(), O_WRONLY);
+            if (fd >= 0)
+                close(fd);
+        }
+        const ReadResult result = read.get();
+        ASSERT_EQ(result.Messages.size(), 1u) << c.Message;
+        EXPECT_EQ(result.Messages[0].Text, c.Message);
+        EXPECT_EQ(result.InputError, 100);
+    }
 }

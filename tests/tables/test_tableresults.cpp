@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -150,6 +151,25 @@ TEST(TableResults, collectsColumnsAndPrintValuesAcrossTwoPrintFiles) {
     EXPECT_EQ(f.Cell(1, 0)->Reason, "HOUSE1.OUT is empty");
     EXPECT_FALSE(f.Cell(2, 2)->Value);
     EXPECT_EQ(f.Cell(2, 2)->Reason, "run 2 failed with code 4");
+}
+
+TEST(TableResults, aResultFileThatIsNoRegularFileIsNamedForWhatItIs) {
+    TempDir dir;
+    fs::create_directory(dir / "RUN1.OUT");
+    ASSERT_EQ(mkfifo((dir / "RUN2.OUT").c_str(), 0600), 0);
+    const struct {
+        std::string File, Reason;
+    } cases[] = {
+        {"RUN1.OUT", "RUN1.OUT is a directory"},
+        {"RUN2.OUT", "RUN2.OUT is not a regular file (a FIFO)"},
+        {"RUN3.OUT", "RUN3.OUT not found"},
+    };
+    for (const auto& c : cases) {
+        TColumnTable table;
+        std::string reason;
+        EXPECT_FALSE(ReadResultFile(dir / c.File, table, reason)) << c.File;
+        EXPECT_EQ(reason, c.Reason);
+    }
 }
 
 TEST(TableResults, aFileOlderThanItsRunDeckIsNotThatRunsResult) {
