@@ -226,11 +226,15 @@ void TDORVANELFORM::Collect1Click() {
         CollectClusterJob(ToStd(dir), runs, DirPart(deck), TTableRunService::TableFileOf(table));
     QApplication::restoreOverrideCursor();
     std::map<int, int> failed;
+    std::map<int, QString> failedWhy;
     QStringList notRun;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const TClusterRunOutcome& o = collected.Outcomes[i];
         if (o.Outcome == TClusterRunOutcome::Failed) {
             failed[runs[i].Run] = o.ExitCode;
+            // An engine missing on the node is said as such, not as the shell's code 127.
+            if (o.EngineNotFound)
+                failedWhy[runs[i].Run] = ClusterRunFailedText(runs[i], o, info);
         } else if (o.Outcome != TClusterRunOutcome::Done) {
             const auto state = accounted.find(runs[i].Task);
             notRun << QString::number(runs[i].Run) +
@@ -239,7 +243,7 @@ void TDORVANELFORM::Collect1Click() {
         }
     }
     if (tableForm)
-        tableForm->SetFailedRuns(failed);
+        tableForm->SetFailedRuns(failed, failedWhy);
     UpdateMenu();
 
     QString text =

@@ -224,9 +224,16 @@ std::string ParallelScript(const std::string& directory, const std::string& host
 }
 
 /// Removes what an earlier job left in the directory that would tell about this one: its scripts that
-/// start a job, its bookkeeping and the run files of its tasks.
+/// start a job, its bookkeeping, the run files of its tasks and the temporaries its engines left when
+/// they were ended while writing a file.
 void RemoveEarlierJob(const std::string& directory) {
     std::error_code ec;
+    std::string manifest, error;
+    std::vector<TClusterRun> earlierRuns;
+    if (ReadWholeFile(JoinPath(directory, ClusterManifestName), manifest, error) &&
+        ParseClusterManifest(manifest, earlierRuns, error))
+        for (const TClusterRun& run : earlierRuns)
+            RemoveRunTemporaries(ClusterRunFiles(directory, run));
     for (const char* name :
          {ClusterSlurmScriptName, ClusterSubmitScriptName, ClusterParallelScriptName, ClusterJobFileName})
         fs::remove(JoinPath(directory, name), ec);
@@ -633,24 +640,15 @@ std::vector<TClusterRunOutcome> ReadClusterOutcomes(const std::string& directory
 
 std::vector<std::string> ClusterRunFiles(const std::string& jobDirectory, const TClusterRun& run) {
     const std::string directory = NormalDir(jobDirectory);
-    const std::string runDeck = JoinPath(directory, run.RunDeck);
-    std::vector<std::string> files = {UpToLastDot(runDeck) + ".LST", UpToLastDot(runDeck) + ".log",
-                                      UpToFirstDot(runDeck) + ".PLT"};
-    std::string content, error;
-    if (!ReadWholeFile(runDeck, content, error))
-        return files;
-    ForEachLine(content, [&](std::string_view line) {
-        const std::string name = AssignedName(std::string(line), runDeck);
-        if (name.empty())
-            return;
-        const std::string path = IsAbsolutePath(name) ? name : JoinPath(directory, name);
+    std::vector<std::string> files;
+    for (const std::string& path : RunFilesOf(JoinPath(directory, run.RunDeck))) {
         // Only what the run wrote into the job directory comes back; an input is checked for changes
         // by the caller.
         if (path.rfind(directory + "/", 0) != 0 || !StaysInside(path.substr(directory.size() + 1)))
-            return;
+            continue;
         if (std::find(files.begin(), files.end(), path) == files.end())
             files.push_back(path);
-    });
+    }
     return files;
 }
 
@@ -676,6 +674,9 @@ TClusterCollectResult CollectClusterJob(const std::string& jobDirectory, const s
         inputHashes[JoinPath(directory, input.Name)] = input.Hash;
     int lastRun = 0;
     for (std::size_t i = 0; i < runs.size(); ++i) {
+        // The job has ended: what an engine left half written when it was stopped goes, and is never
+        // copied beside the deck.
+        RemoveRunTemporaries(ClusterRunFiles(directory, runs[i]));
         const TClusterRunOutcome& o = result.Outcomes[i];
         if (o.Outcome != TClusterRunOutcome::Done && o.Outcome != TClusterRunOutcome::Failed)
             continue;

@@ -211,7 +211,9 @@ struct TClusterCollectResult {
 
 /// Copies the files of every run that has an exit-code file beside the deck (deckDirectory), where a
 /// run beside the deck would have left them. An assigned file that the job copied in as an input is
-/// copied back only when the run changed it. Stops at the first copy that fails.
+/// copied back only when the run changed it. Stops at the first copy that fails. For a job that has
+/// ended: the temporaries that engines ended while writing left of every run's files in the job
+/// directory ("SOLAR3.OUT.tmp-Ab12Cd") are removed, not copied.
 /// With tableFile, the record of that table's latest run beside it (RunRecordFileName) is removed
 /// before anything is copied: the files beside the deck are then the job's, not those the record speaks
 /// of. When it cannot be removed nothing is copied and Error says why.

@@ -29,8 +29,11 @@ public:
     void TableChanged();
     TTableGrid* Grid() const { return grid_; }
     /// The runs whose engine failed in the last table run, marked in the run-number column (run number
-    /// and exit code); a change of the table's shape clears them.
-    void SetFailedRuns(std::map<int, int> failed) { model_->SetFailedRuns(std::move(failed)); }
+    /// and exit code, and where a run has one the text that says why); a change of the table's shape
+    /// clears them.
+    void SetFailedRuns(std::map<int, int> failed, std::map<int, QString> why = {}) {
+        model_->SetFailedRuns(std::move(failed), std::move(why));
+    }
     const std::map<int, int>& FailedRuns() const { return model_->FailedRuns(); }
 
     /// The result quantities chosen for the table. They are kept in the side file beside the table

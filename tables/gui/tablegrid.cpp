@@ -73,8 +73,10 @@ QVariant TTableModel::headerData(int section, Qt::Orientation orientation, int r
             return {};
         if (role == Qt::ForegroundRole)
             return QColor(Qt::red);
-        if (role == Qt::ToolTipRole)
-            return RunFailedText(section + 1, failed->second);
+        if (role == Qt::ToolTipRole) {
+            const auto why = failedWhy_.find(section + 1);
+            return why != failedWhy_.end() ? why->second : RunFailedText(section + 1, failed->second);
+        }
         return {};
     }
     if (section >= columnCount())
@@ -103,11 +105,13 @@ Qt::ItemFlags TTableModel::flags(const QModelIndex& index) const {
 void TTableModel::Reshaped() {
     beginResetModel();
     failed_.clear();
+    failedWhy_.clear();
     endResetModel();
 }
 
-void TTableModel::SetFailedRuns(std::map<int, int> failed) {
+void TTableModel::SetFailedRuns(std::map<int, int> failed, std::map<int, QString> why) {
     failed_ = std::move(failed);
+    failedWhy_ = std::move(why);
     if (rowCount() > 0)
         emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
 }

@@ -55,8 +55,9 @@ public:
     /// of failed runs go with the old shape.
     void Reshaped();
     /// Marks runs whose engine failed (run number and exit code, -1 for a crash): their numbers show
-    /// in red with a "!" and say why in their tooltip.
-    void SetFailedRuns(std::map<int, int> failed);
+    /// in red with a "!" and say why in their tooltip: by the exit code, or by the run's text in why
+    /// where it has one (an engine that was not found on a cluster node).
+    void SetFailedRuns(std::map<int, int> failed, std::map<int, QString> why = {});
     const std::map<int, int>& FailedRuns() const { return failed_; }
     /// Values of the grid rectangle changed.
     void ValuesChanged(const TGridRect& r);
@@ -77,6 +78,7 @@ private:
     TTable& table_;
     const TTableResultColumns& results_;
     std::map<int, int> failed_;
+    std::map<int, QString> failedWhy_;
 };
 
 /// The header row and the run-number column, drawn as the table window draws them.

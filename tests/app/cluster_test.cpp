@@ -425,6 +425,12 @@ TEST_F(ClusterRun, anEngineMissingOnTheNodeIsNamed) {
                                  " collected: 1 done, 2 failed, 0 not run.\nThe engine " + engine +
                                  " was not found on node node7 (runs 1, 2).");
     EXPECT_EQ(Table()->FailedRuns(), (std::map<int, int>{{1, 127}, {2, 127}}));
+    // The run-number column says the same of each such run, not the shell's code 127.
+    const QAbstractItemModel* model = Table()->Grid()->model();
+    EXPECT_EQ(model->headerData(1, Qt::Vertical).toString(), "2 !");
+    EXPECT_EQ(model->headerData(1, Qt::Vertical, Qt::ToolTipRole).toString(),
+              "Run 2 failed: the engine " + engine + " was not found on node node7");
+    EXPECT_FALSE(model->headerData(2, Qt::Vertical, Qt::ToolTipRole).isValid());
 }
 
 #if defined(BRAMOLI_EXAMPLES) && defined(BRAMOLI_DEMO_ENGINE_DIR)

@@ -352,6 +352,51 @@ TEST(ClusterJob, collectCopiesTheRunsFilesBesideTheDeck) {
     EXPECT_EQ(Slurp(decks + "/weather.dat"), "changed by the run\n");
 }
 
+// Engines ended while writing leave "NAME.tmp-XXXXXX" beside a run's file: collecting the ended job
+// removes those of every run's files (never copying them beside the deck), and a job written anew over
+// it removes those of the old job's runs. Names that only look alike stay.
+TEST(ClusterJob, temporariesOfTheRunsFilesGoWhenCollectedOrWrittenOver) {
+    TempDir tmp;
+    const std::string decks = tmp / "decks";
+    const std::string dir = tmp / "job";
+    const std::string engine = tmp / "engine/ZEPHOR.exe";
+    WriteFakeEngine(engine);
+    const TClusterJobResult job = WriteClusterJob(PlantTable(decks, {0, 5, 0}), {dir, engine, 1, "", ""});
+    ASSERT_TRUE(job.Ok()) << job.Message;
+    for (int task : {1, 2, 3})
+        Shell("bash " + ShellQuoted(dir + "/run-task.sh") + " " + std::to_string(task) + " >/dev/null 2>&1");
+    const std::vector<std::string> temporaries = {"PLANT1.OUT.tmp-Ab12Cd", "PLANT2.LST.tmp-x1Y2z3",
+                                                  "PLANT3.PLT.tmp-000000", "OTHER.RES.tmp-qWeRtY"};
+    const std::vector<std::string> lookAlikes = {"PLANT1.OUT.tmp-Ab12C", "PLANT1.OUT.tmp-Ab12Cd.bak",
+                                                 "notes.tmp-Ab12Cd", "PLANT1.OUT.tmp-Ab_2Cd"};
+    const auto putAll = [&] {
+        for (const std::string& name : temporaries)
+            Put(dir + "/" + name, "half written\n");
+        for (const std::string& name : lookAlikes)
+            Put(dir + "/" + name, "keep\n");
+    };
+    putAll();
+
+    const TClusterCollectResult c = CollectClusterJob(dir, job.Runs, decks);
+    EXPECT_EQ(c.Error, "");
+    EXPECT_EQ(Slurp(decks + "/PLANT1.OUT"), "out\n");
+    for (const std::string& name : temporaries) {
+        EXPECT_FALSE(fs::exists(dir + "/" + name)) << name;
+        EXPECT_FALSE(fs::exists(decks + "/" + name)) << name;
+    }
+    for (const std::string& name : lookAlikes)
+        EXPECT_EQ(Slurp(dir + "/" + name), "keep\n") << name;
+
+    // A smaller table written over the ended job: its third run's leftovers go too.
+    putAll();
+    const TClusterJobResult again = WriteClusterJob(PlantTable(decks, {1, 2}), {dir, engine, 1, "", ""});
+    ASSERT_TRUE(again.Ok()) << again.Message;
+    for (const std::string& name : temporaries)
+        EXPECT_FALSE(fs::exists(dir + "/" + name)) << name;
+    for (const std::string& name : lookAlikes)
+        EXPECT_EQ(Slurp(dir + "/" + name), "keep\n") << name;
+}
+
 // A table larger than the cluster's job arrays goes as several arrays, with the same numbering of tasks
 // and the job ids of all arrays collected as one job.
 TEST(ClusterJob, aTableLargerThanTheJobArraysGoesInParts) {
