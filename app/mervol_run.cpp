@@ -5,12 +5,14 @@
 #include "editform.h"
 #include "formreader.h"
 #include "lib1.h"
+#include "paths.h"
 #include "platform.h"
 #include "qtconv.h"
 #include "quivarform.h"
 #include "runprogram.h"
 #include "settings.h"
 #include "shellglobals.h"
+#include "textio.h"
 #include "tools.h"
 
 #include <QDir>
@@ -78,6 +80,53 @@ bool TDORVANELFORM::PrepareFormRun(TQUIVARForm* form, QString& name) {
     return true;
 }
 
+namespace {
+
+/// What the engine's exit codes other than 0 (complete) and 1 (errors in the deck) mean.
+QString ExitCodeMeaning(int exitCode) {
+    switch (exitCode) {
+    case 2:
+        return QStringLiteral("no deck was named on its command line");
+    case 3:
+        return QStringLiteral("the deck could not be read");
+    case 4:
+        return QStringLiteral("a file of the run could not be written");
+    default:
+        return {};
+    }
+}
+
+/// How many of the log's last error lines the message shows.
+constexpr std::size_t ShownLogErrors = 5;
+
+/// The message for a run that ended without its files: the exit code, what it means, and the error
+/// lines of the log the run left (or that it left none).
+QString EngineFailureText(const QString& deck, int exitCode) {
+    QString text = exitCode < 0 ? QStringLiteral("KALMOS ended abnormally")
+                                : QStringLiteral("KALMOS ended with exit code ") + QString::number(exitCode);
+    if (const QString meaning = ExitCodeMeaning(exitCode); !meaning.isEmpty())
+        text += QStringLiteral(": ") + meaning;
+    text += QStringLiteral(".");
+    const std::string log = ResolveCase(UpToLastDot(ToStd(deck)) + ".log");
+    std::vector<std::string> lines;
+    int error = 0;
+    if (!DerivedFileExists(log) || !ReadFileLines(log, lines, error))
+        return text + QStringLiteral("\nIt wrote no log ") + FromStd(log) + QStringLiteral(".");
+    std::vector<std::string> errors;
+    for (const std::string& line : lines)
+        if (line.rfind("Error", 0) == 0)
+            errors.push_back(line);
+    if (errors.empty())
+        return text + QStringLiteral("\nIts log ") + FromStd(log) + QStringLiteral(" names no error.");
+    text += QStringLiteral("\nFrom its log ") + FromStd(log) + QStringLiteral(":");
+    const std::size_t first = errors.size() > ShownLogErrors ? errors.size() - ShownLogErrors : 0;
+    for (std::size_t i = first; i < errors.size(); ++i)
+        text += QStringLiteral("\n") + FromStd(errors[i]);
+    return text;
+}
+
+} // namespace
+
 void TDORVANELFORM::Calculate1Click() {
     // 1-2: the current document's name and modified mark, for a window the engine runs on.
     const QPointer<TDocumentWindow>& current = AppState().CurrentForm;
@@ -134,7 +183,8 @@ void TDORVANELFORM::Calculate1Click() {
     }
 
     // 8: run it on the deck; the whole path goes in double quotes, however long.
-    if (!RunProgramOK(FromStd(EngineCommandLine(exe, ToStd(name)))))
+    int exitCode = 0;
+    if (!RunProgramOK(FromStd(EngineCommandLine(exe, ToStd(name))), TOnStop::LeaveRunning, exitCode))
         return;
 
     // 9: the run's files in the Windows menu.
@@ -142,6 +192,10 @@ void TDORVANELFORM::Calculate1Click() {
     GetLOGFile(name, false);
     GetOUTFile(name, false);
     GetPLTFile(name, false);
+    // A run that ended without its files (or crashed) says so: the listing may be missing or old.
+    // Errors in the deck (exit code 1) are in the listing and the log, which the run has written.
+    if (exitCode != 0 && exitCode != 1)
+        ShowMsg(EngineFailureText(name, exitCode), 0, true);
 
     // 10: the form's after command.
     if (after.size() > 4 && !RunProgramOK(after))

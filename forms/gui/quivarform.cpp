@@ -412,8 +412,9 @@ bool TQUIVARForm::FormCloseQuery() {
     if (answer == mrYes) {
         if (SourcePageShown()) {
             // Text typed on the Source page, or a text the form cannot be read from, is only in the
-            // editor: it is what the user wants saved.
-            if (AppState().InputError == 0 && !Editor->document()->isModified())
+            // editor: it is what the user wants saved. So is the text of a form given up by a save of
+            // the source (the form is read again only on the switch to a form page).
+            if (AppState().InputError == 0 && !Editor->document()->isModified() && !doc_.Elements.empty())
                 WriteDeck(FileName());
             else
                 DeckWritten = SaveEditorLines(FileName());
@@ -461,7 +462,8 @@ bool TQUIVARForm::Modified() const {
 
 bool TQUIVARForm::Save() {
     if (Kind() == kindFormSource) {
-        SaveSource();
+        if (!SaveSource())
+            return false;
         if (!SaveEditorLines(FileName()) || !SaveEditorLines(TempDocumentName))
             return false;
         AppState().DeckSaved = true;
@@ -482,11 +484,16 @@ bool TQUIVARForm::Save() {
 
 bool TQUIVARForm::SaveAs(const QString& name) {
     if (Kind() == kindFormSource) {
+        const QString oldName = FileName();
+        const QString oldTitle = windowTitle();
         SetFileName(name);
         setWindowTitle(name);
-        SaveSource();
-        if (!SaveEditorLines(name))
+        if (!SaveSource() || !SaveEditorLines(name)) {
+            // The window keeps the name its text was last written under.
+            SetFileName(oldName);
+            setWindowTitle(oldTitle);
             return false;
+        }
         AppState().DeckSaved = true;
         return true;
     }

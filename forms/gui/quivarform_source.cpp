@@ -60,9 +60,11 @@ bool TQUIVARForm::SaveEditorLines(const QString& fileName) {
 }
 
 bool TQUIVARForm::SaveSource() {
-    bool saved = true;
     if (Editor->document()->isModified()) {
-        saved = SaveEditorLines(FileName());
+        // A text that could not be written stays what the window holds: still modified, with the
+        // form it was read into, so that the next save or the close question writes it.
+        if (!SaveEditorLines(FileName()))
+            return false;
         const bool readingFailed = AppState().InputError != 0;
         DisposeContent();
         if (readingFailed)
@@ -71,7 +73,7 @@ bool TQUIVARForm::SaveSource() {
     AppState().InputError = 0;
     Editor->document()->setModified(false);
     ClearModify();
-    return saved;
+    return true;
 }
 
 void TQUIVARForm::Find(TFindDialog* sender) {

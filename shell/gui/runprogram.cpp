@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <memory>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -166,17 +167,29 @@ void EndPrograms(const QList<QPointer<QProcess>>& processes) {
 }
 
 bool RunProgramOK(const QString& command, TOnStop onStop) {
+    int exitCode = 0;
+    return RunProgramOK(command, onStop, exitCode);
+}
+
+bool RunProgramOK(const QString& command, TOnStop onStop, int& exitCode) {
+    exitCode = 0;
     // The process object outlives a stopped wait: destroying it would end the program, which must keep
     // running. It deletes itself when the program ends.
     QProcess* process = nullptr;
     const TStarted started = StartProgram(command, process, nullptr);
     if (started != TStarted::Running)
         return started == TStarted::Opened;
+    // How it ended is kept apart from the process object, which may be gone when the wait returns.
+    auto ended = std::make_shared<int>(0);
+    QObject::connect(process, &QProcess::finished, process, [ended](int code, QProcess::ExitStatus status) {
+        *ended = status == QProcess::CrashExit ? -1 : code;
+    });
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
     const QPointer<QProcess> guard(process);
     WaitFor(process);
     if (onStop == TOnStop::EndProgram)
         EndPrograms({guard});
+    exitCode = *ended;
     return true;
 }
 

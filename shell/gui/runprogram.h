@@ -28,6 +28,10 @@ enum class TOnStop {
 /// program has ended, so that the files it reads can be removed afterwards.
 bool RunProgramOK(const QString& command, TOnStop onStop);
 
+/// RunProgramOK that also gives back how the program ended: its exit code, -1 when it crashed or was
+/// killed, 0 when no end was seen (a document opened, or a stop left the program running).
+bool RunProgramOK(const QString& command, TOnStop onStop, int& exitCode);
+
 /// How long a program asked to end may take before it is killed.
 inline constexpr int EndProgramGraceMs = 3000;
 

@@ -85,6 +85,45 @@ TEST_F(Run, calculateRunsTheEngineOnTheDeckAndRenewsTheWindowsMenu) {
     EXPECT_EQ(QDir::currentPath(), otherDir);
 }
 
+// A run that ended without its files says why, from the error lines of its log, or that it left no
+// log; errors in the deck (exit code 1) are left to the listing and the log.
+TEST_F(Run, aRunThatEndedWithoutItsFilesIsReportedFromItsLog) {
+    const QString log = deckDir + "/PLANT.log";
+    const struct {
+        const char* Name;
+        QByteArray Deck;
+        QString Message; // empty: none
+    } cases[] = {
+        {"full disk, log with errors",
+         "* plant\r\nFAIL=4\r\nLOG Error: first\r\nLOG Warning: w\r\nLOG Error: 2\r\nLOG Error: 3\r\n"
+         "LOG Error: 4\r\nLOG Error: 5\r\nLOG Error: cannot write PLANT.LST: No space left on "
+         "device\r\nEND\r\n",
+         "KALMOS ended with exit code 4: a file of the run could not be written.\nFrom its log " + log +
+             ":\nError: 2\nError: 3\nError: 4\nError: 5\nError: cannot write PLANT.LST: No space left on "
+             "device"},
+        {"full disk, no log", "* plant\r\nFAIL=4\r\nNOLOG\r\nEND\r\n",
+         "KALMOS ended with exit code 4: a file of the run could not be written.\nIt wrote no log " + log +
+             "."},
+        {"unknown code, log without errors", "* plant\r\nFAIL=9\r\nEND\r\n",
+         "KALMOS ended with exit code 9.\nIts log " + log + " names no error."},
+        {"errors in the deck", "* plant\r\nFAIL=1\r\nLOG Error in line 1: x\r\nEND\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        window.reset();
+        QFile::remove(deckDir + "/PLANT.LST");
+        QFile::remove(log);
+        WriteFile(deck, c.Deck);
+        TDORVANELFORM& w = OpenWithDeck();
+        platform.Log.clear();
+        w.ActionNamed("Calculate1")->trigger();
+        ASSERT_EQ(EngineRuns(engineDir).filter("end ").size(), &c - cases + 1);
+        EXPECT_EQ(platform.Messages(), c.Message.isEmpty() ? QStringList() : QStringList{c.Message});
+        EXPECT_EQ(w.ActionNamed("Log1")->isEnabled(), QFile::exists(log));
+        EXPECT_EQ(QDir::currentPath(), otherDir);
+    }
+}
+
 TEST_F(Run, otherFilesOfADeckOpenedFromAnotherDirectoryOpenAfterTheRun) {
     WriteFile(deck, "ASSIGN \"my data.txt\" 11\r\nASSIGN sub/more.txt 12\r\nEND\r\n");
     WriteFile(deckDir + "/PLANT.O01", "1\r\n");

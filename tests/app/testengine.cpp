@@ -5,7 +5,8 @@
 // first; a line "FAIL=n" makes it exit with code n at the end; a line "TIMES" makes it append
 // "times NAME FROM TO" with the milliseconds of the wall clock at its start and end. A line "PARTIAL"
 // makes it leave, before any wait, the temporary file a writer of the listing would make
-// ("PLANT3.LST.tmp-Ab12Cd"), as an engine ended while writing leaves it.
+// ("PLANT3.LST.tmp-Ab12Cd"), as an engine ended while writing leaves it. A line "LOG text" adds the
+// text as a line of the log; a line "NOLOG" makes it write neither listing nor log.
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
     std::istringstream lines(text.str());
     int exitCode = 0;
     bool times = false;
+    bool writeFiles = true;
+    std::string logLines;
     while (std::getline(lines, line)) {
         if (line.rfind("PARTIAL", 0) == 0) {
             fs::path partial = deck;
@@ -50,13 +53,19 @@ int main(int argc, char** argv) {
             exitCode = std::stoi(line.substr(5));
         if (line.rfind("TIMES", 0) == 0)
             times = true;
+        if (line.rfind("LOG ", 0) == 0)
+            logLines += line.substr(4, line.find_last_not_of('\r') - 3) + "\r\n";
+        if (line.rfind("NOLOG", 0) == 0)
+            writeFiles = false;
     }
-    fs::path listing = deck;
-    listing.replace_extension(".LST");
-    std::ofstream(listing, std::ios::binary) << text.str();
-    fs::path log = deck;
-    log.replace_extension(".log");
-    std::ofstream(log, std::ios::binary) << "run of " << deck.string() << "\r\n";
+    if (writeFiles) {
+        fs::path listing = deck;
+        listing.replace_extension(".LST");
+        std::ofstream(listing, std::ios::binary) << text.str();
+        fs::path log = deck;
+        log.replace_extension(".log");
+        std::ofstream(log, std::ios::binary) << "run of " << deck.string() << "\r\n" << logLines;
+    }
     if (times)
         runs << "times " << deck.filename().string() << ' ' << begun << ' ' << now() << '\n';
     runs << "end " << deck.filename().string() << '\n';

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -29,6 +30,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 // Readable failures for Qt strings.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -53,6 +56,21 @@ const std::vector<std::string> PlantLines = {
     "*|*Operator|Jane|0",
     "END",
 };
+
+/// A form with a switched-off group: a form written back in place of its text switches the group on.
+const std::vector<std::string> HeaterLines = {"*QUIVAR",
+                                              "CONSTANTS 1",
+                                              "TSET= 5",
+                                              "*|Set point|C|C|0|1|0|100|0",
+                                              "*|{OPT|Options",
+                                              "*|Auxiliary heater|AUX",
+                                              "*|}",
+                                              "*|#*|[AUX|Heater group",
+                                              "*|#CONSTANTS 1",
+                                              "*|#PAUX= 1",
+                                              "*|#*|Power|kW|kW|0|1|0|10|0",
+                                              "*|#*|]",
+                                              "END"};
 
 std::vector<std::string> ManyInputs(int count) {
     std::vector<std::string> lines = {"*QUIVAR"};
@@ -342,6 +360,86 @@ TEST_F(QuivarFormTest, sourceThatCannotBeWrittenKeepsTheSourcePage) {
     EXPECT_TRUE(form->Editor->toPlainText().contains(QString(4000, 'x')));
     EXPECT_FALSE(form->Document().Elements.empty()); // the form was not given up either
     fs.Unfill();
+}
+
+// A save of the Source page that fails on a full disk changes nothing in the window: the text, its
+// modified mark and the form stay, and the next save after space was freed writes the typed text, not
+// the form (which would switch the heater group's lines on).
+TEST_F(QuivarFormTest, aFailedSaveOfTheSourceKeepsTheWindowForTheNextSave) {
+    const std::vector<std::string>& lines = HeaterLines;
+    std::vector<std::string> typed = lines;
+    typed.insert(typed.begin() + 1, "* typed line");
+    const struct {
+        const char* Name;
+        std::function<bool(TQUIVARForm*, ScriptedPlatform&)> SaveAgain;
+    } ways[] = {
+        {"Save", [](TQUIVARForm* f, ScriptedPlatform&) { return f->Save(); }},
+        {"Yes on close",
+         [](TQUIVARForm* f, ScriptedPlatform& p) {
+             p.Answer("message", mrYes);
+             return f->QuerySave();
+         }},
+        {"page switch", [](TQUIVARForm* f, ScriptedPlatform&) { return f->SelectTab(1); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.Name);
+        TINYFS_OR_SKIP(fs, 16);
+        if (form) {
+            AppState().DeckSaved = true;
+            form->ClearModify();
+            delete form;
+            form = nullptr;
+        }
+        platform.Log.clear();
+        ASSERT_TRUE(Open(lines, "PLANT.QVD", fs.Dir()));
+        const std::string saved = OnDisk();
+        const std::size_t elements = form->Document().Elements.size();
+        ASSERT_GT(elements, 0u);
+        QTextCursor cursor(form->Editor->document()->findBlockByNumber(1));
+        cursor.insertText("* typed line\n");
+        const QString text = form->Editor->toPlainText();
+        fs.Fill();
+
+        EXPECT_FALSE(form->Save());
+        ASSERT_EQ(platform.Messages().size(), 1);
+        EXPECT_TRUE(platform.Messages()[0].contains("No space left on device"))
+            << platform.Messages()[0].toStdString();
+        EXPECT_EQ(OnDisk(), saved);
+        EXPECT_TRUE(form->SourcePageShown());
+        EXPECT_EQ(form->Editor->toPlainText(), text);
+        EXPECT_TRUE(form->Editor->document()->isModified());
+        EXPECT_EQ(form->Document().Elements.size(), elements);
+        EXPECT_EQ(form->FileName(), path);
+
+        fs.Unfill();
+        EXPECT_TRUE(way.SaveAgain(form, platform));
+        EXPECT_EQ(OnDisk(), CrLf(typed));
+        EXPECT_EQ(platform.Messages().size(), way.Name == std::string("Yes on close") ? 2 : 1)
+            << platform.Messages().join("|").toStdString();
+    }
+}
+
+// A save of the source whose document was written but whose saved-state copy was not leaves the form
+// given up: Yes on close writes the text of the Source page, not the empty form.
+TEST_F(QuivarFormTest, yesOnCloseAfterASaveWithoutItsSavedStateCopyWritesTheSource) {
+    ASSERT_TRUE(Open(HeaterLines));
+    QTextCursor cursor(form->Editor->document()->findBlockByNumber(1));
+    cursor.insertText("* typed line\n");
+    std::vector<std::string> typed = HeaterLines;
+    typed.insert(typed.begin() + 1, "* typed line");
+    // The copy cannot be written: a folder has its name.
+    QFile::remove(TempDocumentName);
+    ASSERT_TRUE(QDir().mkdir(TempDocumentName));
+
+    EXPECT_FALSE(form->Save());
+    EXPECT_EQ(OnDisk(), CrLf(typed));
+    EXPECT_EQ(platform.Messages().size(), 1) << platform.Messages().join("|").toStdString();
+    EXPECT_FALSE(AppState().DeckSaved);
+
+    platform.Answer("message", mrYes);
+    EXPECT_TRUE(form->QuerySave());
+    EXPECT_EQ(OnDisk(), CrLf(typed));
+    QDir().rmdir(TempDocumentName);
 }
 
 struct AssignCase {
