@@ -4,6 +4,7 @@
 // encoded copy, and its constants scanned. Nothing may crash, hang or leak, and the writer must
 // keep the number of lines.
 #include "deckconstants.h"
+#include "fuzzworkdir.h"
 #include "formencoding.h"
 #include "formlayout.h"
 #include "formreader.h"
@@ -40,48 +41,14 @@ public:
     }
 };
 
-const char* const kWorkDirPrefix = "bramoli-forms-fuzz-";
-
-// Working directories of earlier runs whose process is gone (a crash or an interrupt skips the
-// exit handler) are removed, so that no run leaves them behind for good.
-void RemoveOrphanedWorkDirs(const std::filesystem::path& base) {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(kWorkDirPrefix, 0) != 0)
-            continue;
-        const long pid = std::strtol(name.c_str() + std::strlen(kWorkDirPrefix), nullptr, 10);
-        if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-            std::filesystem::remove_all(entry.path(), ec);
-    }
-}
-
-std::string& WorkDirPath() {
-    static std::string path;
-    return path;
-}
-
-void RemoveWorkDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(WorkDirPath(), ec);
-}
-
 // A working directory of its own (in TMPDIR, else in /dev/shm, else in /tmp) with a lookup file
 // and an image map the documents can name; removed when the process ends.
 const std::string& WorkDir() {
-    std::string& dir = WorkDirPath();
-    if (!dir.empty())
+    static bool filled = false;
+    const std::string& dir = fuzzsupport::WorkDir("bramoli-forms-fuzz-");
+    if (filled)
         return dir;
-    const char* tmpdir = std::getenv("TMPDIR");
-    const std::filesystem::path base = tmpdir && *tmpdir                           ? tmpdir
-                                       : std::filesystem::is_directory("/dev/shm") ? "/dev/shm"
-                                                                                   : "/tmp";
-    RemoveOrphanedWorkDirs(base);
-    std::string tmpl = (base / kWorkDirPrefix).string() + std::to_string(getpid()) + "-XXXXXX";
-    if (!mkdtemp(tmpl.data()))
-        std::abort();
-    dir = tmpl;
-    std::atexit(RemoveWorkDir);
+    filled = true;
     const auto file = [&dir](const char* name, const std::string& content) {
         std::string error;
         if (!WriteFileAtomically(dir + "/" + name, content, error))
