@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 DEMO_DIR ?= $(BUILD)/demo
 DEMO ?= $(DEMO_DIR)/SOLAR.QVD
 
-.PHONY: deps configure build run demo test sanitize fuzz fuzz-run screenshot clean
+.PHONY: deps configure build run demo test format format-check sanitize fuzz fuzz-run screenshot clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -26,6 +26,13 @@ demo:
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The tree's C++ sources in the style of .clang-format: format rewrites them, format-check only reports.
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+format-check: deps
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 sanitize: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DBRAMOLI_SANITIZE=ON

@@ -1,7 +1,7 @@
 // The element commands of the form command language that describe fields and frames: text lines,
 // value inputs, dropdowns, file inputs, groups, check-box and radio blocks with their items, tab
-// windows and the app buttons (APPLINK) they carry. Each parser takes the command line (without a "*|#" prefix,
-// cut to 255 characters) and returns the message it raises, if any.
+// windows and the app buttons (APPLINK) they carry. Each parser takes the command line (without a "*|#"
+// prefix, cut to 255 characters) and returns the message it raises, if any.
 #pragma once
 
 #include "colorparser.h"

@@ -191,7 +191,8 @@ std::optional<FormMessage> ApplySettingCommand(FormCommand cmd, const std::strin
     case FormCommand::After: {
         const auto gt = line.find('>');
         // Kept as written: the command names programs and files, and file names here are case-sensitive.
-        const std::string command = gt == std::string::npos ? std::string() : TrimmedBoth(line.substr(gt + 1));
+        const std::string command =
+            gt == std::string::npos ? std::string() : TrimmedBoth(line.substr(gt + 1));
         (cmd == FormCommand::Before ? state.BeforeCommand : state.AfterCommand) = command;
         return std::nullopt;
     }

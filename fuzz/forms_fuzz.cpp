@@ -4,11 +4,11 @@
 // encoded copy, and its constants scanned. Nothing may crash, hang or leak, and the writer must
 // keep the number of lines.
 #include "deckconstants.h"
-#include "fuzzworkdir.h"
 #include "formencoding.h"
 #include "formlayout.h"
 #include "formreader.h"
 #include "formwriter.h"
+#include "fuzzworkdir.h"
 #include "groupstates.h"
 #include "textio.h"
 

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::size_t values = 0;
     for (const auto& line : doc.Record.Lines)
         values += line.X.size() + line.Y.size();
-    if (bramoli::PlotFileHeaderSize + doc.Record.Lines.size() * bramoli::PlotLineRecordSize + 8 * values != size)
+    if (bramoli::PlotFileHeaderSize + doc.Record.Lines.size() * bramoli::PlotLineRecordSize + 8 * values !=
+        size)
         __builtin_trap();
 
     std::string first;

@@ -9,7 +9,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  clang libclang-rt-dev fiu-utils strace
+  clang libclang-rt-dev clang-format fiu-utils strace
   fonts-liberation xvfb xauth imagemagick poppler-utils x11-utils xdotool
   desktop-file-utils
   # Help opens the manuals in the desktop's PDF viewer, which it finds with xdg-mime.

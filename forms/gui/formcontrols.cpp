@@ -128,7 +128,8 @@ void TInput::focusOutEvent(QFocusEvent* event) {
     // A click on what holds the field (the page around it, the window's frame with its title bar and
     // close button) does not leave it either: the field keeps the focus, unchecked, and the click goes
     // on. A message box here would take the click, and the close button could never be pressed.
-    if (QWidget* taking = QApplication::focusWidget(); taking && taking != this && taking->isAncestorOf(this)) {
+    if (QWidget* taking = QApplication::focusWidget();
+        taking && taking != this && taking->isAncestorOf(this)) {
         setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -16,9 +16,13 @@
 
 namespace bramoli {
 
-std::string ShortStr(const std::string& s) { return s.size() <= ShortStringMax ? s : s.substr(0, ShortStringMax); }
+std::string ShortStr(const std::string& s) {
+    return s.size() <= ShortStringMax ? s : s.substr(0, ShortStringMax);
+}
 
-std::string ErrorNumberText(int n) { return "Error #" + std::to_string(n); }
+std::string ErrorNumberText(int n) {
+    return "Error #" + std::to_string(n);
+}
 
 namespace {
 
@@ -379,7 +383,9 @@ int ConvertReal(const std::string& text, Real& value) {
     return 0;
 }
 
-bool TryParseReal(const std::string& text, Real& value) { return ConvertReal(text, value) == 0; }
+bool TryParseReal(const std::string& text, Real& value) {
+    return ConvertReal(text, value) == 0;
+}
 
 int ValRealText(const std::string& text, Real& value) {
     if (!text.empty() && text.back() == '.')
@@ -407,14 +413,27 @@ bool CheckNumericText(const std::string& text, Real L, Real U, int rule, Real& v
         return false;
     bool ok = true;
     switch (rule) {
-    case 1: ok = x > L; break;
-    case 2: ok = x >= L; break;
+    case 1:
+        ok = x > L;
+        break;
+    case 2:
+        ok = x >= L;
+        break;
     case 3:
-    case 6: ok = L <= x && x <= U; break;
-    case 4: ok = x <= U; break;
-    case 5: ok = L < x && x < U; break;
-    case 65: ok = L <= x && x < U; break;
-    default: break;
+    case 6:
+        ok = L <= x && x <= U;
+        break;
+    case 4:
+        ok = x <= U;
+        break;
+    case 5:
+        ok = L < x && x < U;
+        break;
+    case 65:
+        ok = L <= x && x < U;
+        break;
+    default:
+        break;
     }
     if (ok)
         value = x;
@@ -458,7 +477,9 @@ Real IntPower(Real x, int n) {
     return r;
 }
 
-Real Log10(Real x) { return std::log(x) / 2.3025851L; }
+Real Log10(Real x) {
+    return std::log(x) / 2.3025851L;
+}
 
 void TrimBoth(std::string& text) {
     auto isSpace = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
@@ -478,11 +499,16 @@ std::string TrimmedBoth(const std::string& text) {
 
 std::string StandardFontName(int index) {
     switch (index) {
-    case 0: return "Arial";
-    case 2: return "MS Sans Serif";
-    case 3: return "Terminal";
-    case 4: return "Times New Roman";
-    default: return "Courier New";
+    case 0:
+        return "Arial";
+    case 2:
+        return "MS Sans Serif";
+    case 3:
+        return "Terminal";
+    case 4:
+        return "Times New Roman";
+    default:
+        return "Courier New";
     }
 }
 

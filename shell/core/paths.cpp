@@ -18,7 +18,9 @@ std::size_t FileNameStart(const std::string& path) {
     return start;
 }
 
-std::string FileNamePart(const std::string& path) { return path.substr(FileNameStart(path)); }
+std::string FileNamePart(const std::string& path) {
+    return path.substr(FileNameStart(path));
+}
 
 std::string DirPart(const std::string& path) {
     const std::size_t start = FileNameStart(path);
@@ -30,7 +32,9 @@ std::string DirPart(const std::string& path) {
     return dir;
 }
 
-bool HasDirPart(const std::string& path) { return FileNameStart(path) > 0; }
+bool HasDirPart(const std::string& path) {
+    return FileNameStart(path) > 0;
+}
 
 bool IsAbsolutePath(const std::string& path) {
     return (!path.empty() && (path[0] == '/' || path[0] == '\\')) || (path.size() >= 2 && path[1] == ':');
@@ -99,6 +103,8 @@ std::string ResolveCase(const std::string& path) {
     return path.substr(0, FileNameStart(path)) + best;
 }
 
-bool DerivedFileExists(const std::string& path) { return !path.empty() && IsFile(ResolveCase(path)); }
+bool DerivedFileExists(const std::string& path) {
+    return !path.empty() && IsFile(ResolveCase(path));
+}
 
 } // namespace bramoli

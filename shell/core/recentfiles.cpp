@@ -26,9 +26,9 @@ bool SaveRecentFiles(const std::string& fileName, const std::vector<std::string>
 
 void AddRecentFile(std::vector<std::string>& files, const std::string& path) {
     const std::string key = UpperCase(path);
-    files.erase(std::remove_if(files.begin(), files.end(),
-                               [&](const std::string& f) { return UpperCase(f) == key; }),
-                files.end());
+    files.erase(
+        std::remove_if(files.begin(), files.end(), [&](const std::string& f) { return UpperCase(f) == key; }),
+        files.end());
     if (path.size() > 3) {
         files.push_back(path);
         while (files.size() > MaxRecentFiles)

@@ -32,9 +32,9 @@ struct TSettingsRecord {
     std::array<StringSlot, 5> ToolDirs{};
     StringSlot Reserved3860{};
     int32_t LinkCount = 5;
-    std::array<std::string, 5> Links;  ///< link applications 1 to 5
-    std::array<int32_t, 4> Colors{};   ///< Source page colours, 0x00BBGGRR
-    std::array<int32_t, 4> Styles{};   ///< 0 Normal, 1 Bold, 2 Italic, 3 Underline
+    std::array<std::string, 5> Links; ///< link applications 1 to 5
+    std::array<int32_t, 4> Colors{};  ///< Source page colours, 0x00BBGGRR
+    std::array<int32_t, 4> Styles{};  ///< 0 Normal, 1 Bold, 2 Italic, 3 Underline
     std::array<uint8_t, 8> Reserved5432{};
     std::array<uint8_t, 10> Reserved5440{};
     std::array<uint8_t, 2> Padding5450{};

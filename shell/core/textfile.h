@@ -19,7 +19,8 @@ bool IsValidUtf8(std::string_view bytes);
 TextEncoding DetectEncoding(std::string_view bytes);
 
 /// The bytes as UTF-8. Windows-1252 bytes are mapped one to one; the five bytes 1252 leaves undefined
-/// (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the control characters U+0081 and so on, so they survive a round trip.
+/// (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the control characters U+0081 and so on, so they survive a round
+/// trip.
 std::string DecodeText(std::string_view bytes, TextEncoding encoding);
 
 /// The UTF-8 text in the encoding. Characters Windows-1252 cannot hold are written as "?" and counted in

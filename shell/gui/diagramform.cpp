@@ -44,9 +44,13 @@ TDiagramForm::TDiagramForm(QWidget* parent) : TDocumentWindow(kindDiagram, paren
     AppState().DiagramForm = this;
 }
 
-void TDiagramForm::FormActivate() { SetKind(kindDiagram); }
+void TDiagramForm::FormActivate() {
+    SetKind(kindDiagram);
+}
 
-QString TDiagramForm::Message() const { return picture_.isNull() ? Image->text() : QString(); }
+QString TDiagramForm::Message() const {
+    return picture_.isNull() ? Image->text() : QString();
+}
 
 bool TDiagramForm::LoadPicture(const QString& path) {
     SetFileName(path);
@@ -63,10 +67,11 @@ bool TDiagramForm::LoadPicture(const QString& path) {
     } else {
         bytes_ = QByteArray::fromStdString(bytes);
         if (ExtensionKey(ToStd(path)) == ".WMF") {
-            Image->setText(QStringLiteral("The diagram ") + path +
-                           QStringLiteral(" is a Windows metafile (.WMF), which this program cannot draw on this "
-                                          "system. Save the diagram as a bitmap (.BMP) beside the deck to see "
-                                          "it here."));
+            Image->setText(
+                QStringLiteral("The diagram ") + path +
+                QStringLiteral(" is a Windows metafile (.WMF), which this program cannot draw on this "
+                               "system. Save the diagram as a bitmap (.BMP) beside the deck to see "
+                               "it here."));
         } else if (BitmapTruncated(
                        std::string_view(bytes_.constData(), static_cast<std::size_t>(bytes_.size()))) ||
                    !picture_.loadFromData(bytes_, "BMP")) {

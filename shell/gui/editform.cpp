@@ -212,9 +212,15 @@ TEditForm::TEditForm(QWidget* parent) : TDocumentWindow(kindDeckEditor, parent) 
 
 TEditForm::~TEditForm() = default;
 
-bool TEditForm::Modified() const { return Editor->document()->isModified(); }
-void TEditForm::SetModified(bool modified) { Editor->document()->setModified(modified); }
-QStringList TEditForm::Lines() const { return DocumentLines(*Editor->document()); }
+bool TEditForm::Modified() const {
+    return Editor->document()->isModified();
+}
+void TEditForm::SetModified(bool modified) {
+    Editor->document()->setModified(modified);
+}
+QStringList TEditForm::Lines() const {
+    return DocumentLines(*Editor->document());
+}
 
 bool TEditForm::Open(const QString& path) {
     Editor->hide();
@@ -313,13 +319,17 @@ void TEditForm::Replace(TReplaceDialog* sender) {
     emit MenuUpdateNeeded();
 }
 
-void TEditForm::Comment1Click() { ToggleLineComment(*Editor); }
+void TEditForm::Comment1Click() {
+    ToggleLineComment(*Editor);
+}
 
 void TEditForm::PopupMenu1Popup() {
     UpdateTextPopupMenu({PopupMenu1, Comment1, Undo1, Cut1, Copy1, Paste1, SelectAll1}, *Editor);
 }
 
-void TEditForm::PrintOn(TPrintJob& job) { PrintDocumentLines(job, *Editor->document()); }
+void TEditForm::PrintOn(TPrintJob& job) {
+    PrintDocumentLines(job, *Editor->document());
+}
 
 TWindowCapabilities TEditForm::Capabilities() const {
     TWindowCapabilities c;
@@ -348,13 +358,29 @@ bool TEditForm::SaveAs(const QString& name) {
     return false;
 }
 
-void TEditForm::EditUndo() { Editor->undo(); }
-void TEditForm::EditCut() { Editor->cut(); }
-void TEditForm::EditCopy() { Editor->copy(); }
-void TEditForm::EditPaste() { Editor->paste(); }
-void TEditForm::ShowFind() { FindDialog->Execute(); }
-void TEditForm::ShowReplace() { ReplaceDialog->Execute(); }
-void TEditForm::RepeatFind() { Find(FindDialog); }
-void TEditForm::RepeatReplace() { Replace(ReplaceDialog); }
+void TEditForm::EditUndo() {
+    Editor->undo();
+}
+void TEditForm::EditCut() {
+    Editor->cut();
+}
+void TEditForm::EditCopy() {
+    Editor->copy();
+}
+void TEditForm::EditPaste() {
+    Editor->paste();
+}
+void TEditForm::ShowFind() {
+    FindDialog->Execute();
+}
+void TEditForm::ShowReplace() {
+    ReplaceDialog->Execute();
+}
+void TEditForm::RepeatFind() {
+    Find(FindDialog);
+}
+void TEditForm::RepeatReplace() {
+    Replace(ReplaceDialog);
+}
 
 } // namespace bramoli

@@ -47,12 +47,24 @@ TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent) {
     UpdateButtons();
 }
 
-QString TFindDialog::FindText() const { return FindEdit->text(); }
-void TFindDialog::SetFindText(const QString& text) { FindEdit->setText(text); }
-bool TFindDialog::MatchCase() const { return MatchCaseBox->isChecked(); }
-void TFindDialog::SetMatchCase(bool on) { MatchCaseBox->setChecked(on); }
-bool TFindDialog::WholeWord() const { return WholeWordBox->isChecked(); }
-void TFindDialog::SetWholeWord(bool on) { WholeWordBox->setChecked(on); }
+QString TFindDialog::FindText() const {
+    return FindEdit->text();
+}
+void TFindDialog::SetFindText(const QString& text) {
+    FindEdit->setText(text);
+}
+bool TFindDialog::MatchCase() const {
+    return MatchCaseBox->isChecked();
+}
+void TFindDialog::SetMatchCase(bool on) {
+    MatchCaseBox->setChecked(on);
+}
+bool TFindDialog::WholeWord() const {
+    return WholeWordBox->isChecked();
+}
+void TFindDialog::SetWholeWord(bool on) {
+    WholeWordBox->setChecked(on);
+}
 
 void TFindDialog::Execute() {
     show();
@@ -98,7 +110,11 @@ TReplaceDialog::TReplaceDialog(QWidget* parent) : TFindDialog(parent) {
     ReplaceAllBtn->setEnabled(any);
 }
 
-QString TReplaceDialog::ReplaceText() const { return ReplaceEdit->text(); }
-void TReplaceDialog::SetReplaceText(const QString& text) { ReplaceEdit->setText(text); }
+QString TReplaceDialog::ReplaceText() const {
+    return ReplaceEdit->text();
+}
+void TReplaceDialog::SetReplaceText(const QString& text) {
+    ReplaceEdit->setText(text);
+}
 
 } // namespace bramoli

@@ -43,6 +43,8 @@ int ReadWholeNumberEdit(QLineEdit* edit, int lowest, bool& ok) {
     return *n;
 }
 
-bool IsControlDown() { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier); }
+bool IsControlDown() {
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+}
 
 } // namespace bramoli

@@ -23,11 +23,11 @@ enum MsgResult { mrNone = 0, mrOK = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 /// A request for an open or save file dialog.
 struct FileDialogRequest {
     QString Title;
-    QString Filter;       ///< "Decks (*.DCK)|*.DCK|All files (*.*)|*.*" style: description|patterns pairs
-    int FilterIndex = 1;  ///< 1-based selected filter
+    QString Filter;      ///< "Decks (*.DCK)|*.DCK|All files (*.*)|*.*" style: description|patterns pairs
+    int FilterIndex = 1; ///< 1-based selected filter
     QString InitialDir;
-    QString FileName;     ///< preset file name
-    QString DefaultExt;   ///< without the dot
+    QString FileName;         ///< preset file name
+    QString DefaultExt;       ///< without the dot
     bool MultiSelect = false; ///< an open dialog that takes several files at once
     /// An open dialog that also takes the name of a file that does not exist yet (a new output file),
     /// without asking about replacing one that does.
@@ -63,7 +63,8 @@ public:
     /// The picture dialog (open a bitmap).
     virtual std::optional<QString> SelectPicture(const QString& title, const QString& filter) = 0;
     /// A one-line input box.
-    virtual std::optional<QString> InputText(const QString& title, const QString& prompt, const QString& initial) = 0;
+    virtual std::optional<QString> InputText(const QString& title, const QString& prompt,
+                                             const QString& initial) = 0;
     /// The printer dialog; true when the user confirmed (the printer then holds the choices).
     virtual bool PrintDialog(QPrinter& printer) = 0;
     /// The print setup dialog.
@@ -75,8 +76,8 @@ public:
     virtual bool HasHandler(const QString& mimeTypeOrScheme) = 0;
     /// Starts a program without waiting for it. On failure returns false and sets errorCode
     /// (2 missing program, 3 missing directory, else errno).
-    virtual bool StartDetached(const QString& program, const QStringList& arguments, const QString& workingDir,
-                               int& errorCode) = 0;
+    virtual bool StartDetached(const QString& program, const QStringList& arguments,
+                               const QString& workingDir, int& errorCode) = 0;
 
     /// The window dialogs are centred on (may be null).
     QWidget* DialogParent = nullptr;

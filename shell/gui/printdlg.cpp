@@ -124,7 +124,8 @@ QString TPrintDlg::ItemText(const QString& caption) {
         const qsizetype colon = caption.indexOf(QLatin1Char(':'));
         return colon < 0 ? caption : caption.left(colon);
     }
-    const qsizetype separator = std::max(caption.lastIndexOf(QLatin1Char('/')), caption.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype separator =
+        std::max(caption.lastIndexOf(QLatin1Char('/')), caption.lastIndexOf(QLatin1Char('\\')));
     return separator < 0 ? caption : caption.mid(separator);
 }
 
@@ -213,8 +214,12 @@ void TPrintDlg::SetButtons() {
     ExAllBtn->setEnabled(printing);
 }
 
-void TPrintDlg::IncludeBtnClick() { MoveSelected(SrcList, DstList); }
-void TPrintDlg::ExcludeBtnClick() { MoveSelected(DstList, SrcList); }
+void TPrintDlg::IncludeBtnClick() {
+    MoveSelected(SrcList, DstList);
+}
+void TPrintDlg::ExcludeBtnClick() {
+    MoveSelected(DstList, SrcList);
+}
 
 void TPrintDlg::IncAllBtnClick() {
     while (SrcList->count() > 0)
@@ -247,6 +252,8 @@ void TPrintDlg::OKBtnClick() {
     accept();
 }
 
-void PrintSetup() { ThePlatform().PrintSetupDialog(ThePrinter()); }
+void PrintSetup() {
+    ThePlatform().PrintSetupDialog(ThePrinter());
+}
 
 } // namespace bramoli

@@ -25,8 +25,12 @@ QString TPrintJob::DateTimeText() {
     return QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
 }
 
-int TPrintJob::PageWidth() const { return printer_ ? printer_->width() : 0; }
-int TPrintJob::PageHeight() const { return printer_ ? printer_->height() : 0; }
+int TPrintJob::PageWidth() const {
+    return printer_ ? printer_->width() : 0;
+}
+int TPrintJob::PageHeight() const {
+    return printer_ ? printer_->height() : 0;
+}
 
 void TPrintJob::SetFont(const QString& family, int pointSize) {
     if (!painter_)
@@ -73,9 +77,11 @@ bool TPrintJob::Begin(QPrinter& printer, QString& error) {
         if (printer.outputFormat() == QPrinter::PdfFormat)
             error = printer.outputFileName().isEmpty()
                         ? QStringLiteral("no output file was chosen")
-                        : QStringLiteral("the file ") + printer.outputFileName() + QStringLiteral(" cannot be written");
+                        : QStringLiteral("the file ") + printer.outputFileName() +
+                              QStringLiteral(" cannot be written");
         else
-            error = QStringLiteral("the printer ") + printer.printerName() + QStringLiteral(" cannot be started");
+            error =
+                QStringLiteral("the printer ") + printer.printerName() + QStringLiteral(" cannot be started");
         return false;
     }
     printer_ = &printer;

@@ -25,8 +25,8 @@ public:
 
     // The job state. It keeps its last values after a job; page breaks happen only while Printing.
     bool Printing = false;
-    int PrintUnit = 0;       ///< top and bottom margin; also the printer's pixels per inch for scaled drawings
-    int PrintLeft = 0;       ///< left margin, PrintUnit / 2
+    int PrintUnit = 0; ///< top and bottom margin; also the printer's pixels per inch for scaled drawings
+    int PrintLeft = 0; ///< left margin, PrintUnit / 2
     int PrintLineHeight = 0; ///< height of "h" in 10-point Arial on the printer, plus 1
     int PrintY = 0;          ///< top of the next line
 
@@ -65,7 +65,8 @@ public:
     static QString DateTimeText();
 
 private:
-    /// The header line at PrintUnit / 4: left text at PrintLeft, the date and time ending at the right margin.
+    /// The header line at PrintUnit / 4: left text at PrintLeft, the date and time ending at the right
+    /// margin.
     void PrintHeader(const QString& left);
 
     QPrinter* printer_ = nullptr;

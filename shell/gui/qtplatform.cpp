@@ -33,11 +33,17 @@ QtPlatform& RealPlatform() {
 
 } // namespace
 
-Platform& ThePlatform() { return installed ? *installed : RealPlatform(); }
+Platform& ThePlatform() {
+    return installed ? *installed : RealPlatform();
+}
 
-void SetPlatform(Platform* platform) { installed = platform; }
+void SetPlatform(Platform* platform) {
+    installed = platform;
+}
 
-void Beep() { ThePlatform().Beep(); }
+void Beep() {
+    ThePlatform().Beep();
+}
 
 int ShowMsg(const QString& text, int kind, bool beep) {
     if (beep)
@@ -78,15 +84,22 @@ int QtPlatform::MessageBox(const QString& text, int kind) {
     else if (buttons & QMessageBox::No)
         box.setEscapeButton(QMessageBox::No);
     switch (box.exec()) {
-    case QMessageBox::Ok: return mrOK;
-    case QMessageBox::Cancel: return mrCancel;
-    case QMessageBox::Yes: return mrYes;
-    case QMessageBox::No: return mrNo;
-    default: return (buttons & QMessageBox::Cancel) ? mrCancel : mrNone;
+    case QMessageBox::Ok:
+        return mrOK;
+    case QMessageBox::Cancel:
+        return mrCancel;
+    case QMessageBox::Yes:
+        return mrYes;
+    case QMessageBox::No:
+        return mrNo;
+    default:
+        return (buttons & QMessageBox::Cancel) ? mrCancel : mrNone;
     }
 }
 
-void QtPlatform::Beep() { QApplication::beep(); }
+void QtPlatform::Beep() {
+    QApplication::beep();
+}
 
 QStringList QtNameFilters(const QString& filter) {
     QStringList out;
@@ -217,7 +230,8 @@ std::optional<QString> QtPlatform::SelectPicture(const QString& title, const QSt
     return res->FileName;
 }
 
-std::optional<QString> QtPlatform::InputText(const QString& title, const QString& prompt, const QString& initial) {
+std::optional<QString> QtPlatform::InputText(const QString& title, const QString& prompt,
+                                             const QString& initial) {
     bool ok = false;
     const QString text = QInputDialog::getText(DialogParent, title, prompt, QLineEdit::Normal, initial, &ok);
     if (!ok)
@@ -235,7 +249,9 @@ bool QtPlatform::PrintSetupDialog(QPrinter& printer) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool QtPlatform::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool QtPlatform::OpenUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
 
 bool QtPlatform::HasHandler(const QString& mimeTypeOrScheme) {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
@@ -251,8 +267,8 @@ bool QtPlatform::HasHandler(const QString& mimeTypeOrScheme) {
     return !query.readAllStandardOutput().trimmed().isEmpty();
 }
 
-bool QtPlatform::StartDetached(const QString& program, const QStringList& arguments, const QString& workingDir,
-                               int& errorCode) {
+bool QtPlatform::StartDetached(const QString& program, const QStringList& arguments,
+                               const QString& workingDir, int& errorCode) {
     std::string path;
     errorCode = CheckProgramStart(ToStd(program), ToStd(workingDir), path);
     if (errorCode != 0)

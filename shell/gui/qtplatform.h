@@ -15,7 +15,8 @@ public:
     std::optional<QString> SelectNewDirectory(const QString& title, const QString& startDir) override;
     std::optional<QColor> SelectColor(const QColor& initial, const QList<QColor>& customColors) override;
     std::optional<QString> SelectPicture(const QString& title, const QString& filter) override;
-    std::optional<QString> InputText(const QString& title, const QString& prompt, const QString& initial) override;
+    std::optional<QString> InputText(const QString& title, const QString& prompt,
+                                     const QString& initial) override;
     bool PrintDialog(QPrinter& printer) override;
     bool PrintSetupDialog(QPrinter& printer) override;
     bool OpenUrl(const QUrl& url) override;

@@ -34,8 +34,8 @@ void KeepSelectionVisible(QPlainTextEdit& editor);
 /// items enabled for the editor's state.
 TTextPopupMenu CreateTextPopupMenu(QWidget* owner, QPlainTextEdit* editor);
 /// Enables the menu's items for the editor's state: Undo when the editor can undo, Paste when the
-/// clipboard holds text an editor takes (HoldsInsertableText), Cut, Copy and Comment when text is selected; Comment reads "Undo Comment" when
-/// the line of the selection's start begins with the comment mark.
+/// clipboard holds text an editor takes (HoldsInsertableText), Cut, Copy and Comment when text is selected;
+/// Comment reads "Undo Comment" when the line of the selection's start begins with the comment mark.
 void UpdateTextPopupMenu(const TTextPopupMenu& menu, const QPlainTextEdit& editor);
 /// Puts "*\" in front of the selected lines, or removes it from those that have it when the first of
 /// them has it. Nothing happens without a selection.

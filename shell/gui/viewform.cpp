@@ -124,7 +124,11 @@ void TViewForm::PrintOn(TPrintJob& job) {
 void TViewForm::EditCopy() {
     Viewer->Copy();
 }
-void TViewForm::ShowFind() { FindDialog->Execute(); }
-void TViewForm::RepeatFind() { Find(FindDialog); }
+void TViewForm::ShowFind() {
+    FindDialog->Execute();
+}
+void TViewForm::RepeatFind() {
+    Find(FindDialog);
+}
 
 } // namespace bramoli

@@ -170,8 +170,8 @@ std::string SlurmScript(const std::string& directory, const std::string& jobName
            "# the cluster's job arrays is submitted in parts by slurm-submit.sh.\n"
            "task=$((${1:-0} + SLURM_ARRAY_TASK_ID + 1))\n"
            "exec /bin/bash " +
-           ShellQuoted(JoinPath(directory, ClusterTaskScriptName)) + " \"$task\" >" + dir + "\"/task-$task.out\" 2>" + dir +
-           "\"/task-$task.err\"\n";
+           ShellQuoted(JoinPath(directory, ClusterTaskScriptName)) + " \"$task\" >" + dir +
+           "\"/task-$task.out\" 2>" + dir + "\"/task-$task.err\"\n";
 }
 
 /// slurm-submit.sh: the arrays submitted one after the other as the program submits them, with the job
@@ -580,7 +580,8 @@ std::vector<TClusterArray> ClusterArrays(int tasks, int maxArraySize) {
     std::vector<TClusterArray> arrays;
     // Counted wide: the last array may end near the largest int.
     for (long long first = 1; first <= tasks; first += size)
-        arrays.push_back({static_cast<int>(first), static_cast<int>(std::min<long long>(size, tasks - first + 1))});
+        arrays.push_back(
+            {static_cast<int>(first), static_cast<int>(std::min<long long>(size, tasks - first + 1))});
     return arrays;
 }
 

@@ -28,7 +28,9 @@
 #include <utility>
 
 // Readable failure output.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace bramoli::test {
 
@@ -180,7 +182,8 @@ protected:
         QDir::setCurrent(QDir::tempPath());
     }
     void WriteDefaults() {
-        const auto status = WriteDftFile(ToStd(dir.filePath("BRAMOLI.DFT")), ShippedDefaults(ToStd(dir.path())));
+        const auto status =
+            WriteDftFile(ToStd(dir.filePath("BRAMOLI.DFT")), ShippedDefaults(ToStd(dir.path())));
         ASSERT_TRUE(status.Ok()) << status.Message;
     }
     TDORVANELFORM& Open() {

@@ -356,7 +356,8 @@ TEST_F(ClusterRun, aTableLargerThanTheJobArraysIsSubmittedInParts) {
     tool("scontrol",
          "echo 'Configuration data as of 2026-12-14T05:03:00'\necho 'MaxArraySize            = 2'\n");
     // Only the shell's own commands: the PATH holds the doubles alone.
-    tool("sbatch", "echo \"$*\" >>\"$0.calls\"\nmapfile -t calls <\"$0.calls\"\necho $((500 + ${#calls[@]}))\n");
+    tool("sbatch",
+         "echo \"$*\" >>\"$0.calls\"\nmapfile -t calls <\"$0.calls\"\necho $((500 + ${#calls[@]}))\n");
     AnswerClusterDialog(jobDir, 2);
     Item("RunOnCluster1")->trigger();
     EXPECT_EQ(LastMessage(), "Submitted job 501,502,503 (5 runs in 3 job arrays) from " + jobDir +

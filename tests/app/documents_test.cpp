@@ -116,7 +116,7 @@ TEST_F(Documents, derivedNamesTakeTheFirstDotOfTheFileNameNotOfTheDirectory) {
     QDir::setCurrent(deckDir);
     w.ReadaFile(deckDir + "/RUN.A.DCK");
     EXPECT_EQ(w.ActionNamed("Listing1")->text(), "Listing " + deckDir + "/RUN.A.LST"); // last "."
-    EXPECT_EQ(w.PlotFileName, deckDir + "/RUN.PLT");                   // first "." of the file name
+    EXPECT_EQ(w.PlotFileName, deckDir + "/RUN.PLT"); // first "." of the file name
 }
 
 TEST_F(Documents, aRenewalReopensTheOutputViewThatWasOpen) {

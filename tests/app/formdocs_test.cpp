@@ -15,16 +15,16 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
-#include <QRadioButton>
-#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
 #include <QTextCursor>

@@ -1,1 +1,1 @@
-bramoli_test(plotfile_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_plotfile.cpp LIBS bramoli_plotcore)
+bramoli_test(plotfile_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/plotfile_test.cpp LIBS bramoli_plotcore)

@@ -1,2 +1,2 @@
 # Tests of the plot setup dialog
-bramoli_test(plotsetup_test GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_plotsetup.cpp LIBS bramoli_plotgui)
+bramoli_test(plotsetup_test GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/plotsetup_test.cpp LIBS bramoli_plotgui)

@@ -1,1 +1,1 @@
-bramoli_test(stylepicker_test GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_stylepicker.cpp LIBS bramoli_plotgui)
+bramoli_test(stylepicker_test GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/stylepicker_test.cpp LIBS bramoli_plotgui)

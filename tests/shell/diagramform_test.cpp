@@ -38,12 +38,12 @@ QByteArray Bitmap(int width, int height) {
     b[0] = 'B';
     b[1] = 'M';
     PutLE(b, 2, static_cast<quint32>(b.size()), 4);
-    PutLE(b, 10, 54, 4);      // pixel data offset
-    PutLE(b, 14, 40, 4);      // BITMAPINFOHEADER
+    PutLE(b, 10, 54, 4); // pixel data offset
+    PutLE(b, 14, 40, 4); // BITMAPINFOHEADER
     PutLE(b, 18, static_cast<quint32>(width), 4);
     PutLE(b, 22, static_cast<quint32>(height), 4);
-    PutLE(b, 26, 1, 2);       // planes
-    PutLE(b, 28, 24, 2);      // bits per pixel
+    PutLE(b, 26, 1, 2);  // planes
+    PutLE(b, 28, 24, 2); // bits per pixel
     PutLE(b, 34, static_cast<quint32>(rowSize * height), 4);
     for (int row = 0; row < height; ++row) {
         const bool top = row == height - 1; // stored bottom row first
@@ -128,7 +128,9 @@ TEST_F(DiagramFormTest, fitsTheClientAreaToAPictureThatFitsOnTheScreen) {
     const struct {
         int Width, Height;
         bool FitsWide, FitsHigh;
-    } cases[] = {{40, 30, true, true}, {screen.width() + 50, 30, false, true}, {40, screen.height() + 50, true, false}};
+    } cases[] = {{40, 30, true, true},
+                 {screen.width() + 50, 30, false, true},
+                 {40, screen.height() + 50, true, false}};
     for (const auto& c : cases) {
         TDiagramForm form;
         ASSERT_TRUE(form.LoadPicture(Write("FIT.BMP", Bitmap(c.Width, c.Height))));
@@ -142,7 +144,8 @@ TEST_F(DiagramFormTest, fitsTheClientAreaToAPictureThatFitsOnTheScreen) {
         if (c.FitsWide && c.FitsHigh) {
             // The whole picture shows without scroll bars.
             QCoreApplication::processEvents();
-            EXPECT_TRUE(form.ScrollBox->viewport()->rect().contains(QRect(QPoint(0, 0), QSize(c.Width, c.Height))));
+            EXPECT_TRUE(
+                form.ScrollBox->viewport()->rect().contains(QRect(QPoint(0, 0), QSize(c.Width, c.Height))));
         }
     }
 }

@@ -74,7 +74,9 @@ protected:
         form.Editor->setTextCursor(cursor);
     }
 
-    static int Beeps(const ScriptedPlatform& platform) { return static_cast<int>(platform.Of("beep").size()); }
+    static int Beeps(const ScriptedPlatform& platform) {
+        return static_cast<int>(platform.Of("beep").size());
+    }
 
     QTemporaryDir dir;
     QString savedDir;
@@ -100,8 +102,8 @@ TEST_F(EditFormTest, openingSetsKindByExtensionAndCaptionToThePath) {
     const struct {
         const char* Name;
         int Kind;
-    } cases[] = {{"RUN.DCK", kindDeckEditor}, {"run.dck", kindDeckEditor}, {"RUN.DEK", kindTextEditor},
-                 {"MODEL.FOR", kindTextEditor}, {"NOTES", kindTextEditor}, {"RUN.DCKX", kindDeckEditor}};
+    } cases[] = {{"RUN.DCK", kindDeckEditor},   {"run.dck", kindDeckEditor}, {"RUN.DEK", kindTextEditor},
+                 {"MODEL.FOR", kindTextEditor}, {"NOTES", kindTextEditor},   {"RUN.DCKX", kindDeckEditor}};
     for (const auto& c : cases) {
         const QString path = Write(c.Name, "A\r\n");
         TEditForm form;
@@ -207,15 +209,17 @@ TEST_F(EditFormTest, editedLinesKeepTheirLineBreakCharactersAndAnAddedLastBreakI
 
 TEST_F(EditFormTest, anEditedLineIsWrittenInTheFilesEncodingAndTheOthersKeepTheirBytes) {
     ScopedScriptedPlatform platform;
-    const QString path = Write("DECK.DCK", QByteArray("* Stra\xDF" "e\r\nCONST A = 1\r\n* \xC4nde\x81\r\n"));
+    const QString path = Write("DECK.DCK", QByteArray("* Stra\xDF"
+                                                      "e\r\nCONST A = 1\r\n* \xC4nde\x81\r\n"));
     TEditForm form;
     ASSERT_TRUE(form.Open(path));
     QTextCursor cursor(form.Editor->document()->findBlockByNumber(1));
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    cursor.insertText(QString::fromUtf8("CONST \xC3\x9C = 2"));  // U diaeresis, in 1252
+    cursor.insertText(QString::fromUtf8("CONST \xC3\x9C = 2")); // U diaeresis, in 1252
     EXPECT_TRUE(form.Modified());
     ASSERT_TRUE(form.Save());
-    EXPECT_EQ(Read(path), QByteArray("* Stra\xDF" "e\r\nCONST \xDC = 2\r\n* \xC4nde\x81\r\n"));
+    EXPECT_EQ(Read(path), QByteArray("* Stra\xDF"
+                                     "e\r\nCONST \xDC = 2\r\n* \xC4nde\x81\r\n"));
     EXPECT_TRUE(platform.Messages().isEmpty());
 }
 
@@ -225,7 +229,7 @@ TEST_F(EditFormTest, charactersWindows1252CannotHoldAreWrittenAsQuestionMarksAnd
     TEditForm form;
     ASSERT_TRUE(form.Open(path));
     form.Editor->moveCursor(QTextCursor::End);
-    form.Editor->insertPlainText(QString::fromUtf8("\xE2\x86\x92"));  // an arrow
+    form.Editor->insertPlainText(QString::fromUtf8("\xE2\x86\x92")); // an arrow
     ASSERT_TRUE(form.Save());
     EXPECT_EQ(Read(path), QByteArray("\xE9\r\n?\r\n"));
     ASSERT_EQ(platform.Messages().size(), 1);
@@ -299,7 +303,7 @@ TEST_F(EditFormTest, closeQuestionYesNoCancel) {
     for (const auto& c : cases) {
         ScopedScriptedPlatform platform;
         QPointer<TEditForm> form = new TEditForm;
-        const QString name = form->FileName();  // NoName<n>.DCK, relative: the working directory
+        const QString name = form->FileName();        // NoName<n>.DCK, relative: the working directory
         form->Editor->insertPlainText("CONST A = 1"); // typed: the text is modified
         platform.Answer("message", c.Answer);
         EXPECT_EQ(form->close(), c.Closed);
@@ -458,8 +462,8 @@ TEST_F(EditFormTest, replaceAllCases) {
         {"whole word", "cat catalog cat", "cat", "dog", false, true, 0, 0, "dog catalog dog"},
         {"from the caret on", "cat cat cat", "cat", "x", false, false, 5, 5, "cat cat x"},
         {"replacement holding the search text", "a a", "a", "aa", false, false, 0, 0, "aa aa"},
-        {"selection in another case is replaced whatever match case says", "CAT cat", "cat", "dog", true, false,
-         0, 3, "dog dog"},
+        {"selection in another case is replaced whatever match case says", "CAT cat", "cat", "dog", true,
+         false, 0, 3, "dog dog"},
     };
     for (const auto& c : cases) {
         ScopedScriptedPlatform platform;
@@ -483,7 +487,9 @@ TEST_F(EditFormTest, replaceAllCases) {
 
 TEST_F(EditFormTest, commentTogglingCases) {
     const QString lines = "L1\nL2\nLine3\nL4\nL5\nL6\nL7";
-    const auto start = [&](int line) { return static_cast<int>(lines.section('\n', 0, line - 2).size()) + 1; };
+    const auto start = [&](int line) {
+        return static_cast<int>(lines.section('\n', 0, line - 2).size()) + 1;
+    };
     const struct {
         const char* Name;
         QString Text;

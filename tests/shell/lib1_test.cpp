@@ -28,11 +28,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{false, 5, 1e99L, "inf"}, FormatCase{true, 0, -1e99L, "-inf"},
                       FormatCase{false, 2, 9.99e98L, "9.99E+98"}, FormatCase{false, 0, 1234, "1E+03"},
                       FormatCase{false, 0, 5678, "5E+03"}, FormatCase{false, 2, 1e123L, "1.00E+123"},
-                      FormatCase{false, 13, 12.5L, "1.2500000000000E+01"}, FormatCase{false, 2, 0, "0.00E+00"},
-                      FormatCase{false, 2, 9.999L, "1.00E+01"}, FormatCase{true, 0, 2.5L, "3"},
-                      FormatCase{true, 2, 0.285L, "0.29"}, FormatCase{true, 2, -0.001L, "0.00"},
-                      FormatCase{true, 1, 0, "0.0"}, FormatCase{true, 3, 999.9996L, "1000.000"},
-                      FormatCase{true, 2, 0.005L, "0.01"}, FormatCase{true, 4, 1e-7L, "0.0000"},
+                      FormatCase{false, 13, 12.5L, "1.2500000000000E+01"},
+                      FormatCase{false, 2, 0, "0.00E+00"}, FormatCase{false, 2, 9.999L, "1.00E+01"},
+                      FormatCase{true, 0, 2.5L, "3"}, FormatCase{true, 2, 0.285L, "0.29"},
+                      FormatCase{true, 2, -0.001L, "0.00"}, FormatCase{true, 1, 0, "0.0"},
+                      FormatCase{true, 3, 999.9996L, "1000.000"}, FormatCase{true, 2, 0.005L, "0.01"},
+                      FormatCase{true, 4, 1e-7L, "0.0000"},
                       FormatCase{true, 0, 123456789012.0L, "123456789012"}));
 
 TEST(ChooseRealFormat, picksByMagnitude) {
@@ -91,10 +92,10 @@ TEST(CheckNumericText, rulesAcceptAndReject) {
         bool ok;
     };
     const Case cases[] = {
-        {"0", 0, 24, 65, true},   {"23.99", 0, 24, 65, true}, {"24", 0, 24, 65, false}, {"0", 0, 0, 1, false},
-        {"0.1", 0, 0, 1, true},   {"", 0, 0, 0, false},       {"1,5", 0, 0, 0, false},  {"5", 0, 10, 3, true},
-        {"10", 0, 10, 6, true},   {"11", 0, 10, 3, false},    {"0", 0, 10, 5, false},   {"5", 0, 10, 5, true},
-        {"10", 0, 10, 4, true},   {"-1", 0, 10, 2, false},    {"5", 0, 10, -1, false},  {"99", 0, 1, 7, true},
+        {"0", 0, 24, 65, true}, {"23.99", 0, 24, 65, true}, {"24", 0, 24, 65, false}, {"0", 0, 0, 1, false},
+        {"0.1", 0, 0, 1, true}, {"", 0, 0, 0, false},       {"1,5", 0, 0, 0, false},  {"5", 0, 10, 3, true},
+        {"10", 0, 10, 6, true}, {"11", 0, 10, 3, false},    {"0", 0, 10, 5, false},   {"5", 0, 10, 5, true},
+        {"10", 0, 10, 4, true}, {"-1", 0, 10, 2, false},    {"5", 0, 10, -1, false},  {"99", 0, 1, 7, true},
     };
     for (const Case& c : cases) {
         Real v = -1;
@@ -130,6 +131,7 @@ TEST(ParseInteger, theIntRangeWithSignAndBlanks) {
     EXPECT_EQ(ParseInteger("+7"), 7);
     EXPECT_EQ(ParseInteger("-2147483648"), INT_MIN);
     EXPECT_EQ(ParseInteger("2147483647"), INT_MAX);
-    for (const char* bad : {"", " ", "-", "2147483648", "-2147483649", "1.0", "1e3", "12a", "99999999999999999999"})
+    for (const char* bad :
+         {"", " ", "-", "2147483648", "-2147483649", "1.0", "1e3", "12a", "99999999999999999999"})
         EXPECT_FALSE(ParseInteger(bad).has_value()) << bad;
 }

@@ -54,8 +54,9 @@ protected:
     std::string dir;
 };
 
-/// Text with a mix of LF, CR LF and lone CR (which is a byte of its line), some lines empty, with a CR or CR LF
-/// placed exactly on the edges of the pieces the index reads (the first part, its chunks and its read buffer).
+/// Text with a mix of LF, CR LF and lone CR (which is a byte of its line), some lines empty, with a CR or CR
+/// LF placed exactly on the edges of the pieces the index reads (the first part, its chunks and its read
+/// buffer).
 std::string MixedContent(std::size_t size, unsigned seed) {
     std::mt19937 random(seed);
     std::string s;

@@ -1,15 +1,15 @@
 #include "numericedit.h"
 #include "qtplatform.h"
-#include "shellglobals.h"
 #include "scriptedplatform.h"
+#include "shellglobals.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -43,8 +43,8 @@ TEST(QtMessageBox, eachKindShowsItsButtonsAndReturnsThePressedOne) {
         {4, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok, mrOK},
         {5, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, mrYes},
         {6, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, mrNo},
-        {7, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel,
-         mrCancel},
+        {7, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+         QMessageBox::Cancel, mrCancel},
     };
     QtPlatform real;
     for (const Case& c : cases) {

@@ -196,8 +196,8 @@ TEST_F(RunProgram, documentOpensThroughTheDesktop) {
     platform.Log.clear();
     platform.Answer("url", false);
     EXPECT_FALSE(RunProgramOK(pdf));
-    EXPECT_EQ(platform.Messages(),
-              QStringList{QStringLiteral("No program is set up to open the file ") + pdf + QStringLiteral(".")});
+    EXPECT_EQ(platform.Messages(), QStringList{QStringLiteral("No program is set up to open the file ") +
+                                               pdf + QStringLiteral(".")});
     // A program is never handed to the desktop.
     platform.Log.clear();
     EXPECT_TRUE(RunProgramOK(TestProg));

@@ -5,7 +5,9 @@ namespace bramoli {
 ScriptedPlatform::ScriptedPlatform() = default;
 ScriptedPlatform::~ScriptedPlatform() = default;
 
-void ScriptedPlatform::Answer(const QString& kind, const QVariant& value) { answers_[kind].append(value); }
+void ScriptedPlatform::Answer(const QString& kind, const QVariant& value) {
+    answers_[kind].append(value);
+}
 
 void ScriptedPlatform::AnswerFile(const QString& kind, const QString& fileName, int filterIndex) {
     Answer(kind, QVariant::fromValue(FileDialogResult{fileName, filterIndex}));
@@ -49,9 +51,12 @@ int ScriptedPlatform::MessageBox(const QString& text, int kind) {
     return (kind == 3 || kind >= 5) ? mrYes : mrOK;
 }
 
-void ScriptedPlatform::Beep() { Log << Interaction{QStringLiteral("beep"), QString(), {}, true}; }
+void ScriptedPlatform::Beep() {
+    Log << Interaction{QStringLiteral("beep"), QString(), {}, true};
+}
 
-static std::optional<FileDialogResult> FileAnswer(const std::optional<QVariant>& a, const FileDialogRequest& r) {
+static std::optional<FileDialogResult> FileAnswer(const std::optional<QVariant>& a,
+                                                  const FileDialogRequest& r) {
     if (!a || !a->isValid())
         return std::nullopt;
     if (a->canConvert<FileDialogResult>() && a->userType() == qMetaTypeId<FileDialogResult>())
@@ -65,18 +70,18 @@ static std::optional<FileDialogResult> FileAnswer(const std::optional<QVariant>&
 
 std::optional<FileDialogResult> ScriptedPlatform::OpenFileDialog(const FileDialogRequest& request) {
     FileRequests << request;
-    return FileAnswer(Take(QStringLiteral("open"), request.Title,
-                           {request.Filter, QString::number(request.FilterIndex), request.InitialDir,
-                            request.FileName}),
-                      request);
+    return FileAnswer(
+        Take(QStringLiteral("open"), request.Title,
+             {request.Filter, QString::number(request.FilterIndex), request.InitialDir, request.FileName}),
+        request);
 }
 
 std::optional<FileDialogResult> ScriptedPlatform::SaveFileDialog(const FileDialogRequest& request) {
     FileRequests << request;
-    return FileAnswer(Take(QStringLiteral("save"), request.Title,
-                           {request.Filter, QString::number(request.FilterIndex), request.InitialDir,
-                            request.FileName}),
-                      request);
+    return FileAnswer(
+        Take(QStringLiteral("save"), request.Title,
+             {request.Filter, QString::number(request.FilterIndex), request.InitialDir, request.FileName}),
+        request);
 }
 
 static std::optional<QString> StringAnswer(const std::optional<QVariant>& a) {
@@ -89,7 +94,8 @@ std::optional<QString> ScriptedPlatform::SelectDirectory(const QString& title, c
     return StringAnswer(Take(QStringLiteral("directory"), title, {startDir}));
 }
 
-std::optional<QColor> ScriptedPlatform::SelectColor(const QColor& initial, const QList<QColor>& customColors) {
+std::optional<QColor> ScriptedPlatform::SelectColor(const QColor& initial,
+                                                    const QList<QColor>& customColors) {
     QStringList details{initial.name()};
     for (const QColor& c : customColors)
         details << c.name();
@@ -114,7 +120,9 @@ static bool BoolAnswer(const std::optional<QVariant>& a, bool unanswered) {
     return a->isValid() && a->toBool();
 }
 
-bool ScriptedPlatform::PrintDialog(QPrinter&) { return BoolAnswer(Take(QStringLiteral("print"), {}, {}), false); }
+bool ScriptedPlatform::PrintDialog(QPrinter&) {
+    return BoolAnswer(Take(QStringLiteral("print"), {}, {}), false);
+}
 
 bool ScriptedPlatform::PrintSetupDialog(QPrinter&) {
     return BoolAnswer(Take(QStringLiteral("printsetup"), {}, {}), false);
@@ -131,7 +139,8 @@ bool ScriptedPlatform::HasHandler(const QString& mimeTypeOrScheme) {
 bool ScriptedPlatform::StartDetached(const QString& program, const QStringList& arguments,
                                      const QString& workingDir, int& errorCode) {
     errorCode = 0;
-    const bool ok = BoolAnswer(Take(QStringLiteral("start"), program, QStringList{workingDir} + arguments), true);
+    const bool ok =
+        BoolAnswer(Take(QStringLiteral("start"), program, QStringList{workingDir} + arguments), true);
     if (!ok)
         errorCode = StartErrorCode;
     return ok;

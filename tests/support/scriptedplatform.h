@@ -12,9 +12,9 @@
 namespace bramoli {
 
 struct Interaction {
-    QString Kind;       ///< "message", "open", "save", "directory", "color", "picture", "input", "print",
-                        ///< "printsetup", "url", "handler", "start", "beep"
-    QString Text;       ///< the message text, title or program
+    QString Kind;        ///< "message", "open", "save", "directory", "color", "picture", "input", "print",
+                         ///< "printsetup", "url", "handler", "start", "beep"
+    QString Text;        ///< the message text, title or program
     QStringList Details; ///< further arguments as text
     bool Answered = false;
 };
@@ -50,7 +50,8 @@ public:
     std::optional<QString> SelectDirectory(const QString& title, const QString& startDir) override;
     std::optional<QColor> SelectColor(const QColor& initial, const QList<QColor>& customColors) override;
     std::optional<QString> SelectPicture(const QString& title, const QString& filter) override;
-    std::optional<QString> InputText(const QString& title, const QString& prompt, const QString& initial) override;
+    std::optional<QString> InputText(const QString& title, const QString& prompt,
+                                     const QString& initial) override;
     bool PrintDialog(QPrinter& printer) override;
     bool PrintSetupDialog(QPrinter& printer) override;
     bool OpenUrl(const QUrl& url) override;

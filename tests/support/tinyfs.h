@@ -90,7 +90,7 @@ private:
 } // namespace testsupport
 
 /// Mounts a TinyFs named var or skips the test.
-#define TINYFS_OR_SKIP(var, kib)                                                                   \
-    testsupport::TinyFs var(kib);                                                                  \
-    if (!var.Mounted())                                                                            \
+#define TINYFS_OR_SKIP(var, kib)                                                                             \
+    testsupport::TinyFs var(kib);                                                                            \
+    if (!var.Mounted())                                                                                      \
     GTEST_SKIP() << var.Why()

@@ -459,7 +459,8 @@ std::map<int, std::vector<std::pair<int, TBox>>> CoveredByParent(const Laid& l) 
                 text.Width = std::min(text.Width, l.metrics.TextWidth(font, e.Label));
             add(text);
         }
-        for (const std::optional<TBox>& box : {b.UnitLabel, b.Field, b.List, b.FileField, b.Picture, b.Button})
+        for (const std::optional<TBox>& box :
+             {b.UnitLabel, b.Field, b.List, b.FileField, b.Picture, b.Button})
             add(box);
         if (e.Frame && !e.Frame->Empty && e.Frame->Visible)
             add(b.Frame);
@@ -475,8 +476,7 @@ std::vector<std::string> Covering(const Laid& l) {
             for (std::size_t b = a + 1; b < boxes.size(); ++b) {
                 const TBox& x = boxes[a].second;
                 const TBox& y = boxes[b].second;
-                if (x.Left < y.Right() && y.Left < x.Right() &&
-                    x.Top < y.Bottom() && y.Top < x.Bottom())
+                if (x.Left < y.Right() && y.Left < x.Right() && x.Top < y.Bottom() && y.Top < x.Bottom())
                     out.push_back(std::to_string(boxes[a].first) + "/" + std::to_string(boxes[b].first));
             }
     return out;
@@ -492,14 +492,20 @@ public:
 
 TEST(FormLayout, separation_noControlCoversAnother) {
     // The fixture, and a form of rows with buttons, lists and file fields on top of each other's rules.
-    const std::vector<std::string> rows = {
-        "A=1",       "*|Alpha|m^2|m^2|0|1|0|10|0|APPLINK|x",
-        "B=1",       "*|Beta|kg/s|kg/s|0|1|0|10|0|APPLINK|y",
-        "MONTH=2",   "*|<Month|months.dat|1|2|0|APPLINK|z",
-        "C=1",       "*|Gamma|m|m|0|1|0|10|0",
-        "*|[G|G",    "D=1",
-        "*|Delta|m|m|0|1|0|10|0", "MON2=3",
-        "*|<Month|months.dat|1|2|0", "*|]"};
+    const std::vector<std::string> rows = {"A=1",
+                                           "*|Alpha|m^2|m^2|0|1|0|10|0|APPLINK|x",
+                                           "B=1",
+                                           "*|Beta|kg/s|kg/s|0|1|0|10|0|APPLINK|y",
+                                           "MONTH=2",
+                                           "*|<Month|months.dat|1|2|0|APPLINK|z",
+                                           "C=1",
+                                           "*|Gamma|m|m|0|1|0|10|0",
+                                           "*|[G|G",
+                                           "D=1",
+                                           "*|Delta|m|m|0|1|0|10|0",
+                                           "MON2=3",
+                                           "*|<Month|months.dat|1|2|0",
+                                           "*|]"};
     for (const auto* lines : {&FixtureLines, &rows}) {
         Laid l(*lines);
         EXPECT_EQ(Covering(l), std::vector<std::string>{});
@@ -536,8 +542,8 @@ TEST(FormLayout, picture_theFormReachesTheRightEdgeOfACentredPicture) {
 TEST(FormLayout, groupsShownAndHidden_keepTheGapsBetweenWhatStaysEven) {
     // Three groups and a heading after them; B starts hidden, and the clicks hide A and show B.
     Laid l({"*|{O|Options", "*|A on|A", "*|B on|B", "*|}", "*|[A|A", "X=1", "*|X|m|m|0|1|0|10|0", "*|]",
-            "*|#*|[B|B", "*|#Y=1", "*|#*|Y|m|m|0|1|0|10|0", "*|#V=1", "*|#*|V|m|m|0|1|0|10|0", "*|#*|]", "*|[C|C",
-            "Z=1", "*|Z|m|m|0|1|0|10|0", "*|]", "*|*After"});
+            "*|#*|[B|B", "*|#Y=1", "*|#*|Y|m|m|0|1|0|10|0", "*|#V=1", "*|#*|V|m|m|0|1|0|10|0", "*|#*|]",
+            "*|[C|C", "Z=1", "*|Z|m|m|0|1|0|10|0", "*|]", "*|*After"});
     TFormDocument& doc = l.read->Doc;
     const auto frame = [&](std::size_t i) { return *l.B(i).Frame; };
     // The gaps between the frames that are shown, and before the heading.
@@ -556,7 +562,8 @@ TEST(FormLayout, groupsShownAndHidden_keepTheGapsBetweenWhatStaysEven) {
     ASSERT_FALSE(doc.Elements[3].Frame->Visible);
     const std::vector<int> asRead = gaps();
     ASSERT_EQ(asRead.size(), 3u);
-    for (const auto& [group, shown] : std::vector<std::pair<std::string, bool>>{{"A", false}, {"B", true}, {"A", true}, {"B", false}}) {
+    for (const auto& [group, shown] :
+         std::vector<std::pair<std::string, bool>>{{"A", false}, {"B", true}, {"A", true}, {"B", false}}) {
         SCOPED_TRACE(group + (shown ? " shown" : " hidden"));
         const auto change = shown ? ShowGroup(doc, group, 0) : HideGroup(doc, group, 0);
         ASSERT_TRUE(change);

@@ -1,7 +1,7 @@
 // Whatever the writer writes reads back: a written document reads without error and writes back
 // byte for byte. Checked on every form fixture, plain and encoded, and on a large generated form.
-#include "formtestutil.h"
 #include "filekinds.h"
+#include "formtestutil.h"
 
 #include "formwriter.h"
 #include "paths.h"

@@ -1,5 +1,5 @@
-#include "formencoding.h"
 #include "filekinds.h"
+#include "formencoding.h"
 
 #include <gtest/gtest.h>
 

@@ -704,7 +704,8 @@ TEST_F(QuivarFormTest, aTextPictureIsShownAsLargeAsItsText) {
     italic.setItalic(true);
     const QFontMetrics metrics(italic);
     EXPECT_TRUE(c.Image->isVisible());
-    EXPECT_EQ(c.Image->size(), QSize(metrics.horizontalAdvance("F8 runs the engine  "), metrics.height() + 5));
+    EXPECT_EQ(c.Image->size(),
+              QSize(metrics.horizontalAdvance("F8 runs the engine  "), metrics.height() + 5));
     // Its text is drawn: blue pixels on it.
     const QImage drawn = c.Image->grab().toImage();
     bool blue = false;
