@@ -1,6 +1,6 @@
 #include "diagramform.h"
 
-#include "bitmapcheck.h"
+#include "diagrampicture.h"
 #include "paths.h"
 #include "platform.h"
 #include "printjob.h"
@@ -72,10 +72,7 @@ bool TDiagramForm::LoadPicture(const QString& path) {
                 QStringLiteral(" is a Windows metafile (.WMF), which this program cannot draw on this "
                                "system. Save the diagram as a bitmap (.BMP) beside the deck to see "
                                "it here."));
-        } else if (BitmapTruncated(
-                       std::string_view(bytes_.constData(), static_cast<std::size_t>(bytes_.size()))) ||
-                   !picture_.loadFromData(bytes_, "BMP")) {
-            picture_ = QImage();
+        } else if (picture_ = DecodeDiagramBitmap(bytes_); picture_.isNull()) {
             Image->setText(QStringLiteral("The diagram ") + path +
                            QStringLiteral(" is not a readable bitmap (.BMP) picture."));
         }
