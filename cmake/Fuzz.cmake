@@ -185,6 +185,11 @@ set -e
 seconds=\${1:-60}
 [ $# -gt 0 ] && shift
 mkdir -p '${work}/corpus' '${work}/artifacts'
+# Unless the caller sets them: a small quarantine of freed memory (the default 256 MB makes every input
+# fault in fresh pages) and short allocation stacks (recording them was a fifth of the time); a found
+# input replays with full stacks in the test build. Together about 1.7 times the inputs per second.
+: \"\${ASAN_OPTIONS:=quarantine_size_mb=16:malloc_context_size=5}\"
+export ASAN_OPTIONS
 exec '$<TARGET_FILE:${name}>' ${options} -max_total_time=\$seconds \"\$@\" '${work}/corpus' ${seeds}
 ")
   endif()

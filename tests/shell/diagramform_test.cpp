@@ -87,6 +87,70 @@ TEST_F(DiagramFormTest, showsABitmapAndIsADiagramWindow) {
     EXPECT_EQ(form.Kind(), kindDiagram);
 }
 
+/// A bitmap file with a 40-byte header, a palette of grey levels 0..colors-1 and the given pixel bytes.
+QByteArray PalettedBitmap(int width, int height, int bits, int compression, int colors,
+                          const QByteArray& pixels) {
+    const int offset = 54 + colors * 4;
+    QByteArray b(offset, '\0');
+    b[0] = 'B';
+    b[1] = 'M';
+    PutLE(b, 2, static_cast<quint32>(offset + pixels.size()), 4);
+    PutLE(b, 10, static_cast<quint32>(offset), 4);
+    PutLE(b, 14, 40, 4);
+    PutLE(b, 18, static_cast<quint32>(width), 4);
+    PutLE(b, 22, static_cast<quint32>(height), 4);
+    PutLE(b, 26, 1, 2);
+    PutLE(b, 28, static_cast<quint32>(bits), 2);
+    PutLE(b, 30, static_cast<quint32>(compression), 4);
+    PutLE(b, 34, static_cast<quint32>(pixels.size()), 4);
+    PutLE(b, 46, static_cast<quint32>(colors), 4);
+    for (int i = 0; i < colors; ++i)
+        for (int c = 0; c < 3; ++c)
+            b[54 + i * 4 + c] = static_cast<char>(i * 255 / (colors - 1));
+    return b + pixels;
+}
+
+// The size check before decoding knows only uncompressed rows: paletted and run-length bitmaps pass it
+// and show with their pixels (rows are stored bottom first).
+TEST_F(DiagramFormTest, palettedAndRunLengthBitmapsShowTheirPixels) {
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        QSize Size;
+        QPoint At;
+        int Grey;
+    } cases[] = {
+        {"MONO.BMP",
+         PalettedBitmap(8, 2, 1, 0, 2, QByteArray("\xAA\0\0\0\x55\0\0\0", 8)),
+         {8, 2},
+         {0, 1},
+         255},
+        {"MONO2.BMP",
+         PalettedBitmap(8, 2, 1, 0, 2, QByteArray("\xAA\0\0\0\x55\0\0\0", 8)),
+         {8, 2},
+         {0, 0},
+         0},
+        // A run of four of colour 2, end of line, four colours given one by one, end of picture.
+        {"RLE8.BMP",
+         PalettedBitmap(4, 2, 8, 1, 256, QByteArray("\x04\x02\0\0\0\x04\x01\x02\x03\x04\0\x01", 12)),
+         {4, 2},
+         {3, 1},
+         2},
+        {"RLE8TOP.BMP",
+         PalettedBitmap(4, 2, 8, 1, 256, QByteArray("\x04\x02\0\0\0\x04\x01\x02\x03\x04\0\x01", 12)),
+         {4, 2},
+         {3, 0},
+         4},
+    };
+    for (const auto& c : cases) {
+        TDiagramForm form;
+        ASSERT_TRUE(form.LoadPicture(Write(c.Name, c.Bytes)))
+            << c.Name << " " << form.Message().toStdString();
+        EXPECT_EQ(form.Picture().size(), c.Size) << c.Name;
+        EXPECT_EQ(form.Picture().pixelColor(c.At), QColor(c.Grey, c.Grey, c.Grey)) << c.Name;
+    }
+}
+
 TEST_F(DiagramFormTest, aMetafileOrADamagedBitmapShowsAMessageInsteadOfAPicture) {
     const struct {
         const char* Name;
