@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QMap>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -29,13 +30,22 @@ public:
 public slots:
     void OnEvent(const QDBusMessage& message) {
         ++Events;
-        // The source's name, as a screen reader reads it out.
+        const QString kind =
+            message.member() + QLatin1Char(':') +
+            (message.arguments().isEmpty() ? QString() : message.arguments().front().toString());
+        ++Kinds[kind];
+        // The source's name, as a screen reader reads it out; the answers are counted as they come.
         QDBusMessage ask = QDBusMessage::createMethodCall(message.service(), message.path(),
                                                           "org.freedesktop.DBus.Properties", "Get");
         ask << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Name");
-        if (bus_.call(ask, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage)
-            ++Names;
+        bus_.callWithCallback(ask, this, SLOT(OnName()), SLOT(OnNameError()), 60000);
     }
+    void OnName() { ++Names; }
+    void OnNameError() { ++NameErrors; }
+
+public:
+    QMap<QString, long> Kinds;
+    long NameErrors = 0;
 
 private:
     QDBusConnection bus_;
@@ -78,7 +88,10 @@ int main(int argc, char** argv) {
     std::printf("listening\n");
     std::fflush(stdout);
     app.exec();
-    std::printf("%ld events received, %ld names asked\n", listener.Events, listener.Names);
+    std::printf("%ld events received, %ld names answered, %ld not\n", listener.Events, listener.Names,
+                listener.NameErrors);
+    for (auto it = listener.Kinds.cbegin(); it != listener.Kinds.cend(); ++it)
+        std::printf("  %6ld %s\n", it.value(), qPrintable(it.key()));
     return 0;
 }
 

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace bramoli;
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
     TAppState state;
     InstallFontSubstitutes();
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    // "editing" as the second argument: only part 3, so no work of the earlier parts (an accessibility
+    // client's questions about them) is in its figures.
+    const bool editingOnly = argc > 2 && std::string(argv[2]) == "editing";
     std::printf("platform %s, accessibility %s\n", qPrintable(QApplication::platformName()),
                 QAccessible::isActive() ? "active" : "inactive");
 
@@ -66,51 +70,54 @@ int main(int argc, char** argv) {
     const QString path = QString::fromStdString(formbench::GenerateBenchForm(dir));
 
     // 1. Reading and the first page.
-    auto* form = new TQUIVARForm;
-    form->resize(900, 700);
-    form->show();
-    std::vector<TQUIVARForm::TReadTimes> times;
-    std::vector<double> shown;
-    for (int i = 0; i < runs; ++i) {
-        bool read = false;
-        shown.push_back(MsOf([&] { read = form->ReadDeck(path); }));
-        if (!read) {
-            std::fprintf(stderr, "the bench document did not read\n");
-            return 1;
+    TQUIVARForm* form = nullptr;
+    if (!editingOnly) {
+        form = new TQUIVARForm;
+        form->resize(900, 700);
+        form->show();
+        std::vector<TQUIVARForm::TReadTimes> times;
+        std::vector<double> shown;
+        for (int i = 0; i < runs; ++i) {
+            bool read = false;
+            shown.push_back(MsOf([&] { read = form->ReadDeck(path); }));
+            if (!read) {
+                std::fprintf(stderr, "the bench document did not read\n");
+                return 1;
+            }
+            times.push_back(form->LastReadTimes);
         }
-        times.push_back(form->LastReadTimes);
-    }
-    const auto column = [&](double TQUIVARForm::TReadTimes::*field) {
-        std::vector<double> v;
-        for (const auto& t : times)
-            v.push_back(t.*field);
-        return Median(v);
-    };
-    const double total = column(&TQUIVARForm::TReadTimes::Total);
-    const double build = column(&TQUIVARForm::TReadTimes::Build);
-    std::printf("10,000-line form, %zu elements, %zu pages; medians of %d runs\n",
-                form->Document().Elements.size(), form->Document().Pages.size(), runs);
-    std::printf("ReadDeck total          %8.1f ms\n", total);
-    std::printf("  reading the document  %8.1f ms\n", column(&TQUIVARForm::TReadTimes::Reading));
-    std::printf("  layout                %8.1f ms\n", column(&TQUIVARForm::TReadTimes::Layout));
-    std::printf("  creating the controls %8.1f ms  (%.0f%% of the total; %zu controls)\n", build,
-                100.0 * build / total, ControlCount(*form));
-    std::printf("ReadDeck and first paint %7.1f ms\n", Median(shown));
+        const auto column = [&](double TQUIVARForm::TReadTimes::*field) {
+            std::vector<double> v;
+            for (const auto& t : times)
+                v.push_back(t.*field);
+            return Median(v);
+        };
+        const double total = column(&TQUIVARForm::TReadTimes::Total);
+        const double build = column(&TQUIVARForm::TReadTimes::Build);
+        std::printf("10,000-line form, %zu elements, %zu pages; medians of %d runs\n",
+                    form->Document().Elements.size(), form->Document().Pages.size(), runs);
+        std::printf("ReadDeck total          %8.1f ms\n", total);
+        std::printf("  reading the document  %8.1f ms\n", column(&TQUIVARForm::TReadTimes::Reading));
+        std::printf("  layout                %8.1f ms\n", column(&TQUIVARForm::TReadTimes::Layout));
+        std::printf("  creating the controls %8.1f ms  (%.0f%% of the total; %zu controls)\n", build,
+                    100.0 * build / total, ControlCount(*form));
+        std::printf("ReadDeck and first paint %7.1f ms\n", Median(shown));
 
-    // 2. The tab windows.
-    std::vector<double> first, again;
-    for (int t = 1; t < form->TabCount(); ++t)
-        first.push_back(MsOf([&] { form->SelectTab(t); }));
-    const double firstWithPaint = first.empty() ? 0 : first.front();
-    for (int t = 1; t < form->TabCount(); ++t)
-        again.push_back(MsOf([&] { form->SelectTab(t); }));
-    std::printf("ReadDeck, first paint and the first tab window shown %7.1f ms\n",
-                Median(shown) + firstWithPaint);
-    std::printf("a tab window shown first: median %.1f ms, slowest %.1f ms; again: median %.1f ms\n",
-                Median(first), first.empty() ? 0 : *std::max_element(first.begin(), first.end()),
-                Median(again));
-    std::printf("controls after every page was shown: %zu\n", ControlCount(*form));
-    delete form;
+        // 2. The tab windows.
+        std::vector<double> first, again;
+        for (int t = 1; t < form->TabCount(); ++t)
+            first.push_back(MsOf([&] { form->SelectTab(t); }));
+        const double firstWithPaint = first.empty() ? 0 : first.front();
+        for (int t = 1; t < form->TabCount(); ++t)
+            again.push_back(MsOf([&] { form->SelectTab(t); }));
+        std::printf("ReadDeck, first paint and the first tab window shown %7.1f ms\n",
+                    Median(shown) + firstWithPaint);
+        std::printf("a tab window shown first: median %.1f ms, slowest %.1f ms; again: median %.1f ms\n",
+                    Median(first), first.empty() ? 0 : *std::max_element(first.begin(), first.end()),
+                    Median(again));
+        std::printf("controls after every page was shown: %zu\n", ControlCount(*form));
+        delete form;
+    }
 
     // 3. Opened for editing.
     std::vector<double> open, toTab, back;
