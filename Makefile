@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 DEMO_DIR ?= $(BUILD)/demo
 DEMO ?= $(DEMO_DIR)/SOLAR.QVD
 
-.PHONY: deps configure build run demo test format format-check sanitize fuzz fuzz-run screenshot clean
+.PHONY: deps configure build programs run demo test format format-check sanitize fuzz fuzz-run screenshot clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -16,8 +16,12 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Only what run starts: the programs, the engine, CORVALINE, the defaults file and the manuals.
+programs: configure
+	cmake --build $(BUILD) -j $(JOBS) --target programs
+
 # Starts BRAMOLI from its installation tree on the bundled demo form document.
-run: build demo
+run: programs demo
 	$(BUILD)/BRAMOLI/EXE/bramoli "$(abspath $(DEMO))"
 
 # Copies the bundled demo files that the copy lacks; what a user changed there stays.
@@ -60,7 +64,7 @@ fuzz-run: fuzz
 	if [ -n "$$failed" ]; then echo "fuzz-run: failed:$$failed"; exit 1; fi
 
 # A picture of the main window on the demo, taken under a virtual display.
-screenshot: build demo
+screenshot: programs demo
 	bash scripts/screenshot.sh $(BUILD)/BRAMOLI/EXE/bramoli "$(abspath $(DEMO))" screenshot.png
 
 clean:

@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <deque>
 
 namespace bramoli {
@@ -89,31 +90,66 @@ private:
 };
 
 void TFormControls::Build(const std::vector<QWidget*>& pages) {
+    Prepare(pages);
+    for (std::size_t p = 0; p < pages.size(); ++p)
+        BuildPage(static_cast<int>(p));
+}
+
+void TFormControls::Prepare(const std::vector<QWidget*>& pages) {
     Clear();
-    // Controls made on a page that is shown are each shown, placed and painted at once: build on
-    // hidden pages and show them again at the end.
-    std::vector<QWidget*> hidden;
-    for (QWidget* page : pages)
-        if (page && !page->isHidden()) {
-            page->hide();
-            hidden.push_back(page);
-        }
     const TFormDocument& doc = host_.Document();
     controls_.resize(doc.Elements.size());
-    TSlotStyles styles;
+    pages_ = pages;
+    built_.assign(pages.size(), false);
+    // A control in a group's frame goes with the frame: it is made with the frame's page.
+    ownerPage_.resize(doc.Elements.size());
     for (std::size_t i = 0; i < doc.Elements.size(); ++i) {
+        const int group = doc.Elements[i].Group;
+        if (group < 0 || static_cast<std::size_t>(group) == i)
+            ownerPage_[i] = doc.Elements[i].Page;
+        else if (static_cast<std::size_t>(group) < i)
+            ownerPage_[i] = ownerPage_[static_cast<std::size_t>(group)];
+        else
+            ownerPage_[i] = doc.Elements.at(static_cast<std::size_t>(group)).Page;
+    }
+}
+
+bool TFormControls::PageBuilt(int page) const {
+    return page >= 0 && static_cast<std::size_t>(page) < built_.size() &&
+           built_[static_cast<std::size_t>(page)];
+}
+
+bool TFormControls::BuildPage(int page) {
+    if (page < 0 || static_cast<std::size_t>(page) >= pages_.size() || PageBuilt(page))
+        return false;
+    built_[static_cast<std::size_t>(page)] = true;
+    QWidget* content = pages_[static_cast<std::size_t>(page)];
+    if (!content)
+        return true;
+    // Controls made on a page that is shown are each shown, placed and painted at once: build on a
+    // hidden page and show it again at the end.
+    const bool shown = !content->isHidden();
+    if (shown)
+        content->hide();
+    const TFormDocument& doc = host_.Document();
+    TSlotStyles styles;
+    const std::size_t n = std::min({doc.Elements.size(), controls_.size(), ownerPage_.size()});
+    for (std::size_t i = 0; i < n; ++i) {
         const TFormElement& e = doc.Elements[i];
+        if (ownerPage_[i] != page)
+            continue;
         QWidget* parent = nullptr;
         if (e.Group >= 0 && static_cast<std::size_t>(e.Group) != i)
             parent = controls_[static_cast<std::size_t>(e.Group)].Frame;
-        else if (e.Page >= 0 && static_cast<std::size_t>(e.Page) < pages.size())
-            parent = pages[static_cast<std::size_t>(e.Page)];
+        else
+            parent = content;
         if (parent)
             BuildElement(static_cast<int>(i), parent, styles);
     }
-    ApplyGeometry();
-    for (QWidget* page : hidden)
-        page->show();
+    ApplyGeometry(page);
+    if (shown)
+        content->show();
+    return true;
 }
 
 void TFormControls::BuildElement(int index, QWidget* parent, TSlotStyles& styles) {
@@ -250,11 +286,13 @@ void TFormControls::BuildItems(int index, TSlotStyles& styles) {
     }
 }
 
-void TFormControls::ApplyGeometry() {
+void TFormControls::ApplyGeometry(int page) {
     const TFormDocument& doc = host_.Document();
     const TFormLayout& layout = host_.Layout();
     const std::size_t n = std::min({controls_.size(), layout.Elements.size(), doc.Elements.size()});
     for (std::size_t i = 0; i < n; ++i) {
+        if (page >= 0 && (i >= ownerPage_.size() || ownerPage_[i] != page))
+            continue;
         const TElementControls& c = controls_[i];
         const TElementBoxes& b = layout.Elements[i];
         if (c.Label) {

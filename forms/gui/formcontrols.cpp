@@ -252,6 +252,9 @@ void TFormControls::Clear() {
         delete it->data();
     owned_.clear();
     controls_.clear();
+    pages_.clear();
+    built_.clear();
+    ownerPage_.clear();
 }
 
 int TFormControls::ElementOf(const QWidget* widget) const {

@@ -220,10 +220,19 @@ public:
     /// its group's frame, in file order (which is the tab order), with the layout's boxes, fonts,
     /// colours, texts, states and visibility.
     void Build(const std::vector<QWidget*>& pages);
+    /// Frees the controls there were and takes the pages of a read document without creating any
+    /// control: BuildPage creates a page's controls when it is first needed.
+    void Prepare(const std::vector<QWidget*>& pages);
+    /// Creates the controls of the page's elements as Build does, from the document's and the layout's
+    /// state at this time. False when the page has its controls already or is no prepared page.
+    bool BuildPage(int page);
+    /// Whether the page's controls have been created.
+    bool PageBuilt(int page) const;
     /// Frees every control (DisposeContent).
     void Clear();
-    /// Copies the layout's boxes onto the controls again (after a group was shown or hidden).
-    void ApplyGeometry();
+    /// Copies the layout's boxes onto the controls again (after a group was shown or hidden), of one
+    /// page or (-1) of all.
+    void ApplyGeometry(int page = -1);
     /// Shows the document's values again (after ConvertUnits or a write): field texts, unit labels.
     void ShowValues();
     /// Applies the changes of a click: moves the controls of the page by the layout and shows or hides
@@ -247,6 +256,11 @@ private:
 
     TFormHost& host_;
     std::vector<TElementControls> controls_;
+    /// The prepared pages' content widgets, and which of them have their controls.
+    std::vector<QWidget*> pages_;
+    std::vector<bool> built_;
+    /// The page whose controls include an element's: its own, or its group frame's.
+    std::vector<int> ownerPage_;
     /// Every control created, in creation order.
     std::vector<QPointer<QWidget>> owned_;
 };

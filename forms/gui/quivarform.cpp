@@ -244,15 +244,15 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
         LastReadTimes.Layout = MillisecondsSince(step);
         std::vector<QWidget*> pages(pageContents_.begin(), pageContents_.begin() + doc_.Pages.size());
         step = std::chrono::steady_clock::now();
-        controls_->Build(pages);
+        // The main page gets its controls now, a tab window's page when it is first shown (ShowPage):
+        // a large form opens with the controls of one page instead of all.
+        controls_->Prepare(pages);
+        BuildPageControls(0);
         LastReadTimes.Build = MillisecondsSince(step);
-        WatchControls();
-        // A click that shows or hides groups changes how far the page scrolls.
-        for (const TElementControls& c : controls_->Elements())
-            for (QAbstractButton* item : c.Items)
-                connect(item, &QAbstractButton::clicked, this, [this] { SetScrollBar(currentPage_); });
+        // Pages without their controls yet scroll by the layout, which covers every page.
         for (std::size_t p = 0; p < doc_.Pages.size(); ++p)
-            SetScrollBar(static_cast<int>(p));
+            if (!controls_->PageBuilt(static_cast<int>(p)))
+                SetScrollBar(static_cast<int>(p));
     }
     setUpdatesEnabled(true);
 
@@ -295,6 +295,20 @@ bool TQUIVARForm::ReadDeck(const QString& fileName) {
     QApplication::restoreOverrideCursor();
     LastReadTimes.Total = MillisecondsSince(started);
     return succeeded;
+}
+
+bool TQUIVARForm::BuildPageControls(int page) {
+    if (!controls_->BuildPage(page))
+        return false;
+    QWidget* content = pageContents_[static_cast<std::size_t>(page)];
+    WatchControls(page);
+    // A click that shows or hides groups changes how far the page scrolls.
+    for (const TElementControls& c : controls_->Elements())
+        for (QAbstractButton* item : c.Items)
+            if (content->isAncestorOf(item))
+                connect(item, &QAbstractButton::clicked, this, [this] { SetScrollBar(currentPage_); });
+    SetScrollBar(page);
+    return true;
 }
 
 void TQUIVARForm::DisposeContent() {

@@ -212,8 +212,11 @@ private:
     int PageOfTab(int index) const;
     /// Shows the page's scroll box (or the editor for -1) and hides the others.
     void ShowPage(int page);
-    /// Takes keys, the wheel and focus losses of every control of the pages.
-    void WatchControls();
+    /// Takes keys, the wheel and focus losses of every control of the page.
+    void WatchControls(int page);
+    /// Creates the page's controls when it has none yet (a tab window's page is built when it is first
+    /// shown); false when it had them.
+    bool BuildPageControls(int page);
     /// Reports a message of the reader or the writer in its box.
     void ShowFormMessage(const FormMessage& message);
     /// The focusable controls of the shown page in tab order.

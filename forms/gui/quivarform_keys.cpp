@@ -17,10 +17,9 @@
 
 namespace bramoli {
 
-void TQUIVARForm::WatchControls() {
-    for (QWidget* content : pageContents_)
-        for (QWidget* w : content->findChildren<QWidget*>())
-            w->installEventFilter(this);
+void TQUIVARForm::WatchControls(int page) {
+    for (QWidget* w : pageContents_[static_cast<std::size_t>(page)]->findChildren<QWidget*>())
+        w->installEventFilter(this);
 }
 
 bool TQUIVARForm::eventFilter(QObject* watched, QEvent* event) {

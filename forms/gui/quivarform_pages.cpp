@@ -107,7 +107,9 @@ void TQUIVARForm::ShowPage(int page) {
         stack_->setCurrentWidget(Editor);
         return;
     }
-    stack_->setCurrentWidget(PageBox(page));
+    QScrollArea* box = PageBox(page);
+    BuildPageControls(page);
+    stack_->setCurrentWidget(box);
 }
 
 bool TQUIVARForm::SelectTab(int index) {

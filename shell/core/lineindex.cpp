@@ -17,6 +17,85 @@ std::size_t NextLf(const char* data, std::size_t from, std::size_t n) {
     return p ? static_cast<std::size_t>(static_cast<const char*>(p) - data) : n;
 }
 
+/// The blocks ForEachCandidateLine reads at a time (whole runs of Stride lines).
+constexpr std::size_t ScanBytes = 4 * 1024 * 1024;
+
+char FoldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+/// Finds a needle in blocks of bytes (Horspool's method), with or without ASCII letter case.
+class TNeedleSearch {
+public:
+    TNeedleSearch(const std::string& needle, bool ignoreCase) : ignoreCase_(ignoreCase) {
+        for (char c : needle)
+            needle_ += ignoreCase ? FoldAscii(c) : c;
+        const std::size_t m = needle_.size();
+        std::fill(std::begin(skip_), std::end(skip_), m);
+        for (std::size_t i = 0; i + 1 < m; ++i) {
+            const auto c = static_cast<unsigned char>(needle_[i]);
+            skip_[c] = m - 1 - i;
+            if (ignoreCase && c >= 'a' && c <= 'z')
+                skip_[c - 'a' + 'A'] = m - 1 - i;
+        }
+    }
+
+    /// The first place at or after from where the needle starts in data[0, n), or n.
+    std::size_t In(const char* data, std::size_t from, std::size_t n) const {
+        const std::size_t m = needle_.size();
+        if (m == 0 || n < m)
+            return n;
+        if (!ignoreCase_) {
+            if (from > n - m)
+                return n;
+            const void* p = memmem(data + from, n - from, needle_.data(), m);
+            return p ? static_cast<std::size_t>(static_cast<const char*>(p) - data) : n;
+        }
+        const char last = needle_[m - 1];
+        for (std::size_t i = from; i + m <= n;) {
+            const char c = data[i + m - 1];
+            if (FoldAscii(c) == last) {
+                std::size_t k = 0;
+                while (k + 1 < m && FoldAscii(data[i + k]) == needle_[k])
+                    ++k;
+                if (k + 1 == m)
+                    return i;
+            }
+            i += skip_[static_cast<unsigned char>(c)];
+        }
+        return n;
+    }
+
+private:
+    std::string needle_;
+    bool ignoreCase_;
+    std::size_t skip_[256];
+};
+
+/// The first byte of 0x80 or above at or after from in data[0, n), or n.
+std::size_t NextNonAscii(const char* data, std::size_t from, std::size_t n) {
+    std::size_t i = from;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t chunk = 0;
+        std::memcpy(&chunk, data + i, 8);
+        if (chunk & 0x8080808080808080ULL)
+            break;
+    }
+    for (; i < n; ++i)
+        if (static_cast<unsigned char>(data[i]) >= 0x80)
+            return i;
+    return n;
+}
+
+/// A line's bytes as the index hands them out: a CR before its LF dropped, the bytes cut after max.
+std::string_view VisitedBytes(std::string_view whole, bool endedByLf, std::size_t max) {
+    if (whole.size() > max)
+        return whole.substr(0, max);
+    if (endedByLf && !whole.empty() && whole.back() == '\r')
+        whole.remove_suffix(1);
+    return whole;
+}
+
 } // namespace
 
 TLineIndex::~TLineIndex() {
@@ -186,6 +265,111 @@ void TLineIndex::ForEachLine(std::uint64_t first, const LineVisitor& visit, std:
                 return;
         }
         pos += n;
+    }
+}
+
+} // namespace bramoli
+
+namespace bramoli {
+
+void TLineIndex::ForEachCandidateLine(std::uint64_t first, const TLineFilter& filter,
+                                      const LineVisitor& visit, std::size_t maxLineBytes) const {
+    const std::uint64_t known = LineCount();
+    if (first >= known || (filter.Needle.empty() && !filter.NonAsciiLines))
+        return;
+    std::vector<std::uint64_t> starts;
+    {
+        std::lock_guard lock(mutex_);
+        starts = starts_;
+    }
+    const std::uint64_t end = BytesIndexed();
+    const TNeedleSearch needle(filter.Needle, filter.IgnoreAsciiCase);
+    std::unique_ptr<char[]> buffer(new char[ScanBytes]);
+    std::size_t k = static_cast<std::size_t>(first / Stride);
+    while (k < starts.size()) {
+        // A block of whole runs of Stride lines, so every line starts and ends in it and the number of
+        // its first line is known.
+        const std::uint64_t from = starts[k];
+        std::size_t beyond = k + 1; // the first run that starts past the block
+        while (beyond < starts.size() && starts[beyond] - from <= ScanBytes)
+            ++beyond;
+        std::uint64_t to = 0;
+        std::size_t after = k; // the first run after the block
+        if (beyond == starts.size() && end > from && end - from <= ScanBytes) {
+            to = end;
+            after = starts.size();
+        } else if (beyond - 1 > k) {
+            after = beyond - 1;
+            to = starts[after];
+        }
+        if (to <= from) {
+            // A run of lines larger than a block: line by line.
+            const std::uint64_t runEnd = (static_cast<std::uint64_t>(k) + 1) * Stride;
+            bool stopped = false;
+            ForEachLine(
+                std::max<std::uint64_t>(first, static_cast<std::uint64_t>(k) * Stride),
+                [&](std::uint64_t line, std::string_view bytes) {
+                    if (line >= runEnd)
+                        return false;
+                    const bool qualifies =
+                        needle.In(bytes.data(), 0, bytes.size()) < bytes.size() ||
+                        (filter.NonAsciiLines && NextNonAscii(bytes.data(), 0, bytes.size()) < bytes.size());
+                    if (qualifies && !visit(line, bytes)) {
+                        stopped = true;
+                        return false;
+                    }
+                    return true;
+                },
+                maxLineBytes);
+            if (stopped)
+                return;
+            ++k;
+            continue;
+        }
+        const std::size_t want = static_cast<std::size_t>(to - from);
+        const std::size_t n = reader_.ReadAt(from, buffer.get(), want);
+        const char* data = buffer.get();
+        const bool atEnd = to == end || n < want;
+        // The line the scan is in: where it starts and its number.
+        std::size_t lineStart = 0;
+        std::uint64_t line = static_cast<std::uint64_t>(k) * Stride;
+        std::size_t nextNeedle = filter.Needle.empty() ? n : needle.In(data, 0, n);
+        std::size_t nextHigh = filter.NonAsciiLines ? NextNonAscii(data, 0, n) : n;
+        for (;;) {
+            const std::size_t hit = std::min(nextNeedle, nextHigh);
+            if (hit >= n)
+                break;
+            // Count the lines up to the hit, from the last run start before it when that is nearer.
+            const std::size_t run = static_cast<std::size_t>(
+                std::upper_bound(starts.begin() + static_cast<std::ptrdiff_t>(k),
+                                 starts.begin() + static_cast<std::ptrdiff_t>(after), from + hit) -
+                starts.begin() - 1);
+            if (starts[run] - from > lineStart) {
+                lineStart = static_cast<std::size_t>(starts[run] - from);
+                line = static_cast<std::uint64_t>(run) * Stride;
+            }
+            for (std::size_t lf = NextLf(data, lineStart, hit); lf < hit; lf = NextLf(data, lineStart, hit)) {
+                lineStart = lf + 1;
+                ++line;
+            }
+            if (line >= known)
+                return;
+            const std::size_t lineEnd = NextLf(data, hit, n);
+            const bool ended = lineEnd < n || !atEnd;
+            if (line >= first &&
+                !visit(line, VisitedBytes(std::string_view(data + lineStart, lineEnd - lineStart), ended,
+                                          maxLineBytes)))
+                return;
+            lineStart = std::min(lineEnd + 1, n);
+            ++line;
+            if (nextNeedle < lineStart)
+                nextNeedle = filter.Needle.empty() ? n : needle.In(data, lineStart, n);
+            if (nextHigh < lineStart)
+                nextHigh = filter.NonAsciiLines ? NextNonAscii(data, lineStart, n) : n;
+        }
+        if (n < want)
+            return;
+        k = after;
     }
 }
 

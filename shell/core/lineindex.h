@@ -25,6 +25,16 @@ namespace bramoli {
 /// Called for each line with its number (from 0) and its bytes without the line end; returns false to stop.
 using LineVisitor = std::function<bool(std::uint64_t line, std::string_view bytes)>;
 
+/// What a search needs in a line's raw bytes for the line to be worth decoding and checking.
+struct TLineFilter {
+    /// Bytes the line holds (empty: no line qualifies by them).
+    std::string Needle;
+    /// The needle compared without regard to the letter case of ASCII letters.
+    bool IgnoreAsciiCase = false;
+    /// A line with a byte of 0x80 or above qualifies too.
+    bool NonAsciiLines = false;
+};
+
 class TLineIndex {
 public:
     /// Every Stride-th line start is kept.
@@ -60,6 +70,11 @@ public:
     /// Calls visit for the known lines from first on, in order, until it returns false. A line's bytes
     /// are cut after maxLineBytes. Stops early, without an error, where the file has become shorter.
     void ForEachLine(std::uint64_t first, const LineVisitor& visit, std::size_t maxLineBytes) const;
+    /// As ForEachLine, but visits only the lines whose whole raw bytes qualify by the filter: the file is
+    /// scanned in large blocks for the needle (and for non-ASCII bytes), and only the lines found are
+    /// cut out. Every line whose visited bytes hold the needle is visited; a few more may be.
+    void ForEachCandidateLine(std::uint64_t first, const TLineFilter& filter, const LineVisitor& visit,
+                              std::size_t maxLineBytes) const;
 
 private:
     /// Indexes bytes that start at offset_ (the bytes following those indexed before).

@@ -7,16 +7,20 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
+#include <thread>
 
 namespace bramoli {
 
@@ -77,6 +81,26 @@ public:
         ascii_ = std::all_of(what.begin(), what.end(), [](QChar c) { return c.unicode() < 0x80; });
         if (ascii_)
             bytes_ = what.toStdString();
+    }
+
+    /// What a line's raw bytes hold when the line can match; nullopt when any line can (a letter of
+    /// what that folds to an ASCII letter, such as the Kelvin sign, matches in pure ASCII lines).
+    std::optional<TLineFilter> Filter() const {
+        TLineFilter filter;
+        if (ascii_) {
+            filter.Needle = bytes_;
+            filter.IgnoreAsciiCase = !matchCase_;
+            // Without regard to case, non-ASCII letters may fold to the ASCII ones searched for.
+            filter.NonAsciiLines = !matchCase_;
+            return filter;
+        }
+        // A non-ASCII letter matches only a non-ASCII letter, unless it folds to an ASCII one.
+        if (!matchCase_)
+            for (QChar c : what_)
+                if (c.unicode() >= 0x80 && c.toCaseFolded().unicode() < 0x80)
+                    return std::nullopt;
+        filter.NonAsciiLines = true;
+        return filter;
     }
 
     /// The column of the first match at or after from, or -1.
@@ -431,6 +455,43 @@ void TTextView::Copy() {
     QApplication::clipboard()->setText(*text);
 }
 
+namespace {
+
+using TFound = std::optional<std::pair<TTextPos, TTextPos>>;
+
+/// The search itself, on whatever thread: the line of from from its column, then the following lines,
+/// all of them (everyLine) or those the filter lets through.
+TFound SearchIndex(const TLineIndex& index, const TLineSearch& search, qsizetype whatSize, TTextPos from,
+                   bool everyLine) {
+    TFound found;
+    const auto first = static_cast<std::uint64_t>(std::max<qint64>(0, from.Line));
+    const auto check = [&](std::uint64_t n, std::string_view raw) {
+        const auto line = static_cast<qint64>(n);
+        const int column = search.In(raw, line == from.Line ? from.Column : 0);
+        if (column < 0)
+            return true;
+        found = std::make_pair(TTextPos{line, column}, TTextPos{line, column + static_cast<int>(whatSize)});
+        return false;
+    };
+    const std::optional<TLineFilter> filter = search.Filter();
+    if (everyLine || !filter) {
+        index.ForEachLine(first, check, TTextView::MaxLineBytes);
+        return found;
+    }
+    index.ForEachLine(
+        first,
+        [&](std::uint64_t n, std::string_view raw) {
+            check(n, raw);
+            return false;
+        },
+        TTextView::MaxLineBytes);
+    if (!found)
+        index.ForEachCandidateLine(first + 1, *filter, check, TTextView::MaxLineBytes);
+    return found;
+}
+
+} // namespace
+
 std::optional<std::pair<TTextPos, TTextPos>> TTextView::Find(const QString& what, TTextPos from,
                                                              bool matchCase, bool wholeWord) {
     if (what.isEmpty() || !index_)
@@ -439,21 +500,34 @@ std::optional<std::pair<TTextPos, TTextPos>> TTextView::Find(const QString& what
     WaitUntilIndexed();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const TLineSearch search(what, matchCase, wholeWord);
-    std::optional<std::pair<TTextPos, TTextPos>> found;
-    index_->ForEachLine(
-        static_cast<std::uint64_t>(std::max<qint64>(0, from.Line)),
-        [&](std::uint64_t n, std::string_view raw) {
-            const auto line = static_cast<qint64>(n);
-            const int column = search.In(raw, line == from.Line ? from.Column : 0);
-            if (column < 0)
-                return true;
-            found = std::make_pair(TTextPos{line, column},
-                                   TTextPos{line, column + static_cast<int>(what.size())});
-            return false;
-        },
-        MaxLineBytes);
+    TFound found;
+    std::atomic<bool> done{false};
+    QEventLoop wait;
+    const QPointer<TTextView> self(this);
+    const std::shared_ptr<TLineIndex> index = index_;
+    std::thread worker([&] {
+        found = SearchIndex(*index, search, what.size(), from, false);
+        done = true;
+        QMetaObject::invokeMethod(
+            &wait, [&wait] { wait.quit(); }, Qt::QueuedConnection);
+    });
+    // The window goes on painting meanwhile; what the user does waits for the answer.
+    if (!done)
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
     QApplication::restoreOverrideCursor();
+    // A view closed or given another file meanwhile has nothing found in it.
+    if (!self || index_ != index)
+        return std::nullopt;
     return found;
+}
+
+std::optional<std::pair<TTextPos, TTextPos>> TTextView::FindLineByLine(const QString& what, TTextPos from,
+                                                                       bool matchCase, bool wholeWord) {
+    if (what.isEmpty() || !index_)
+        return std::nullopt;
+    WaitUntilIndexed();
+    return SearchIndex(*index_, TLineSearch(what, matchCase, wholeWord), what.size(), from, true);
 }
 
 void TTextView::GoToLine(qint64 line) {

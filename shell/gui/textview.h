@@ -72,9 +72,14 @@ public:
     void Copy();
 
     /// The first match of what at or after from, as (start, end); matches do not span lines. Whole
-    /// words: no letter or digit right before or after the match.
+    /// words: no letter or digit right before or after the match. The file's raw bytes are scanned on
+    /// another thread while this one goes on painting (user input waits), and only lines that can
+    /// match are decoded.
     std::optional<std::pair<TTextPos, TTextPos>> Find(const QString& what, TTextPos from, bool matchCase,
                                                       bool wholeWord);
+    /// Find as it works line by line, decoding every line: what Find's scan must agree with.
+    std::optional<std::pair<TTextPos, TTextPos>> FindLineByLine(const QString& what, TTextPos from,
+                                                                bool matchCase, bool wholeWord);
     /// Puts the caret at the start of the line (from 0, limited to the lines there are) and shows the
     /// line at the top.
     void GoToLine(qint64 line);
@@ -118,7 +123,8 @@ private:
     void UpdateScrollRanges();
     void IndexTick();
 
-    std::unique_ptr<TLineIndex> index_;
+    /// Shared with a search running on another thread, which keeps the index it started on.
+    std::shared_ptr<TLineIndex> index_;
     QTimer* indexTimer_;
     TTextPos cursor_;
     TTextPos anchor_;

@@ -2,8 +2,9 @@
 //   viewform_bench [output file MB, default 430]
 // 1. A 200,000-line listing: the view window's open and first screen against QPlainTextEdit::setPlainText
 //    of the same text (goal: at most half of it, and under 100 ms).
-// 2. A large output file: open and first screen (goal: under 1 s) and the memory the process gains while
-//    the whole file is indexed and searched to its end (goal: under a fifth of the file's size).
+// 2. A large output file: open and first screen (goal: under 1 s), the memory the process gains while
+//    the whole file is indexed and searched to its end (goal: under a fifth of the file's size), and a
+//    search through the whole file beside grep -c -F on it (goal: at most 1.5 x its time).
 // The files are written to a temporary directory and removed afterwards.
 #include "appstate.h"
 #include "finddialogs.h"
@@ -15,11 +16,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -161,11 +165,36 @@ int main(int argc, char** argv) {
         form.Viewer->WaitUntilIndexed();
         const double indexed = Ms(t);
         const long afterIndex = StatusKiB("VmRSS");
-        // A search that finds nothing reads every line.
-        form.FindDialog->SetFindText("NOT IN THE FILE");
-        t.start();
-        form.Find(form.FindDialog);
-        const double find = Ms(t);
+        // A search that finds nothing reads every line: the best of three, beside the best of three
+        // runs of grep -c -F on the same file (with -i beside a search without regard to case).
+        const auto best = [](int runs, const std::function<double()>& run) {
+            double fastest = 1e300;
+            for (int i = 0; i < runs; ++i)
+                fastest = std::min(fastest, run());
+            return fastest;
+        };
+        const auto grep = [&](const char* options) {
+            return best(3, [&] {
+                QElapsedTimer g;
+                g.start();
+                QProcess::execute("grep", {options, "NOT IN THE FILE", output});
+                return Ms(g);
+            });
+        };
+        const auto search = [&](bool matchCase) {
+            form.FindDialog->SetFindText("NOT IN THE FILE");
+            form.FindDialog->SetMatchCase(matchCase);
+            return best(3, [&] {
+                QElapsedTimer f;
+                f.start();
+                form.Find(form.FindDialog);
+                return Ms(f);
+            });
+        };
+        const double find = search(true);
+        const double grepCount = grep("-cF");
+        const double findAnyCase = search(false);
+        const double grepAnyCase = grep("-cFi");
         t.start();
         form.Viewer->GoToLine(outLines - 1);
         form.repaint();
@@ -177,7 +206,10 @@ int main(int argc, char** argv) {
         std::printf("  open + first paint:       %8.1f ms (index still growing: %s; goal < 1000 ms)\n", open,
                     stillIndexing ? "yes" : "no");
         std::printf("  whole file indexed after: %8.1f ms\n", indexed);
-        std::printf("  search through all lines: %8.1f ms\n", find);
+        std::printf("  search through all lines: %8.1f ms, grep -c -F %.1f ms: %.2f x (goal <= 1.5)\n", find,
+                    grepCount, find / grepCount);
+        std::printf("  without regard to case:   %8.1f ms, grep -c -F -i %.1f ms: %.2f x\n", findAnyCase,
+                    grepAnyCase, findAnyCase / grepAnyCase);
         std::printf(
             "  go to the last line:      %8.1f ms (%s)\n", last,
             form.Viewer->LineText(outLines - 1).startsWith(QString::number(outLines).rightJustified(11))

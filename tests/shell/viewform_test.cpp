@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+#include <string_view>
+
 #include <unistd.h>
 
 using namespace bramoli;
@@ -253,6 +257,82 @@ TEST_F(ViewFormTest, aLargeFileShowsAtOnceAndIsSearchedAndCopiedToItsEnd) {
 
     QTest::keyClick(&v, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(v.FirstVisibleLine(), 0);
+}
+
+TEST_F(ViewFormTest, findFindsWhatTheLineByLineSearchFinds) {
+    // Lines of every kind, over several scan blocks, with a run of Stride lines larger than a block
+    // (lines longer than the part of a line searched, a match on either side of the cut), UTF-8 and
+    // Windows-1252 lines, CRs inside lines, LF and CR LF ends, and a last line without an end.
+    std::mt19937 random(24);
+    const QByteArray kinds[] = {
+        "  CONST X = 1.000E+00  * a line of a long engine listing ......",
+        "   NEEDLE here, needles there; a needle.",
+        "needle",
+        "Ne\xC3\xA9"
+        "dle \xC3\xA9t\xC3\xA9 caf\xC3\xA9 \xE2\x84\xAA\x65lvin",
+        "Needle \xE9t\xE9 in Windows-1252 \x80 \x81",
+        "a CR\rinside NEEDLE\r",
+        "",
+        "xneedlex needle_ 1needle",
+        "\xC5\xBFome long s: \xC5\xBF and KELVIN",
+    };
+    QByteArray bytes;
+    const auto addLine = [&](const QByteArray& line) { bytes += line + (random() % 3 == 0 ? "\n" : "\r\n"); };
+    for (int i = 0; i < 120000; ++i)
+        addLine(kinds[random() % std::size(kinds)]);
+    const QByteArray fill(static_cast<qsizetype>(TTextView::MaxLineBytes) + 3000, 'x');
+    for (int i = 0; i < 70; ++i) {
+        const qsizetype at = i % 2 ? static_cast<qsizetype>(TTextView::MaxLineBytes) - 3 : 100;
+        addLine(QByteArray(fill).replace(at, 6, "needle"));
+    }
+    for (int i = 0; i < 30000; ++i)
+        addLine(kinds[random() % std::size(kinds)]);
+    bytes += "last needle\r";
+    const QString path = WriteFile(dir, "MIXED.O01", bytes);
+    auto view = Show(path);
+    TTextView& v = *view->Viewer;
+    v.WaitUntilIndexed();
+
+    struct Query {
+        const char* What;
+        bool MatchCase;
+        bool WholeWord;
+        bool Found;
+    };
+    const Query queries[] = {
+        {"needle", false, false, true},
+        {"needle", true, true, true},
+        {"NEEDLE", true, false, true},
+        {"Needle", false, true, true},
+        {"last needle\r", true, false, true}, // a CR ending the last line, which has no LF, is its byte
+        {"\xC3\xA9t\xC3\xA9", false, false, true},
+        {"\xC3\xA9T\xC3\xA9", true, false, false},
+        {"k", false, false, true},
+        {"S", false, true, true},
+        {"\xE2\x84\xAA", false, false, true}, // the Kelvin sign, the same letter as k without regard to case
+        {"\xC5\xBF", true, false, true},
+        {"xxxx", true, false, true},
+        {"not in the file", false, false, false},
+    };
+    for (const Query& q : queries) {
+        const QString what = QString::fromUtf8(q.What);
+        TTextPos from{-1, 0};
+        int matches = 0;
+        for (;;) {
+            const auto fast = v.Find(what, from, q.MatchCase, q.WholeWord);
+            const auto slow = v.FindLineByLine(what, from, q.MatchCase, q.WholeWord);
+            ASSERT_EQ(fast.has_value(), slow.has_value()) << q.What << " from line " << from.Line;
+            if (!fast)
+                break;
+            ASSERT_EQ(fast->first, slow->first) << q.What << " from line " << from.Line;
+            ASSERT_EQ(fast->second, slow->second) << q.What;
+            from = fast->second;
+            // Every match of a frequent word would take long: leap ahead now and then.
+            if (++matches % 10 == 0)
+                from = {from.Line + static_cast<qint64>(random() % 20000), 0};
+        }
+        EXPECT_EQ(matches > 0, q.Found) << q.What;
+    }
 }
 
 TEST_F(ViewFormTest, aFileThatShrinksWhileShownDoesNotCrash) {

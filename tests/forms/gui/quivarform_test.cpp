@@ -234,6 +234,44 @@ TEST_F(QuivarFormTest, tabWindowsAreTabsWithAndWithoutTheSourcePage) {
     EXPECT_TRUE(ControlsOf("Beta").Field->isVisible());
 }
 
+TEST_F(QuivarFormTest, aTabWindowGetsItsControlsWhenFirstShownAsTheFormIsThen) {
+    // A tab window's controls are made when it is first shown, from the form as it is by then (here
+    // with its units converted and a group hidden meanwhile); its page scrolls by the layout before.
+    ASSERT_TRUE(Open({"*QUIVAR", "A= 1", "*|Alpha|m|m|0|1|0|10|0", "*|<TABWINDOW NAME=\"Results\">",
+                      "*|{OPT|Options", "*|Extra|EXTRA", "*|}", "AREA= 2.5400000000000E+01",
+                      "*|Collector area|m2|ft2|0|10.764|0|100.0|3", "*|[EXTRA|Extra", "V= 3",
+                      "*|Volume|m3|gal|0|264.17|0.01|10.00|5", "*|]", "*|</TABWINDOW>"}));
+    const TElementControls& area = ControlsOf("Collector area");
+    EXPECT_NE(ControlsOf("Alpha").Field, nullptr);
+    EXPECT_EQ(area.Field, nullptr);
+    QWidget* page = form->ScrollBoxes.at(1)->widget();
+    EXPECT_EQ(page->height(), ScrollRangeOf(form->Layout(), form->Document(), 1));
+    EXPECT_GE(page->width(), form->Layout().FormWidth);
+
+    ASSERT_TRUE(form->SwitchToTab("Main"));
+    form->ConvertUnits(PrimaryUnits, SecondaryUnits);
+    ASSERT_TRUE(form->SwitchToTab("Results"));
+    ASSERT_NE(area.Field, nullptr);
+    EXPECT_TRUE(area.Field->isVisible());
+    EXPECT_EQ(area.Field->text(), "273.4");
+    EXPECT_EQ(area.UnitLabel->text(), "ft2");
+    EXPECT_TRUE(ControlsOf("Volume").Field->isVisible());
+    EXPECT_EQ(page->height(), ScrollRangeOf(form->Layout(), form->Document(), 1));
+
+    // The page's controls work as those built with the form: a click hides the group and the page
+    // scrolls less far.
+    const int shown = page->height();
+    QAbstractButton* box = nullptr;
+    for (const TElementControls& c : form->Controls()->Elements())
+        if (!c.Items.empty())
+            box = c.Items[0];
+    ASSERT_TRUE(box);
+    box->click();
+    EXPECT_FALSE(ControlsOf("Volume").Field->isVisible());
+    EXPECT_LT(page->height(), shown);
+    EXPECT_EQ(page->height(), ScrollRangeOf(form->Layout(), form->Document(), 1));
+}
+
 TEST_F(QuivarFormTest, failingReadingShowsTheSourcePageWithThePictureLineSelected) {
     EXPECT_FALSE(Open({"*QUIVAR", "*|*Title", "*|<PICTURE> none.bmp", "END"}));
     EXPECT_EQ(platform.Messages(), QStringList{"Figure file none.bmp was not found"});
