@@ -1,6 +1,7 @@
 #include "tindexdlg.h"
 
 #include "lib1.h"
+#include "listselection.h"
 #include "paths.h"
 #include "platform.h"
 #include "qtconv.h"
@@ -57,6 +58,7 @@ TIndexDlg::TIndexDlg(QWidget* parent) : QDialog(parent) {
     HelpBtn->setEnabled(false);
 
     connect(theList, &QListWidget::currentRowChanged, this, [this] { theListClick(); });
+    CurrentFollowsSelection(theList);
     connect(theList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         // The entry double-clicked is the chosen one, also when no click has chosen it before.
         theList->setCurrentItem(item);
