@@ -125,6 +125,7 @@ void TIndexDlg::ShowPicture(const QString& path) {
 }
 
 void TIndexDlg::theListClick() {
+    Image1->setAccessibleName(QString());
     OKBtn->setEnabled(true);
     HelpBtn->setEnabled(true);
     const myObject* entry = Selected();
@@ -139,6 +140,8 @@ void TIndexDlg::theListClick() {
         ShowPicture(FromStd(picture));
     else
         Image1->clear();
+    if (!Image1->pixmap().isNull())
+        Image1->setAccessibleName(QStringLiteral("Picture of ") + theList->currentItem()->text());
     HelpBtn->setEnabled(!entry->HelpFile.empty() && FileExistsUnquoted(Resolved(entry->HelpFile)));
 }
 

@@ -326,6 +326,7 @@ TEST_F(IndexDlgTest, anEntryChosenByAScreenReaderOrTheKeysIsTheChosenOne) {
     EXPECT_EQ(dlg.theList->currentRow(), 0);
     EXPECT_TRUE(dlg.OKBtn->isEnabled());
     EXPECT_FALSE(dlg.Image1->pixmap().isNull());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(dlg.Image1)->text(QAccessible::Name), "Picture of Plant");
 
     // Down to the other project, Return presses OK.
     dlg.theList->setFocus();
