@@ -3,6 +3,7 @@
 #include "appstate.h"
 #include "formcontrols.h"
 #include "formtext.h"
+#include "lib1.h"
 #include "paths.h"
 #include "qtconv.h"
 #include "qtmetrics.h"
@@ -55,6 +56,40 @@ QIcon ButtonIcon(const ButtonSpec& button) {
     if (!button.IconFile.empty() && DerivedFileExists(button.IconFile))
         return LinkButtonIcon(FromStd(ResolveCase(button.IconFile)));
     return LinkButtonIcon(QString());
+}
+
+/// The names a screen reader gives the element's controls: an input is its label and its units, a
+/// picture its text, hint or file, an image with links also names its links.
+void NameControls(const TElementControls& c, const TFormElement& e, int unitSystem) {
+    const QString label = DocText(e.Label).trimmed();
+    if (c.Field) {
+        const QString unit = c.UnitLabel ? UnitText(e, unitSystem).trimmed() : QString();
+        c.Field->setAccessibleName(unit.isEmpty() ? label : label + QLatin1Char(' ') + unit);
+    }
+    if (c.List)
+        c.List->setAccessibleName(label);
+    if (c.FileField)
+        c.FileField->setAccessibleName(label);
+    if (c.Button)
+        c.Button->setAccessibleName(c.Button->toolTip().isEmpty() ? label : c.Button->toolTip());
+    if (c.Image && e.Picture) {
+        const TPictureData& picture = *e.Picture;
+        QString name;
+        if (picture.TextPicture)
+            name = DocText(picture.Text);
+        else if (picture.HasHint && !picture.Hint.empty())
+            name = DocText(picture.Hint);
+        else if (e.Kind == ElementKind::AppLinkPicture && !picture.Argument.empty())
+            name = QStringLiteral("Link ") + DocText(picture.Argument);
+        else
+            name = QStringLiteral("Picture ") + FromStd(FileNamePart(Unquote(picture.FileName)));
+        c.Image->setAccessibleName(name);
+        QStringList links;
+        for (const ImageArea& area : picture.Areas)
+            links << DocText(area.Hint.empty() ? area.Target : area.Hint);
+        if (!links.isEmpty())
+            c.Image->setAccessibleDescription(QStringLiteral("Links: ") + links.join(QStringLiteral(", ")));
+    }
 }
 
 } // namespace
@@ -251,6 +286,7 @@ void TFormControls::BuildElement(int index, QWidget* parent, TSlotStyles& styles
         c.Button->setIcon(ButtonIcon(*e.Button));
         c.Button->setToolTip(DocText(e.Button->Hint));
     }
+    NameControls(c, e, doc.UnitSystem);
 }
 
 void TFormControls::BuildItems(int index, TSlotStyles& styles) {
@@ -276,13 +312,16 @@ void TFormControls::BuildItems(int index, TSlotStyles& styles) {
         button->setChecked(item.Checked);
         c.Items.push_back(button);
     }
-    // Handlers only after every state is shown.
+    // Handlers only after every state is shown. They follow the state, which a click, the space bar
+    // and an accessibility client's toggle all change; a radio button runs its rule when it turns on.
     for (QAbstractButton* button : c.Items) {
         if (auto* radioButton = qobject_cast<TGRadioButton*>(button))
-            QObject::connect(radioButton, &QAbstractButton::clicked, radioButton,
-                             &TGRadioButton::RadioButtonClicked);
+            QObject::connect(radioButton, &QAbstractButton::toggled, radioButton, [radioButton](bool on) {
+                if (on)
+                    radioButton->RadioButtonClicked();
+            });
         else if (auto* checkBox = qobject_cast<TGCheckBox*>(button))
-            QObject::connect(checkBox, &QAbstractButton::clicked, checkBox, &TGCheckBox::CheckBoxClicked);
+            QObject::connect(checkBox, &QAbstractButton::toggled, checkBox, &TGCheckBox::CheckBoxClicked);
     }
 }
 
@@ -327,6 +366,7 @@ void TFormControls::ShowValues() {
         }
         if (c.UnitLabel) {
             c.UnitLabel->setText(UnitText(e, doc.UnitSystem));
+            NameControls(c, e, doc.UnitSystem);
             if (i < layout.Elements.size()) {
                 ResizeUnitLabel(layout, doc, static_cast<int>(i), host_.Metrics());
                 Put(c.UnitLabel, layout.Elements[i].UnitLabel);

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
@@ -77,16 +78,15 @@ void TDescriptor::mousePressEvent(QMouseEvent* event) {
 
 TInput::TInput(TFormHost& host, int element, QWidget* parent)
     : QLineEdit(parent), Element(element), host_(host) {
-    // The document holds the text; the field reports every change to it.
+    // The document holds the text; the field reports every change to it. The window shows the
+    // document's texts with the field's signals blocked, so every change seen here is the user's:
+    // typed, pasted, or set by an accessibility client.
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
         TFormElement& e = host_.Document().Elements.at(static_cast<std::size_t>(Element));
-        if (e.Field)
-            e.Field->Text = FieldBytes(text, e);
-    });
-    connect(this, &QLineEdit::textEdited, this, [this] {
-        TFormElement& e = host_.Document().Elements.at(static_cast<std::size_t>(Element));
-        if (e.Field)
-            e.Field->Modified = true;
+        if (!e.Field)
+            return;
+        e.Field->Text = FieldBytes(text, e);
+        e.Field->Modified = true;
     });
 }
 
@@ -95,15 +95,19 @@ int TInput::HelpNumber() const {
     return e.Field ? e.Field->HelpNumber : e.HelpNumber;
 }
 
-bool TInput::ExitV() {
-    host_.SetInputError(0);
+QString TInput::Problem() const {
     if (host_.SourcePageShown())
-        return true;
+        return {};
     const TFormDocument& doc = host_.Document();
     const TFormElement& e = doc.Elements.at(static_cast<std::size_t>(Element));
     if (!e.Field || !e.Field->Numeric)
-        return true;
-    const QString message = FromStd(TFormDocument::CheckFieldText(*e.Field, doc.UnitSystem));
+        return {};
+    return FromStd(TFormDocument::CheckFieldText(*e.Field, doc.UnitSystem));
+}
+
+bool TInput::ExitV() {
+    host_.SetInputError(0);
+    const QString message = Problem();
     if (message.isEmpty())
         return true;
 
@@ -180,6 +184,20 @@ void TOpenFile::mousePressEvent(QMouseEvent* event) {
     ShowOpenFileDlg();
 }
 
+void TOpenFile::keyPressEvent(QKeyEvent* event) {
+    // The keys that open a list or press a button open the file dialog, as a click does.
+    const int key = event->key();
+    const bool altDown = key == Qt::Key_Down && event->modifiers() == Qt::AltModifier;
+    if ((event->modifiers() == Qt::NoModifier &&
+         (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space || key == Qt::Key_F4)) ||
+        altDown) {
+        event->accept();
+        ShowOpenFileDlg();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
 // ---------------------------------------------------------------------------------------------------
 
 TFileInput::TFileInput(TFormHost& host, int element, QWidget* parent)
@@ -194,6 +212,9 @@ int TFileInput::HelpNumber() const {
 
 TAppButton::TAppButton(TFormHost& host, int element, QWidget* parent)
     : QToolButton(parent), Element(element), host_(host) {
+    // A speed button: it never takes the focus from the fields (paging with the keys passes it by);
+    // Ctrl+Enter on its element's field runs it from the keyboard.
+    setFocusPolicy(Qt::NoFocus);
     connect(this, &QToolButton::clicked, this, &TAppButton::AppButtonClicked);
 }
 

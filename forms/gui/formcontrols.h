@@ -86,6 +86,8 @@ public:
     /// The number check (ExitV): sets InputError 0, or 100 with the message when the text is not a
     /// number in range; on an error the field gets the focus back with its text selected.
     bool ExitV();
+    /// What ExitV would report about the text, without reporting it; empty when the text is fine.
+    QString Problem() const;
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
@@ -106,6 +108,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TFormHost& host_;
@@ -185,9 +188,12 @@ public:
     QString LastHint;
     /// The outline drawn last (inverted colours); empty when none is drawn.
     QRect LastOutline;
+    /// The link picked with the arrow keys (an index into the areas), -1 none.
+    int KeyArea = -1;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

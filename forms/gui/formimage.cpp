@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -61,8 +62,12 @@ TmyImage::TmyImage(TFormHost& host, int element, QWidget* parent)
     if (e.Kind == ElementKind::AppLinkPicture) {
         setCursor(Qt::PointingHandCursor);
         setToolTip(DocText(picture.Argument));
+        setFocusPolicy(Qt::TabFocus);
     } else if (picture.IsImage) {
         setMouseTracking(!picture.Areas.empty());
+        // Its links are reached with the keys too: Left and Right pick one, Enter follows it.
+        if (!picture.Areas.empty())
+            setFocusPolicy(Qt::TabFocus);
         if (picture.HasHint)
             setToolTip(DocText(picture.Hint));
     }
@@ -141,6 +146,39 @@ void TmyImage::mousePressEvent(QMouseEvent* event) {
         StartBrowser();
     else if (!e.Picture->Areas.empty())
         HandleHRef(event->position().toPoint());
+}
+
+void TmyImage::keyPressEvent(QKeyEvent* event) {
+    const TFormElement& e = host_.Document().Elements.at(static_cast<std::size_t>(Element));
+    const int key = event->key();
+    if (!e.Picture || event->modifiers() != Qt::NoModifier) {
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    const std::vector<ImageArea>& areas = e.Picture->Areas;
+    const int n = static_cast<int>(areas.size());
+    if ((key == Qt::Key_Left || key == Qt::Key_Right) && n > 0) {
+        if (KeyArea < 0 || KeyArea >= n)
+            KeyArea = key == Qt::Key_Right ? 0 : n - 1;
+        else
+            KeyArea = (KeyArea + (key == Qt::Key_Right ? 1 : n - 1)) % n;
+        const ImageArea& area = areas[static_cast<std::size_t>(KeyArea)];
+        LastOutline = AreaRect(area);
+        LastHint = DocText(area.Hint);
+        setToolTip(LastHint);
+        QToolTip::showText(mapToGlobal(LastOutline.center()), LastHint, this);
+        setAccessibleDescription(LastHint);
+        update();
+        return;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        if (e.Kind == ElementKind::AppLinkPicture)
+            StartBrowser();
+        else if (KeyArea >= 0 && KeyArea < n)
+            HandleHRef(AreaRect(areas[static_cast<std::size_t>(KeyArea)]).center());
+        return;
+    }
+    QLabel::keyPressEvent(event);
 }
 
 void TmyImage::mouseMoveEvent(QMouseEvent* event) {

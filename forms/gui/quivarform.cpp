@@ -55,12 +55,16 @@ TQUIVARForm::TQUIVARForm(QWidget* parent) : TDocumentWindow(kindForm, parent) {
     setPalette(white);
 
     TabControl = new QTabBar(this);
-    TabControl->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab; its arrow keys switch pages like a click on a tab.
+    TabControl->setFocusPolicy(Qt::TabFocus);
+    TabControl->setAccessibleName(QStringLiteral("Pages"));
     TabControl->setExpanding(false);
     TabControl->setDrawBase(true);
     // Page switches are decided before the tab changes (a refused switch is never shown), so the tab
-    // bar's own mouse and wheel handling is taken over in eventFilter.
+    // bar's own mouse and wheel handling is taken over in eventFilter. Every other change of the tab
+    // (its arrow keys, an accessibility client's press) goes through the same checks afterwards.
     TabControl->installEventFilter(this);
+    connect(TabControl, &QTabBar::currentChanged, this, &TQUIVARForm::TabControlChanged);
     TabControl->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TabControl, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         PopupMenu1Popup();
@@ -79,6 +83,8 @@ TQUIVARForm::TQUIVARForm(QWidget* parent) : TDocumentWindow(kindForm, parent) {
     KeepSelectionVisible(*Editor);
     Editor->viewport()->setMouseTracking(true);
     Editor->viewport()->installEventFilter(this);
+    Editor->installEventFilter(this);
+    Editor->setAccessibleName(QStringLiteral("Source"));
     stack_->addWidget(Editor);
     highlighter_ = new TSourceHighlighter(Editor->document());
     connect(Editor->document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
@@ -306,7 +312,7 @@ bool TQUIVARForm::BuildPageControls(int page) {
     for (const TElementControls& c : controls_->Elements())
         for (QAbstractButton* item : c.Items)
             if (content->isAncestorOf(item))
-                connect(item, &QAbstractButton::clicked, this, [this] { SetScrollBar(currentPage_); });
+                connect(item, &QAbstractButton::toggled, this, [this] { SetScrollBar(currentPage_); });
     SetScrollBar(page);
     return true;
 }
@@ -419,9 +425,37 @@ bool TQUIVARForm::RenewSavedState() {
     return false;
 }
 
+namespace {
+
+/// The field a value command of the Edit menu works on: the focused value field of the window.
+TInput* FocusedValueField(const QWidget& window) {
+    auto* field = qobject_cast<TInput*>(QApplication::focusWidget());
+    return field && window.isAncestorOf(field) ? field : nullptr;
+}
+
+} // namespace
+
 bool TQUIVARForm::FormCloseQuery() {
     if (!DCKChanged() && AppState().DeckSaved)
         return true;
+    // A text that is no value cannot be saved: the question is whether to give the changes up, not
+    // whether to save them, which could only show the same complaint again.
+    if (TInput* field = SourcePageShown() ? nullptr : FocusedValueField(*this)) {
+        if (const QString problem = field->Problem(); !problem.isEmpty()) {
+            const QString question = problem + QStringLiteral(".  Discard the changes to ") + FileName() +
+                                     QStringLiteral(" and close it?");
+            if (ShowMsg(question, 6, true) != mrYes) {
+                field->setFocus(Qt::OtherFocusReason);
+                field->selectAll();
+                return false;
+            }
+            RestoreFromTemp();
+            doc_.ClearModify();
+            AppState().InputError = 0;
+            AppState().DeckSaved = true;
+            return true;
+        }
+    }
     const int answer = ShowMsg(FileName() + QStringLiteral(" has been changed.  Save it?"), 7, false);
     if (answer == mrYes) {
         if (SourcePageShown()) {
@@ -545,16 +579,6 @@ void TQUIVARForm::ConvertUnits(int oldSystem, int newSystem) {
     controls_->ApplyGeometry();
     update();
 }
-
-namespace {
-
-/// The field a value command of the Edit menu works on: the focused value field of the window.
-TInput* FocusedValueField(const QWidget& window) {
-    auto* field = qobject_cast<TInput*>(QApplication::focusWidget());
-    return field && window.isAncestorOf(field) ? field : nullptr;
-}
-
-} // namespace
 
 void TQUIVARForm::EditUndo() {
     Editor->undo();

@@ -95,6 +95,14 @@ public:
     bool TabControlChanging(int newIndex);
     /// After a page switch: shows the Source page or the tab's form page.
     void TabControlChange();
+    /// The tab bar changed its tab by itself (its keys, an accessibility client): the tab shown goes
+    /// back until the switch has passed TabControlChanging, as a click's would.
+    void TabControlChanged(int index);
+    /// The tab whose page is shown.
+    int ShownTab() const;
+    /// Ctrl+Page Up / Ctrl+Page Down on a window with page tabs: the previous / next page, from any
+    /// page. False for any other key.
+    bool PageSwitchKey(QKeyEvent* event);
     /// The page index of the form page shown (0 the main page).
     int CurrentPage() const { return currentPage_; }
     /// The tab index of a tab name (compared without regard to case), or -1.
@@ -199,6 +207,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

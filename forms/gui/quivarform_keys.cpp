@@ -23,6 +23,8 @@ void TQUIVARForm::WatchControls(int page) {
 }
 
 bool TQUIVARForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && PageSwitchKey(static_cast<QKeyEvent*>(event)))
+        return true;
     if (watched == TabControl) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -48,6 +50,8 @@ bool TQUIVARForm::eventFilter(QObject* watched, QEvent* event) {
             Editor->viewport()->update();
         return false;
     }
+    if (watched == Editor)
+        return false;
     switch (event->type()) {
     case QEvent::FocusOut:
         // Controls being freed check nothing on their way out.
@@ -59,6 +63,27 @@ bool TQUIVARForm::eventFilter(QObject* watched, QEvent* event) {
     default:
         return TDocumentWindow::eventFilter(watched, event);
     }
+}
+
+bool TQUIVARForm::PageSwitchKey(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const int key = event->key();
+    if (mods != Qt::ControlModifier || (key != Qt::Key_PageUp && key != Qt::Key_PageDown))
+        return false;
+    // A form without page tabs keeps Ctrl+Page Up / Page Down for its first and last field.
+    const int n = TabControl->count();
+    if (n < 2)
+        return false;
+    const int step = key == Qt::Key_PageDown ? 1 : n - 1;
+    SelectTab((ShownTab() + step) % n);
+    return true;
+}
+
+void TQUIVARForm::keyPressEvent(QKeyEvent* event) {
+    if (PageSwitchKey(event) || FormKeyDown(event))
+        return;
+    TDocumentWindow::keyPressEvent(event);
 }
 
 std::vector<QWidget*> TQUIVARForm::TabOrder() const {
@@ -77,6 +102,7 @@ std::vector<QWidget*> TQUIVARForm::TabOrder() const {
         add(c.FileField);
         for (QAbstractButton* item : c.Items)
             add(item);
+        add(c.Image);
         add(c.Button);
     }
     return order;
@@ -90,6 +116,16 @@ bool TQUIVARForm::FormKeyDown(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_F1) {
         ShowHelp();
+        return true;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::ControlModifier) {
+        // The application link of the focused control's element, which the mouse reaches by its
+        // speed button.
+        QWidget* focused = QApplication::focusWidget();
+        const int e = focused && isAncestorOf(focused) ? controls_->ElementOf(focused) : -1;
+        if (e < 0 || !controls_->Elements()[static_cast<std::size_t>(e)].Button)
+            return false;
+        controls_->Elements()[static_cast<std::size_t>(e)].Button->click();
         return true;
     }
     const bool paging = key == Qt::Key_PageUp || key == Qt::Key_PageDown;

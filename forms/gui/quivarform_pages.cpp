@@ -135,6 +135,23 @@ bool TQUIVARForm::SelectTab(int index) {
     return true;
 }
 
+int TQUIVARForm::ShownTab() const {
+    if (HasSourcePage() && stack_->currentWidget() == Editor)
+        return 0;
+    return currentPage_ + (HasSourcePage() ? 1 : 0);
+}
+
+void TQUIVARForm::TabControlChanged(int index) {
+    const int shown = ShownTab();
+    if (index == shown || shown >= TabControl->count())
+        return;
+    {
+        const QSignalBlocker block(TabControl);
+        TabControl->setCurrentIndex(shown);
+    }
+    SelectTab(index);
+}
+
 bool TQUIVARForm::SwitchToTab(const std::string& name) {
     const int index = FindTab(FromStd(name));
     if (index < 0 || (HasSourcePage() && index == 0))

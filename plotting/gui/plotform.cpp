@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -56,6 +57,10 @@ public:
         setObjectName(QStringLiteral("PlotArea"));
         setMouseTracking(true);
         setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(QStringLiteral("Plot"));
+        setAccessibleDescription(
+            QStringLiteral("Arrow keys move the plot, Shift+arrow keys resize it, Enter modifies it"));
     }
 
 protected:
@@ -88,6 +93,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton)
             form_.FormDblClick();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!form_.FormKeyDown(event->key(), event->modifiers()))
+            QWidget::keyPressEvent(event);
     }
 
 private:
@@ -436,6 +445,48 @@ void TPlotForm::FormDblClick() {
     }
     doubleClicked_ = true;
     emit ModifyRequested();
+}
+
+bool TPlotForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    const Qt::KeyboardModifiers mods =
+        modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        emit ModifyRequested();
+        return true;
+    }
+    int dx = 0, dy = 0;
+    switch (key) {
+    case Qt::Key_Left:
+        dx = -1;
+        break;
+    case Qt::Key_Right:
+        dx = 1;
+        break;
+    case Qt::Key_Up:
+        dy = -1;
+        break;
+    case Qt::Key_Down:
+        dy = 1;
+        break;
+    default:
+        return false;
+    }
+    if (mods & Qt::AltModifier)
+        return false;
+    const int step = (mods & Qt::ControlModifier) ? 10 : 1;
+    TPlotRect r = canvas_.Rect;
+    if (mods & Qt::ShiftModifier) {
+        r.Right = std::max(r.Right + dx * step, r.Left + MinPlotSide);
+        r.Bottom = std::max(r.Bottom + dy * step, r.Top + MinPlotSide);
+    } else {
+        r.Left += dx * step;
+        r.Right += dx * step;
+        r.Top += dy * step;
+        r.Bottom += dy * step;
+    }
+    if (!(r == canvas_.Rect))
+        SetPlotRect(r);
+    return true;
 }
 
 std::optional<TPlotRect> TPlotForm::RubberBand() const {

@@ -1,7 +1,7 @@
 // The plot window (kind 4000): one plot document drawn by TPlotPainter in a scrollable window. The user
-// moves and resizes the plot rectangle with the mouse; a double click asks for the modify dialog
-// (ModifyRequested); the window saves and reopens itself as a plot file, prints itself on the print job
-// and exports its picture or data.
+// moves and resizes the plot rectangle with the mouse or the arrow keys; a double click asks for the modify
+// dialog (ModifyRequested); the window saves and reopens itself as a plot file, prints itself on the print
+// job and exports its picture or data.
 //
 // The drawing is kept in an image and drawn again only when the plot, its rectangle or the window's
 // size change; dragging the rubber band paints the band over that image, so moving the rectangle of a
@@ -108,6 +108,10 @@ public:
     void FormMouseMove(QPoint pos);
     void FormMouseUp(QPoint pos);
     void FormDblClick();
+    /// The keys on the plot: arrows move the plot rectangle by a pixel (with Ctrl by ten), with Shift
+    /// they move its lower right corner (resizing it, never below the smallest size); Enter asks for
+    /// the modify dialog as a double click does. True when the key was taken.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     /// The rubber band while the rectangle is moved or resized.
     std::optional<TPlotRect> RubberBand() const;
 

@@ -83,7 +83,7 @@ ScheduleFileContent ReadScheduleFile(std::istream& in) {
     return content;
 }
 
-ScheduleFileContent ReadScheduleFile(const std::string& path) {
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes) {
     // Opening without blocking and looking at what was opened: a pipe or device of that name is
     // never read, and no name can be swapped between the test and the reading.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -92,7 +92,7 @@ ScheduleFileContent ReadScheduleFile(const std::string& path) {
     struct stat st {};
     std::string bytes;
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-              static_cast<unsigned long long>(st.st_size) <= MaxScheduleFileBytes;
+              static_cast<unsigned long long>(st.st_size) <= maxBytes;
     char buffer[16384];
     while (ok) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -100,14 +100,21 @@ ScheduleFileContent ReadScheduleFile(const std::string& path) {
             break;
         if (n < 0 && errno == EINTR)
             continue;
-        ok = n > 0 && bytes.size() + static_cast<std::size_t>(n) <= MaxScheduleFileBytes;
+        ok = n > 0 && bytes.size() + static_cast<std::size_t>(n) <= maxBytes;
         if (ok)
             bytes.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
     if (!ok)
+        return std::nullopt;
+    return bytes;
+}
+
+ScheduleFileContent ReadScheduleFile(const std::string& path) {
+    const std::optional<std::string> bytes = ReadSmallFile(path, MaxScheduleFileBytes);
+    if (!bytes)
         return {};
-    std::istringstream in(bytes);
+    std::istringstream in(*bytes);
     return ReadScheduleFile(in);
 }
 

@@ -32,6 +32,10 @@ ScheduleFileContent ReadScheduleFile(std::istream& in);
 /// Largest schedule file read; a schedule file takes a few KiB.
 inline constexpr std::size_t MaxScheduleFileBytes = 1 << 20;
 
+/// The bytes of the file at path (bytes of the name as the system takes them); nothing when it cannot
+/// be opened, is no regular file (a pipe would block the reading) or is larger than maxBytes.
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes);
+
 /// Reads the schedule file at path (bytes of the name as the system takes them); nothing when it cannot
 /// be opened, is no regular file (a pipe would block the reading) or is larger than
 /// MaxScheduleFileBytes.

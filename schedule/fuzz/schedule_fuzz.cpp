@@ -1,7 +1,9 @@
 // Fuzzes the schedule file reader: any bytes read without a crash, at most 72 values, and whatever was read
-// writes out and reads back unchanged. The command line and the number text see the same bytes.
+// writes out and reads back unchanged. The CSV table reader, the command line and the number text see
+// the same bytes.
 #include "commandline.h"
 #include "numbertext.h"
+#include "schedulecsv.h"
 #include "schedulefile.h"
 
 #include <algorithm>
@@ -45,6 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (double v : content.Values)
         Check(std::isfinite(v));
     CheckRoundTrip(content);
+
+    // A table is taken whole, within the range, and written out it reads back the same.
+    const ScheduleCsvContent table = ReadScheduleCsv(bytes, -10, 10);
+    Check(table.Values.has_value() != !table.Error.empty());
+    if (table.Values) {
+        for (double v : table.Values->InOrder())
+            Check(v >= -10 && v <= 10);
+        const ScheduleCsvContent back = ReadScheduleCsv(ScheduleCsvText(*table.Values), -10, 10);
+        Check(back.Values && back.Values->InOrder() == table.Values->InOrder());
+    }
 
     (void)ParseCommandLine(bytes);
     const double lenient = LenientNumber(bytes);

@@ -5,6 +5,7 @@
 #include "messageseam.h"
 #include "numbertextbox.h"
 #include "propertybag.h"
+#include "schedulechart.h"
 #include "schedulefile.h"
 #include "slidermapping.h"
 #include "slidernumber.h"
@@ -14,6 +15,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace corvaline {
@@ -76,6 +79,31 @@ frmMain::frmMain(const ScheduleArguments& args, MessageSeam& messages, QWidget* 
     connect(BrowseButton, &QPushButton::clicked, this, &frmMain::BrowseButtonClick);
     connect(OKButton, &QPushButton::clicked, this, &frmMain::OKButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    for (SliderNumber* slider : SliderNumbers) {
+        slider->Slider()->installEventFilter(this);
+        // A value the user set (a key, a click, a drag's end, a typed value) is a change to undo.
+        connect(slider, &SliderNumber::PropertyChanged, this, [this, slider](const QString& name) {
+            if (name != QStringLiteral("Value") || applying_)
+                return;
+            Chart->update();
+            if (!stroke_ && !slider->Slider()->isSliderDown())
+                Commit();
+        });
+        connect(slider->Slider(), &QSlider::sliderReleased, this, [this] { Commit(); });
+    }
+    Chart->Source = [this] {
+        ScheduleChart::Content content;
+        content.Values = State().Values;
+        content.ShownDay = CurrentDay_;
+        content.Minimum = MinNTB->Value();
+        content.Maximum = MaxNTB->Value();
+        return content;
+    };
+    connect(Chart, &ScheduleChart::Drawn, this, [this](int hour, double place, bool first) {
+        DrawAt(hour, static_cast<int>(std::lround(place * Intervals())), first);
+    });
+    connect(Chart, &ScheduleChart::StrokeEnded, this, &frmMain::EndStroke);
 }
 
 void frmMain::BuildWindow() {
@@ -111,9 +139,14 @@ void frmMain::BuildWindow() {
     buttons->addWidget(OKButton);
     buttons->addWidget(CancelButton);
 
+    Chart = new ScheduleChart(this);
+    Chart->setObjectName(QStringLiteral("Chart"));
+
     auto* root = new QVBoxLayout(this);
     root->addWidget(TabStrip1);
+    root->addWidget(Chart);
     root->addLayout(frames, 1);
+    root->addWidget(BuildEditRow());
     root->addWidget(BuildRangeBoxes());
     root->addWidget(Label1);
     root->addLayout(fileRow);
@@ -132,6 +165,8 @@ QWidget* frmMain::BuildHourFrame(const QString& caption, int firstSlider) {
         slider->setObjectName(QStringLiteral("SliderNumber%1").arg(index));
         slider->setFixedWidth(64);
         slider->Slider()->setMinimumHeight(120);
+        slider->Slider()->setAccessibleName(QStringLiteral("Hour %1").arg(index + 1));
+        slider->NTB()->Text1()->setAccessibleName(QStringLiteral("Hour %1 value").arg(index + 1));
         SliderNumbers[static_cast<std::size_t>(index)] = slider;
         grid->addWidget(hour, 0, column);
         grid->addWidget(slider, 1, column);
@@ -170,6 +205,7 @@ void frmMain::ApplyDefinitions() {
     MaxNTB->ReadProperties(BoxDefinition(-RangeLimit, RangeLimit, 6));
     IntNTB->ReadProperties(BoxDefinition(1, 1000, 0));
     FirstMonNTB->ReadProperties(BoxDefinition(1, 7, 0));
+    HoursValueNTB->ReadProperties(BoxDefinition(-RangeLimit, RangeLimit, 6));
     // A slider's own box would hold its values within -100..100 and complain 24 times for a wider range;
     // it takes every value the minimum and maximum boxes allow.
     for (SliderNumber* slider : SliderNumbers) {
@@ -192,10 +228,20 @@ void frmMain::showEvent(QShowEvent* event) {
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FileNameBox && LeavesWidget(event))
         FileNameBoxLostFocus();
+    for (int i = 0; i < Hours; ++i) {
+        if (watched != SliderNumbers[static_cast<std::size_t>(i)]->Slider())
+            continue;
+        if (event->type() == QEvent::KeyPress && SliderKey(i, static_cast<QKeyEvent*>(event)))
+            return true;
+        if (SliderMouse(i, event))
+            return true;
+        break;
+    }
     return QDialog::eventFilter(watched, event);
 }
 
 void frmMain::FormActivate() {
+    applying_ = true;
     const double maximum = MaxNTB->Value();
     const double minimum = MinNTB->Value();
     // Half the maximum, kept within the range so that a range such as 15 to 25 starts without messages.
@@ -209,6 +255,7 @@ void frmMain::FormActivate() {
     }
     CurrentDay_ = TabStrip1->currentIndex() + 1;
     ScheduleValues_.Fill(start);
+    applying_ = false;
     ReadScheduleFile();
     UpdateOKButton();
 }
@@ -232,6 +279,7 @@ void frmMain::MinNTBLostFocus() {
     for (SliderNumber* slider : SliderNumbers)
         slider->SetMinValue(minimum);
     RescaleToMinimum(ScheduleValues_, CurrentDay_, old, minimum, MaxNTB->Value());
+    Commit();
 }
 
 void frmMain::MaxNTBLostFocus() {
@@ -246,6 +294,7 @@ void frmMain::MaxNTBLostFocus() {
     for (SliderNumber* slider : SliderNumbers)
         slider->SetMaxValue(maximum);
     RescaleToMaximum(ScheduleValues_, CurrentDay_, MinNTB->Value(), old, maximum);
+    Commit();
 }
 
 void frmMain::IntNTBLostFocus() {
@@ -255,6 +304,7 @@ void frmMain::IntNTBLostFocus() {
     for (SliderNumber* slider : SliderNumbers)
         slider->SetNumIntervals(static_cast<std::int16_t>(n));
     MoveOntoSteps(ScheduleValues_, CurrentDay_, MinNTB->Value(), MaxNTB->Value(), n);
+    Commit();
 }
 
 void frmMain::FileNameBoxLostFocus() {
@@ -310,9 +360,15 @@ void frmMain::ReadScheduleFile() {
         IntNTB->SetValue(*content.Intervals);
     std::copy(content.Values.begin(), content.Values.end(), ScheduleValues_.InOrder().begin());
     ShowCurrentDay();
+    // Another schedule: the changes of the one before are no longer undone into it.
+    history_.Clear();
+    committed_ = State();
+    UpdateEditButtons();
 }
 
 void frmMain::ShowCurrentDay() {
+    const bool applying = applying_;
+    applying_ = true;
     const auto n = static_cast<std::int16_t>(Intervals());
     for (int i = 0; i < Hours; ++i) {
         SliderNumber* slider = SliderNumbers[static_cast<std::size_t>(i)];
@@ -321,6 +377,8 @@ void frmMain::ShowCurrentDay() {
         slider->SetNumIntervals(n);
         slider->SetValue(ScheduleValues_(CurrentDay_, i + 1));
     }
+    applying_ = applying;
+    Chart->update();
 }
 
 void frmMain::SaveSliders() {

@@ -11,7 +11,11 @@ const QString Title = QStringLiteral("CORVALINE");
 }
 
 void QtMessageSeam::ShowMessage(const QString& text) {
-    QMessageBox::information(QApplication::activeWindow(), Title, text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Information, Title, text, QMessageBox::Ok, QApplication::activeWindow());
+    // A screen reader reads the message with the title, not only the button.
+    box.setAccessibleName(Title);
+    box.setAccessibleDescription(text);
+    box.exec();
 }
 
 std::optional<QString> QtMessageSeam::ChooseFile(const QString& filter, const QString& initialPath) {

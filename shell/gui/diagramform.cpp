@@ -58,6 +58,7 @@ bool TDiagramForm::LoadPicture(const QString& path) {
     picture_ = QImage();
     bytes_.clear();
     Image->clear();
+    Image->setAccessibleName(QString());
 
     // The bounded reader: a regular file only, so a FIFO or device of the name never blocks the window.
     std::string bytes, why;
@@ -87,6 +88,8 @@ bool TDiagramForm::LoadPicture(const QString& path) {
     Image->setMinimumWidth(0);
     Image->setMaximumWidth(QWIDGETSIZE_MAX);
     Image->setPixmap(QPixmap::fromImage(picture_));
+    // A screen reader says what the picture is; a message in its place reads as its text.
+    Image->setAccessibleName(QStringLiteral("Diagram ") + FromStd(FileNamePart(ToStd(path))));
     Image->adjustSize();
     return true;
 }

@@ -78,6 +78,9 @@ int QtPlatform::MessageBox(const QString& text, int kind) {
         break;
     }
     QMessageBox box(icon, title, text, buttons, DialogParent);
+    // A screen reader reads the box's question with its title, not only the buttons.
+    box.setAccessibleName(title);
+    box.setAccessibleDescription(text);
     // With Cancel on offer, Escape means Cancel; otherwise Escape answers No (or OK).
     if (buttons & QMessageBox::Cancel)
         box.setEscapeButton(QMessageBox::Cancel);

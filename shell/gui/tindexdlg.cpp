@@ -1,6 +1,7 @@
 #include "tindexdlg.h"
 
 #include "lib1.h"
+#include "listselection.h"
 #include "paths.h"
 #include "platform.h"
 #include "qtconv.h"
@@ -57,6 +58,7 @@ TIndexDlg::TIndexDlg(QWidget* parent) : QDialog(parent) {
     HelpBtn->setEnabled(false);
 
     connect(theList, &QListWidget::currentRowChanged, this, [this] { theListClick(); });
+    CurrentFollowsSelection(theList);
     connect(theList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         // The entry double-clicked is the chosen one, also when no click has chosen it before.
         theList->setCurrentItem(item);
@@ -123,6 +125,7 @@ void TIndexDlg::ShowPicture(const QString& path) {
 }
 
 void TIndexDlg::theListClick() {
+    Image1->setAccessibleName(QString());
     OKBtn->setEnabled(true);
     HelpBtn->setEnabled(true);
     const myObject* entry = Selected();
@@ -137,6 +140,8 @@ void TIndexDlg::theListClick() {
         ShowPicture(FromStd(picture));
     else
         Image1->clear();
+    if (!Image1->pixmap().isNull())
+        Image1->setAccessibleName(QStringLiteral("Picture of ") + theList->currentItem()->text());
     HelpBtn->setEnabled(!entry->HelpFile.empty() && FileExistsUnquoted(Resolved(entry->HelpFile)));
 }
 

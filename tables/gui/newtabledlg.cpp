@@ -1,5 +1,6 @@
 #include "newtabledlg.h"
 
+#include "listselection.h"
 #include "platform.h"
 #include "qtconv.h"
 #include "widgetnames.h"
@@ -158,10 +159,14 @@ void TNewTableDlg::FormCreate() {
     connect(ExAllBtn, &QPushButton::clicked, this, &TNewTableDlg::ExAllBtnClick);
     connect(SrcList, &TParameterList::DroppedFromPartner, this, &TNewTableDlg::ExcludeBtnClick);
     connect(DstList, &TParameterList::DroppedFromPartner, this, &TNewTableDlg::IncludeBtnClick);
-    connect(SrcList, &QListWidget::itemPressed, this,
-            [this](QListWidgetItem* item) { ShowItem(SrcList, item); });
-    connect(DstList, &QListWidget::itemPressed, this,
-            [this](QListWidgetItem* item) { ShowItem(DstList, item); });
+    // The item chosen (by a click, the keys or an accessibility client) shows its range and label.
+    for (QListWidget* list : {static_cast<QListWidget*>(SrcList), static_cast<QListWidget*>(DstList)}) {
+        CurrentFollowsSelection(list);
+        connect(list, &QListWidget::currentItemChanged, this, [this, list](QListWidgetItem* item) {
+            if (item)
+                ShowItem(list, item);
+        });
+    }
     connect(OKBtn, &QPushButton::clicked, this, &TNewTableDlg::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -5,6 +5,10 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+#include <functional>
 
 using namespace bramoli;
 using namespace bramoli::test;
@@ -435,5 +439,74 @@ TEST_F(MainWindow, theManualDescribesEveryMenuItemInItsMenusSection) {
             }
         }
         window.reset();
+    }
+}
+
+// With the keyboard alone, every enabled command of every menu is reached, whatever kind of window is
+// active: Alt and the menu's letter open it, the arrows walk its items (and those of its submenus).
+TEST_F(MainWindow, theKeyboardReachesEveryEnabledCommandOfEveryWindowKind) {
+    const struct {
+        int Kind;
+        const char* File;
+    } windows[] = {
+        {1000, "/d/RUN.DCK"},   {7000, "/d/notes.txt"}, {2000, "/d/PLANT.QVD"},
+        {2100, "/d/PLANT.QVD"}, {3000, "/d/RUN.LST"},   {6000, "/d/RUN.O01"},
+        {4000, "/d/RUN.DVP"},   {5000, "/d/RUN.TBL"},   {8000, "/d/RUN.BMP"},
+    };
+    TDORVANELFORM& w = Open();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    for (const auto& c : windows) {
+        SCOPED_TRACE(std::to_string(c.Kind) + " " + c.File);
+        TDocumentWindow* doc = Add(c.Kind, c.File);
+        w.UpdateMenu();
+        // The window closed before may have taken the activation with it.
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        for (QAction* title : w.menuBar()->actions()) {
+            QMenu* menu = title->menu();
+            if (!menu || !title->isVisible() || !title->isEnabled())
+                continue;
+            SCOPED_TRACE(title->text().toStdString());
+            const QKeySequence mnemonic = QKeySequence::mnemonic(title->text());
+            ASSERT_FALSE(mnemonic.isEmpty()) << "a menu without a letter";
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : &w, static_cast<Qt::Key>(mnemonic[0].key()), Qt::AltModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }));
+            // Walk the menu (and each submenu once) with the arrows.
+            QSet<QAction*> reached;
+            std::function<void(QMenu*)> walk = [&](QMenu* m) {
+                for (int step = 0; step < 3 * m->actions().size() + 2; ++step) {
+                    QTest::keyClick(m, Qt::Key_Down);
+                    QAction* active = m->activeAction();
+                    if (!active || reached.contains(active))
+                        continue;
+                    reached.insert(active);
+                    if (QMenu* sub = active->menu(); sub && active->isEnabled()) {
+                        QTest::keyClick(m, Qt::Key_Right);
+                        if (QTest::qWaitFor([&] { return QApplication::activePopupWidget() == sub; })) {
+                            walk(sub);
+                            QTest::keyClick(sub, Qt::Key_Left);
+                        }
+                    }
+                }
+            };
+            walk(menu);
+            std::function<void(QMenu*)> check = [&](QMenu* m) {
+                for (QAction* a : m->actions()) {
+                    if (a->isSeparator() || !a->isVisible() || !a->isEnabled())
+                        continue;
+                    EXPECT_TRUE(reached.contains(a)) << "not reached: " << a->text().toStdString();
+                    if (a->menu())
+                        check(a->menu());
+                }
+            };
+            check(menu);
+            while (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+        }
+        doc->parentWidget()->close();
+        QApplication::processEvents();
     }
 }

@@ -346,6 +346,36 @@ TEST_F(PlotFormTest, rubberBandMovesAndResizesTheRectangle) {
     EXPECT_EQ(form->PlotRect(), (TPlotRect{130, 40, 150, 60}));
 }
 
+TEST_F(PlotFormTest, theKeysMoveAndResizeTheRectangleAndOpenTheModifyDialog) {
+    auto form = Shown(Document());
+    QWidget* area = form->PlotArea();
+    EXPECT_NE(area->focusPolicy() & Qt::TabFocus, 0);
+    area->setFocus();
+    QSignalSpy modify(form.get(), &TPlotForm::ModifyRequested);
+    struct Step {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        TPlotRect After;
+    };
+    const Step steps[] = {
+        {Qt::Key_Right, Qt::NoModifier, {101, 20, 401, 225}},
+        {Qt::Key_Down, Qt::ControlModifier, {101, 30, 401, 235}},
+        {Qt::Key_Left, Qt::ShiftModifier, {101, 30, 400, 235}},
+        {Qt::Key_Up, Qt::ShiftModifier | Qt::ControlModifier, {101, 30, 400, 225}},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(area, step.Key, step.Modifiers);
+        EXPECT_EQ(form->PlotRect(), step.After);
+    }
+    // Never smaller than the smallest rectangle.
+    for (int i = 0; i < 40; ++i)
+        QTest::keyClick(area, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(form->PlotRect(), (TPlotRect{101, 30, 121, 225}));
+    EXPECT_EQ(modify.count(), 0);
+    QTest::keyClick(area, Qt::Key_Return);
+    EXPECT_EQ(modify.count(), 1);
+}
+
 TEST_F(PlotFormTest, cursorsShowWhatAPressWouldDo) {
     auto form = Shown(Document());
     struct Case {

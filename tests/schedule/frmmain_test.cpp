@@ -10,14 +10,17 @@
 #include "tinyfs.h"
 #include "windowtest.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
 
@@ -463,4 +466,164 @@ TEST_F(FrmMainTest, startValuesStayWithinARangeAboveZero) {
     Start("min=20,max=30");
     ExpectAll(AllDays(), 20);
     EXPECT_TRUE(messages.Messages.isEmpty());
+}
+
+namespace {
+
+/// A mouse event as the window system delivers it to the widget holding the mouse during a drag.
+void SendMouse(QWidget* target, QEvent::Type type, QPoint global) {
+    const QPointF local = target->mapFromGlobal(global);
+    QMouseEvent event(type, local, local, QPointF(global), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+/// The point on a slider at a height between its top (0) and its bottom (1).
+QPoint OnSlider(SliderNumber* slider, double place) {
+    QSlider* bar = slider->Slider();
+    return bar->mapToGlobal(QPoint(bar->width() / 2, static_cast<int>(place * (bar->height() - 1))));
+}
+
+} // namespace
+
+TEST_F(FrmMainTest, oneDragDrawsTheWeekdayWhichIsCopiedToTheWeekendAndUndone) {
+    Start("file=" + Path("d.sl7") + ",min=0,max=10,inter=10");
+    // From the top of hour 1 to the bottom of hour 12 in one drag, passing hour 6 on the way.
+    QWidget* pressed = Slider(0)->Slider();
+    SendMouse(pressed, QEvent::MouseButtonPress, OnSlider(Slider(0), 0));
+    SendMouse(pressed, QEvent::MouseMove, OnSlider(Slider(5), 0.5));
+    SendMouse(pressed, QEvent::MouseMove, OnSlider(Slider(11), 1));
+    SendMouse(pressed, QEvent::MouseButtonRelease, OnSlider(Slider(11), 1));
+    const std::vector<double> shown = ShownValues();
+    // Hours 2 to 5 on the line down to hour 6, hours 7 to 11 on the line on to hour 12.
+    EXPECT_EQ(std::vector<double>(shown.begin(), shown.begin() + 12),
+              (std::vector<double>{10, 9, 8, 7, 6, 5, 4, 3, 2, 2, 1, 0}));
+    EXPECT_EQ(shown[12], 5); // the PM hours were not crossed
+
+    QTest::mouseClick(Button("CopyDayButton"), Qt::LeftButton);
+    const auto copied = AllDays();
+    EXPECT_EQ(copied[1], shown);
+    EXPECT_EQ(copied[2], shown);
+
+    // Each of the two changes is undone in one step, and done again.
+    QTest::mouseClick(Button("UndoButton"), Qt::LeftButton);
+    const auto afterUndo = AllDays();
+    EXPECT_EQ(afterUndo[0], shown);
+    ExpectAll({afterUndo[1], afterUndo[2]}, 5);
+    QTest::mouseClick(Button("UndoButton"), Qt::LeftButton);
+    ExpectAll(AllDays(), 5);
+    EXPECT_FALSE(Button("UndoButton")->isEnabled());
+    QTest::mouseClick(Button("RedoButton"), Qt::LeftButton);
+    EXPECT_EQ(ShownValues(), shown);
+
+    // What is saved is what is shown.
+    QTest::mouseClick(Button("OKButton"), Qt::LeftButton);
+    const auto content = ReadScheduleFile(Path("d.sl7"));
+    ASSERT_EQ(content.Values.size(), 72u);
+    EXPECT_EQ(std::vector<double>(content.Values.begin(), content.Values.begin() + 24), shown);
+    EXPECT_EQ(content.Values[24], 5);
+}
+
+TEST_F(FrmMainTest, drawingOnTheChartSetsTheShownDay) {
+    Start("min=0,max=10,inter=10");
+    ClickTab(2);
+    auto* chart = window->findChild<QWidget*>("Chart");
+    ASSERT_TRUE(chart);
+    const QRect inner = chart->rect().adjusted(4, 4, -5, -5);
+    SendMouse(chart, QEvent::MouseButtonPress, chart->mapToGlobal(QPoint(inner.left() + 1, inner.top())));
+    SendMouse(chart, QEvent::MouseMove, chart->mapToGlobal(QPoint(inner.right(), inner.bottom())));
+    SendMouse(chart, QEvent::MouseButtonRelease, chart->mapToGlobal(QPoint(inner.right(), inner.bottom())));
+    EXPECT_EQ(Slider(0)->Value(), 10);
+    EXPECT_EQ(Slider(23)->Value(), 0);
+    EXPECT_EQ(Slider(11)->Value(), 5); // hour 12 of 24 on the line from 10 down to 0
+    EXPECT_EQ(window->Schedule()(1, 1), 5);
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    ExpectAll({ShownValues()}, 5);
+}
+
+TEST_F(FrmMainTest, theKeyboardMovesBetweenHoursStepsAndTypesValues) {
+    Start("min=0,max=10,inter=10");
+    QSlider* first = Slider(0)->Slider();
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Right);
+    QSlider* second = Slider(1)->Slider();
+    ASSERT_TRUE(second->hasFocus());
+    QTest::keyClick(second, Qt::Key_Plus);
+    EXPECT_EQ(Slider(1)->Value(), 6);
+    QTest::keyClick(second, Qt::Key_Minus);
+    QTest::keyClick(second, Qt::Key_Minus);
+    EXPECT_EQ(Slider(1)->Value(), 4);
+    QTest::keyClick(second, Qt::Key_PageUp);
+    EXPECT_EQ(Slider(1)->Value(), 5);
+    QTest::keyClick(second, Qt::Key_Left);
+    EXPECT_TRUE(first->hasFocus());
+    EXPECT_EQ(Slider(0)->Value(), 5);
+
+    // Typing replaces the value, within the range rules of the boxes.
+    QTest::keyClick(first, '7');
+    QLineEdit* box = Slider(0)->NTB()->Text1();
+    ASSERT_TRUE(box->hasFocus());
+    QTest::keyClicks(box, ".5");
+    EXPECT_EQ(box->text(), "7.5");
+    TabAway(box);
+    EXPECT_EQ(Slider(0)->Value(), 7.5);
+    first->setFocus();
+    QTest::keyClick(first, '1');
+    QTest::keyClicks(box, "2");
+    TabAway(box);
+    EXPECT_EQ(Slider(0)->Value(), 10);
+    EXPECT_EQ(messages.Messages, QStringList{"Value must be lower than the Maximum Value!"});
+
+    // Every change is undone by Ctrl+Z, one at a time.
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Slider(0)->Value(), 7.5);
+    QTest::keyClick(first, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Slider(0)->Value(), 5);
+    QTest::keyClick(first, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Slider(0)->Value(), 7.5);
+}
+
+TEST_F(FrmMainTest, aRangeOfHoursTakesOneValueHeldWithinTheRange) {
+    Start("min=0,max=10,inter=10");
+    window->findChild<QSpinBox*>("FromHourBox")->setValue(5);
+    window->findChild<QSpinBox*>("ToHourBox")->setValue(3);
+    TypeInto(Box("HoursValueNTB"), "2");
+    QTest::mouseClick(Button("SetHoursButton"), Qt::LeftButton);
+    const std::vector<double> shown = ShownValues();
+    EXPECT_EQ(shown[1], 5);
+    EXPECT_EQ(shown[2], 2);
+    EXPECT_EQ(shown[4], 2);
+    EXPECT_EQ(shown[5], 5);
+    TypeInto(Box("HoursValueNTB"), "20");
+    QTest::mouseClick(Button("SetHoursButton"), Qt::LeftButton);
+    EXPECT_EQ(Slider(3)->Value(), 10);
+    EXPECT_EQ(messages.Messages, QStringList{"Value must be lower than the Maximum Value!"});
+}
+
+TEST_F(FrmMainTest, csvTablesGoOutAndComeBackAndAWrongOneChangesNothing) {
+    Start("min=0,max=10,inter=10");
+    ClickTab(1);
+    Slider(23)->SetValue(1.5);
+    ClickTab(0);
+    messages.FileAnswers.push_back(dir.filePath("out.csv"));
+    QTest::mouseClick(Button("ExportButton"), Qt::LeftButton);
+    const std::string table = FileText(Path("out.csv"));
+    EXPECT_EQ(table.substr(0, 39), "hour,weekday,saturday,sunday\r\n1,5,5,5\r\n");
+    EXPECT_NE(table.find("\r\n24,5,1.5,5\r\n"), std::string::npos);
+
+    std::string edited = table;
+    edited.replace(edited.find("\r\n1,5,5,5\r\n"), 11, "\r\n1,3,5,5\r\n");
+    WriteFile(Path("in.csv"), edited);
+    messages.FileAnswers.push_back(dir.filePath("in.csv"));
+    QTest::mouseClick(Button("ImportButton"), Qt::LeftButton);
+    EXPECT_EQ(Slider(0)->Value(), 3);
+    EXPECT_EQ(window->Schedule()(2, 24), 1.5);
+
+    WriteFile(Path("bad.csv"), "hour,weekday,saturday,sunday\r\n1,99,5,5\r\n");
+    messages.FileAnswers.push_back(dir.filePath("bad.csv"));
+    QTest::mouseClick(Button("ImportButton"), Qt::LeftButton);
+    EXPECT_EQ(messages.Messages, QStringList{"The table \"" + dir.filePath("bad.csv") +
+                                             "\" was not read: Line 2: 99 is outside the range 0 to 10"});
+    EXPECT_EQ(Slider(0)->Value(), 3);
 }

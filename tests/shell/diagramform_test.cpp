@@ -5,6 +5,7 @@
 #include "shellglobals.h"
 #include "tinyfs.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,6 +80,7 @@ TEST_F(DiagramFormTest, showsABitmapAndIsADiagramWindow) {
     EXPECT_EQ(form.Picture().pixelColor(0, 0), QColor(Qt::red));
     EXPECT_EQ(form.Picture().pixelColor(4, 2), QColor(Qt::blue));
     EXPECT_TRUE(form.Message().isEmpty());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(form.Image)->text(QAccessible::Name), "Diagram RUN.BMP");
     EXPECT_EQ(form.ScrollBox->widget(), form.Image);
     EXPECT_FALSE(form.Image->pixmap().isNull());
 

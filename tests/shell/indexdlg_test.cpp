@@ -3,6 +3,7 @@
 #include "taddhelpdlg.h"
 #include "tindexdlg.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -300,3 +301,39 @@ TEST_F(IndexDlgTest, helpFileForAHelpViewerIsNotShownInTheDialog) {
 }
 
 } // namespace
+
+// A screen reader selects the list's entry through the accessibility interface: the dialog follows as
+// it does a click, and the keyboard alone chooses and opens a project.
+TEST_F(IndexDlgTest, anEntryChosenByAScreenReaderOrTheKeysIsTheChosenOne) {
+    Write(index, "T\r\nA\r\nB\r\nPlant\r\nPLANT.QVD, PLANT.BMP\r\nOther\r\nOTHER.QVD\r\n");
+    Write(proj.filePath("PLANT.QVD"), "*QUIVAR\r\n");
+    WritePicture(proj.filePath("PLANT.BMP"), Qt::green);
+    Write(proj.filePath("OTHER.QVD"), "*QUIVAR\r\n");
+    TIndexDlg dlg;
+    Show(dlg);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(dlg.theList);
+    ASSERT_TRUE(list);
+    QAccessibleInterface* plant = nullptr;
+    for (int i = 0; i < list->childCount() && !plant; ++i)
+        if (list->child(i)->text(QAccessible::Name) == "Plant")
+            plant = list->child(i);
+    ASSERT_TRUE(plant);
+    ASSERT_TRUE(plant->actionInterface());
+    const QStringList actions = plant->actionInterface()->actionNames();
+    ASSERT_TRUE(actions.contains(QAccessibleActionInterface::toggleAction()))
+        << actions.join(",").toStdString();
+    plant->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(dlg.theList->currentRow(), 0);
+    EXPECT_TRUE(dlg.OKBtn->isEnabled());
+    EXPECT_FALSE(dlg.Image1->pixmap().isNull());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(dlg.Image1)->text(QAccessible::Name), "Picture of Plant");
+
+    // Down to the other project, Return presses OK.
+    dlg.theList->setFocus();
+    QTest::keyClick(dlg.theList, Qt::Key_Down);
+    EXPECT_EQ(dlg.theList->currentRow(), 1);
+    EXPECT_TRUE(dlg.Image1->pixmap().isNull());
+    QTest::keyClick(dlg.theList, Qt::Key_Return);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.front().endsWith("OTHER.QVD", Qt::CaseInsensitive)) << opened.front().toStdString();
+}

@@ -4,6 +4,7 @@
 #include "shellglobals.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -56,6 +57,10 @@ TEST(QtMessageBox, eachKindShowsItsButtonsAndReturnsThePressedOne) {
             EXPECT_EQ(box->icon(), c.icon) << c.kind;
             EXPECT_EQ(box->standardButtons(), c.buttons) << c.kind;
             EXPECT_EQ(box->text(), "text of the message");
+            // A screen reader reads the text, not only the title and the buttons.
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box);
+            EXPECT_EQ(read->text(QAccessible::Description), "text of the message") << c.kind;
+            EXPECT_EQ(read->text(QAccessible::Name), box->windowTitle()) << c.kind;
             box->button(c.press)->click();
         });
         EXPECT_EQ(real.MessageBox("text of the message", c.kind), c.result) << c.kind;

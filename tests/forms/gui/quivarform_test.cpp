@@ -13,6 +13,7 @@
 #include "thelpdlg.h"
 #include "tinyfs.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -653,17 +654,15 @@ TEST_F(QuivarFormTest, withoutSourcePageNoGoesBackToWhatWasLastSaved) {
     form = nullptr;
 }
 
-TEST_F(QuivarFormTest, closingWithAWrongTextInTheFocusedField) {
+TEST_F(QuivarFormTest, closingWithAWrongTextInTheFocusedFieldAsksWhetherToDiscardIt) {
     struct Case {
         const char* Name;
         int Answer;
         bool Closes;
-        QStringList After; ///< the messages after the question
     };
     const Case cases[] = {
-        {"No discards it", mrNo, true, {}},
-        {"Cancel keeps it", mrCancel, false, {}},
-        {"Yes shows what is wrong first", mrYes, false, {"Illegal character in input"}},
+        {"Yes discards it", mrYes, true},
+        {"No keeps it", mrNo, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -680,7 +679,9 @@ TEST_F(QuivarFormTest, closingWithAWrongTextInTheFocusedField) {
         platform.Answer("message", c.Answer);
         const QPointer<TQUIVARForm> window = form;
         EXPECT_EQ(form->close(), c.Closes);
-        EXPECT_EQ(platform.Messages(), QStringList{path + " has been changed.  Save it?"} + c.After);
+        // One question that can be answered, not the complaint again and again.
+        EXPECT_EQ(platform.Messages(), QStringList{"Illegal character in input.  Discard the changes to " +
+                                                   path + " and close it?"});
         // Nothing was written: the wrong text is in no file.
         EXPECT_EQ(OnDisk(), saved);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -714,12 +715,16 @@ TEST_F(QuivarFormTest, yesAfterAFailedCheckWithoutSourcePageKeepsTheDocument) {
     ASSERT_EQ(AppState().InputError, 100);
     ASSERT_TRUE(area->hasFocus());
 
-    // The main window's Exit asks the window; Yes must not write the (empty) source text instead.
+    // The main window's Exit asks the window; neither answer writes the (empty) source text instead.
+    const QString question = "Illegal character in input.  Discard the changes to " + path + " and close it?";
     platform.Log.clear();
-    platform.Answer("message", mrYes);
+    platform.Answer("message", mrNo);
     EXPECT_FALSE(form->QuerySave());
-    EXPECT_EQ(platform.Messages(),
-              (QStringList{path + " has been changed.  Save it?", "Illegal character in input"}));
+    EXPECT_EQ(platform.Messages(), QStringList{question});
+    EXPECT_EQ(OnDisk(), saved);
+    EXPECT_TRUE(area->hasFocus());
+    platform.Answer("message", mrYes);
+    EXPECT_TRUE(form->QuerySave());
     EXPECT_EQ(OnDisk(), saved);
 }
 
@@ -983,7 +988,8 @@ TEST_F(QuivarFormTest, pageAndArrowKeysMoveTheFocusByTheRules) {
     SendKey(Qt::Key_Up);
     SendKey(Qt::Key_Up); // the previous one in tab order (the last) lies below: the focus stays
     EXPECT_EQ(focused(), 0);
-    SendKey(Qt::Key_PageDown, Qt::ControlModifier);
+    // The window has page tabs, so Ctrl+Page Down switches pages; Shift+End goes to the last field.
+    SendKey(Qt::Key_End, Qt::ShiftModifier);
     EXPECT_EQ(focused(), 39);
     SendKey(Qt::Key_Down); // the next one (the first) lies above
     EXPECT_EQ(focused(), 39);
@@ -991,7 +997,7 @@ TEST_F(QuivarFormTest, pageAndArrowKeysMoveTheFocusByTheRules) {
     EXPECT_EQ(focused(), 0);
     SendKey(Qt::Key_End, Qt::ShiftModifier);
     EXPECT_EQ(focused(), 39);
-    SendKey(Qt::Key_PageUp, Qt::ControlModifier);
+    SendKey(Qt::Key_Home, Qt::ShiftModifier);
     EXPECT_EQ(focused(), 0);
     SendKey(Qt::Key_PageDown, Qt::AltModifier); // other modifiers: nothing
     EXPECT_EQ(focused(), 0);
@@ -1097,3 +1103,168 @@ TEST_F(QuivarFormTest, unitConversionShowsTheOtherUnitsAndMarksTheFieldsUnchange
 }
 
 } // namespace
+
+namespace {
+
+/// The first accessible object below root (depth first, shown ones only) with the name and role.
+QAccessibleInterface* FindAccessible(QAccessibleInterface* root, const QString& name,
+                                     QAccessible::Role role) {
+    if (!root || root->state().invisible)
+        return nullptr;
+    if (root->role() == role && root->text(QAccessible::Name) == name)
+        return root;
+    for (int i = 0; i < root->childCount(); ++i)
+        if (QAccessibleInterface* found = FindAccessible(root->child(i), name, role))
+            return found;
+    return nullptr;
+}
+
+void Press(QAccessibleInterface* target, const QString& action) {
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(target->actionInterface());
+    ASSERT_TRUE(target->actionInterface()->actionNames().contains(action));
+    target->actionInterface()->doAction(action);
+}
+
+} // namespace
+
+TEST_F(QuivarFormTest, anAccessibilityClientSwitchesPagesAndChangesValuesAsAUserDoes) {
+    ASSERT_TRUE(Open(HeaterLines));
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form);
+    QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(form->TabControl);
+
+    // The tab's press shows its page, not only the tab.
+    Press(FindAccessible(tabs, "Main", QAccessible::PageTab), QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(form->Kind(), kindForm);
+    EXPECT_FALSE(form->Editor->isVisible());
+    EXPECT_TRUE(ControlsOf("Set point").Field->isVisible());
+
+    // Inputs are named by their label and units; a value set through the interface is a change.
+    QAccessibleInterface* setPoint = FindAccessible(window, "Set point C", QAccessible::EditableText);
+    ASSERT_TRUE(setPoint);
+    setPoint->setText(QAccessible::Value, "7");
+    EXPECT_TRUE(form->DCKChanged());
+
+    // A toggled check box runs what its click runs: the group it switches on appears.
+    ASSERT_FALSE(ControlsOf("Power").Field->isVisible());
+    Press(FindAccessible(window, "Auxiliary heater", QAccessible::CheckBox),
+          QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(ControlsOf("Power").Field->isVisible());
+    EXPECT_TRUE(FindAccessible(window, "Power kW", QAccessible::EditableText));
+
+    // Back on the Source page, which shows the values.
+    Press(FindAccessible(tabs, "Source", QAccessible::PageTab), QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(form->Kind(), kindFormSource);
+    EXPECT_TRUE(form->Editor->isVisible());
+    EXPECT_TRUE(form->Editor->toPlainText().contains("TSET= 7"));
+    EXPECT_FALSE(form->Editor->toPlainText().contains("*|#*|Power"));
+}
+
+TEST_F(QuivarFormTest, aRefusedSwitchByAnAccessibilityClientLeavesTheTabOnThePageShown) {
+    ASSERT_TRUE(Open(PlantLines));
+    ASSERT_TRUE(form->SelectTab(1));
+    TInput* area = ControlsOf("Collector area").Field;
+    area->setFocus();
+    area->selectAll();
+    QTest::keyClicks(area, "4x");
+    QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(form->TabControl);
+    Press(tabs->child(0), QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(platform.Messages(), QStringList{"Illegal character in input"});
+    EXPECT_EQ(form->TabControl->currentIndex(), 1);
+    EXPECT_EQ(form->Kind(), kindForm);
+    EXPECT_TRUE(area->hasFocus());
+}
+
+TEST_F(QuivarFormTest, picturesAndImagesDescribeThemselves) {
+    ASSERT_TRUE(Open({"*QUIVAR", "*|<PICTURE> \"F8 runs the engine\"", "*|*Below"}));
+    ASSERT_TRUE(form->SelectTab(1));
+    QAccessibleInterface* picture =
+        QAccessible::queryAccessibleInterface(form->Controls()->Elements().at(0).Image);
+    EXPECT_EQ(picture->text(QAccessible::Name), "F8 runs the engine");
+}
+
+/// A form whose first field has a speed button that opens the document.
+std::vector<std::string> LinkedLines(const std::string& document) {
+    return {
+        "*QUIVAR",
+        "CONSTANTS 2",
+        "A= 1",
+        "*|Alpha|m|m|0|1|0|10|0|APPLINK|" + document,
+        "B= 2",
+        "*|Beta|m|m|0|1|0|10|0",
+        "*|<TABWINDOW NAME=\"Results\">",
+        "C= 3",
+        "*|Gamma|m|m|0|1|0|10|0",
+        "*|</TABWINDOW>",
+    };
+}
+
+TEST_F(QuivarFormTest, theKeyboardAloneReachesEveryPageAndCommand) {
+    const std::string notes = dir.File("notes.txt");
+    WriteBytes(notes, "notes\r\n");
+    ASSERT_TRUE(Open(LinkedLines(notes)));
+    ASSERT_EQ(form->TabCount(), 3);
+    form->Editor->setFocus();
+
+    // Ctrl+Page Down / Up go through the pages from any page, the Source page too.
+    SendKey(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(form->Kind(), kindForm);
+    EXPECT_EQ(form->ShownPage(), 0);
+    EXPECT_EQ(form->TabControl->currentIndex(), 1);
+    SendKey(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(form->ShownPage(), 1);
+    EXPECT_TRUE(ControlsOf("Gamma").Field->isVisible());
+    SendKey(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(form->Kind(), kindFormSource);
+    SendKey(Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(form->ShownPage(), 1);
+    EXPECT_EQ(form->TabControl->currentIndex(), 2);
+
+    // The tab bar takes the focus and its arrow keys switch pages.
+    EXPECT_NE(form->TabControl->focusPolicy() & Qt::TabFocus, 0);
+    form->TabControl->setFocus();
+    QTest::keyClick(form->TabControl, Qt::Key_Left);
+    EXPECT_EQ(form->ShownPage(), 0);
+    EXPECT_EQ(form->TabControl->currentIndex(), 1);
+    EXPECT_TRUE(ControlsOf("Alpha").Field->isVisible());
+
+    // Down from a field with a speed button goes to the next field, never to the button.
+    TInput* alpha = ControlsOf("Alpha").Field;
+    ASSERT_TRUE(ControlsOf("Alpha").Button);
+    alpha->setFocus();
+    SendKey(Qt::Key_Down);
+    EXPECT_TRUE(ControlsOf("Beta").Field->hasFocus());
+    SendKey(Qt::Key_Up);
+    EXPECT_TRUE(alpha->hasFocus());
+    SendKey(Qt::Key_PageDown);
+    EXPECT_TRUE(ControlsOf("Beta").Field->hasFocus());
+
+    // The speed button's command from its field.
+    alpha->setFocus();
+    SendKey(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(platform.Of("url").size(), 1);
+    EXPECT_TRUE(platform.Of("url").front().Text.endsWith("notes.txt"));
+    delete form;
+
+    // A form without page tabs keeps Ctrl+Page Up / Page Down for its first and last field.
+    ASSERT_TRUE(Open(PlantLines));
+    form->ShowFormPage();
+    ASSERT_EQ(form->TabCount(), 0);
+    ControlsOf("Collector area").Field->setFocus();
+    SendKey(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_TRUE(ControlsOf("Operator").Field->hasFocus());
+    SendKey(Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_TRUE(ControlsOf("Collector area").Field->hasFocus());
+}
+
+TEST_F(QuivarFormTest, aFileFieldOpensItsDialogFromTheKeyboard) {
+    ASSERT_TRUE(Open({"*QUIVAR", "ASSIGN \"weather.dat\" 10", "*|?Weather|0"}));
+    ASSERT_TRUE(form->SelectTab(1));
+    TOpenFile* file = ControlsOf("Weather").FileField;
+    ASSERT_TRUE(file);
+    file->setFocus();
+    platform.Cancel("open");
+    QTest::keyClick(file, Qt::Key_Return);
+    EXPECT_EQ(platform.Of("open").size(), 1);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(file)->text(QAccessible::Name), "Weather");
+}
