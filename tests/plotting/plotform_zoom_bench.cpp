@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
     const TPlotLine& data = form.Document().Record.Lines[0];
 
     std::vector<Step> steps;
-    steps.push_back({"whole plot", [] {}});
+    steps.push_back({"whole plot", [&form, rect] { form.SetPlotRect(rect); }});
     for (int i = 0; i < 12; ++i)
         steps.push_back({"wheel in", [area, i] { Wheel(area, QPoint(300 + 20 * i, 300), 240); }});
     for (int i = 0; i < 4; ++i)
