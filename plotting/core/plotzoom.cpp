@@ -72,18 +72,51 @@ bool LineInOrder(const TPlotLine& line) {
     return true;
 }
 
-bool TLineOrderCache::InOrder(const TPlotLine& line) {
+TLineOrderCache::Entry& TLineOrderCache::Find(const TPlotLine& line) {
     const std::size_t n = std::min(line.X.size(), line.Y.size());
     auto it = std::find_if(entries_.begin(), entries_.end(),
                            [&](const Entry& e) { return e.X == line.X.data() && e.Y == line.Y.data(); });
     if (it != entries_.end() && it->Count == n)
-        return it->InOrder;
-    const Entry entry{line.X.data(), line.Y.data(), n, LineInOrder(line)};
-    if (it != entries_.end())
-        *it = entry;
-    else
-        entries_.push_back(entry);
-    return entry.InOrder;
+        return *it;
+    Entry entry;
+    entry.X = line.X.data();
+    entry.Y = line.Y.data();
+    entry.Count = n;
+    entry.InOrder = LineInOrder(line);
+    if (it != entries_.end()) {
+        *it = std::move(entry);
+        return *it;
+    }
+    entries_.push_back(std::move(entry));
+    return entries_.back();
+}
+
+bool TLineOrderCache::InOrder(const TPlotLine& line) {
+    return Find(line).InOrder;
+}
+
+const TLineBlocks* TLineOrderCache::Blocks(const TPlotLine& line) {
+    Entry& e = Find(line);
+    if (!e.InOrder)
+        return nullptr;
+    if (!e.HasBlocks) {
+        constexpr std::size_t P = TLineBlocks::Points;
+        const std::size_t blocks = e.Count / P;
+        e.Blocks.Min.resize(blocks);
+        e.Blocks.Max.resize(blocks);
+        const double* ys = line.Y.data();
+        for (std::size_t b = 0; b < blocks; ++b) {
+            double lo = ys[b * P], hi = lo;
+            for (std::size_t k = b * P + 1; k < (b + 1) * P; ++k) {
+                lo = std::min(lo, ys[k]);
+                hi = std::max(hi, ys[k]);
+            }
+            e.Blocks.Min[b] = lo;
+            e.Blocks.Max[b] = hi;
+        }
+        e.HasBlocks = true;
+    }
+    return &e.Blocks;
 }
 
 std::pair<std::size_t, std::size_t> PointsBetween(const TPlotLine& line, double lo, double hi, bool inOrder) {

@@ -23,11 +23,22 @@ Real AxisValue(double f, Real min, Real max, bool logarithmic);
 /// points can then be found by their X with a binary search.
 bool LineInOrder(const TPlotLine& line);
 
-/// LineInOrder of the lines drawn, kept between drawings: a line is checked again when its values have
-/// moved or their count changed, and after Clear (a caller that changes values in place clears it).
+/// The lowest and highest Y of each whole block of Points points of a line, so that the extremes of a
+/// long stretch are read from its blocks instead of from every point.
+struct TLineBlocks {
+    static constexpr std::size_t Points = 256;
+    std::vector<double> Min;
+    std::vector<double> Max;
+};
+
+/// LineInOrder of the lines drawn, and the blocks of those in order, kept between drawings: a line is
+/// checked again when its values have moved or their count changed, and after Clear (a caller that
+/// changes values in place clears it).
 class TLineOrderCache {
 public:
     bool InOrder(const TPlotLine& line);
+    /// The blocks of a line in order; none for a line not in order.
+    const TLineBlocks* Blocks(const TPlotLine& line);
     void Clear() { entries_.clear(); }
 
 private:
@@ -36,7 +47,10 @@ private:
         const double* Y = nullptr;
         std::size_t Count = 0;
         bool InOrder = false;
+        bool HasBlocks = false;
+        TLineBlocks Blocks;
     };
+    Entry& Find(const TPlotLine& line);
     std::vector<Entry> entries_;
 };
 

@@ -236,8 +236,53 @@ std::vector<QPoint> ReducedPath(const TPlotLine& line, const TAxisMap& xmap, con
     return ReducedPath(line, xmap, ymap, 0, std::min(line.X.size(), line.Y.size()), LineInOrder(line));
 }
 
+namespace {
+
+// The lowest and highest of ys[from, to) and the first places they hold; whole blocks in between are
+// read from their summary, and only the stretch that holds an extreme is searched for its place.
+void StretchExtremes(const double* ys, std::size_t from, std::size_t to, const TLineBlocks* blocks,
+                     double& low, std::size_t& lowAt, double& high, std::size_t& highAt) {
+    low = high = ys[from];
+    lowAt = highAt = from;
+    std::size_t lowFrom = from, lowTo = from, highFrom = from, highTo = from;
+    auto scan = [&](std::size_t a, std::size_t b) {
+        if (a >= b)
+            return;
+        double mn = ys[a], mx = ys[a];
+        for (std::size_t k = a + 1; k < b; ++k) {
+            mn = std::min(mn, ys[k]);
+            mx = std::max(mx, ys[k]);
+        }
+        if (mn < low)
+            low = mn, lowFrom = a, lowTo = b;
+        if (mx > high)
+            high = mx, highFrom = a, highTo = b;
+    };
+    constexpr std::size_t P = TLineBlocks::Points;
+    if (!blocks || to - from < 4 * P) {
+        scan(from, to);
+    } else {
+        const std::size_t firstBlock = (from + P - 1) / P;
+        const std::size_t lastBlock = std::min(to / P, blocks->Min.size());
+        scan(from, firstBlock * P);
+        for (std::size_t b = firstBlock; b < lastBlock; ++b) {
+            if (blocks->Min[b] < low)
+                low = blocks->Min[b], lowFrom = b * P, lowTo = (b + 1) * P;
+            if (blocks->Max[b] > high)
+                high = blocks->Max[b], highFrom = b * P, highTo = (b + 1) * P;
+        }
+        scan(lastBlock * P, to);
+    }
+    if (lowTo > lowFrom)
+        lowAt = static_cast<std::size_t>(std::find(ys + lowFrom, ys + lowTo, low) - ys);
+    if (highTo > highFrom)
+        highAt = static_cast<std::size_t>(std::find(ys + highFrom, ys + highTo, high) - ys);
+}
+
+} // namespace
+
 std::vector<QPoint> ReducedPath(const TPlotLine& line, const TAxisMap& xmap, const TAxisMap& ymap,
-                                std::size_t from, std::size_t to, bool inOrder) {
+                                std::size_t from, std::size_t to, bool inOrder, const TLineBlocks* blocks) {
     std::vector<QPoint> path;
     const std::size_t n = std::min({to, line.X.size(), line.Y.size()});
     path.reserve(std::min<std::size_t>(n > from ? n - from : 0, 8192));
@@ -282,13 +327,9 @@ std::vector<QPoint> ReducedPath(const TPlotLine& line, const TAxisMap& xmap, con
                 step *= 2;
             const std::size_t end = static_cast<std::size_t>(
                 std::partition_point(xs + i + step / 2 + 1, xs + std::min(n, i + step), sameColumn) - xs);
-            double minValue = ys[i], maxValue = ys[i];
-            for (std::size_t k = i + 1; k < end; ++k) {
-                minValue = std::min(minValue, ys[k]);
-                maxValue = std::max(maxValue, ys[k]);
-            }
-            const std::size_t minAt = static_cast<std::size_t>(std::find(ys + i, ys + end, minValue) - ys);
-            const std::size_t maxAt = static_cast<std::size_t>(std::find(ys + i, ys + end, maxValue) - ys);
+            double minValue = 0, maxValue = 0;
+            std::size_t minAt = i, maxAt = i;
+            StretchExtremes(ys, i, end, blocks, minValue, minAt, maxValue, maxAt);
             const int minPixel = ym.PixelOr(minValue, NoPixel);
             const int maxPixel = ym.PixelOr(maxValue, NoPixel);
             if (minPixel <= maxPixel) {
@@ -682,7 +723,8 @@ void TPlotPainter::DrawLine(const TPlotLine& line) {
         // A dotted pattern runs on along the whole path, so a column crossed many times is lit at many
         // phases; only solid pens give the same pixels for the reduced path.
         const bool reduce = ReduceLines_ && pen.style() == Qt::SolidLine;
-        const std::vector<QPoint> path = reduce ? ReducedPath(line, xmap, ymap, first, last, inOrder)
+        const TLineBlocks* blocks = reduce && inOrder && C_.Orders ? C_.Orders->Blocks(line) : nullptr;
+        const std::vector<QPoint> path = reduce ? ReducedPath(line, xmap, ymap, first, last, inOrder, blocks)
                                                 : FullPath(line, xmap, ymap, first, last);
         P_.setPen(pen);
         P_.setBrush(Qt::NoBrush);

@@ -161,9 +161,11 @@ private:
 /// as a polyline it covers the same pixels as the path through every point. Points with no pixel
 /// (see TAxisMap) are left out.
 std::vector<QPoint> ReducedPath(const TPlotLine& line, const TAxisMap& xmap, const TAxisMap& ymap);
-/// ReducedPath of the points [first, last) of a line; inOrder tells whether LineInOrder holds.
+/// ReducedPath of the points [first, last) of a line; inOrder tells whether LineInOrder holds, and the
+/// blocks of a line in order (if given) give the extremes of long stretches.
 std::vector<QPoint> ReducedPath(const TPlotLine& line, const TAxisMap& xmap, const TAxisMap& ymap,
-                                std::size_t first, std::size_t last, bool inOrder);
+                                std::size_t first, std::size_t last, bool inOrder,
+                                const TLineBlocks* blocks = nullptr);
 
 /// The label format of an axis drawn from min to max with tickCount intervals: the record's, with as
 /// many more decimals (up to 9) as tell ticks apart that lie closer than its last decimal.
