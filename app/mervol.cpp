@@ -170,9 +170,11 @@ QMdiSubWindow* TDORVANELFORM::AddDocumentWindow(TDocumentWindow* window, bool sh
     sub->move(place * cascadeStep, place * cascadeStep);
     // A window whose state changes what the menus offer (an editor's selection, the form window's page)
     // asks for an update.
-    if (auto* plot = qobject_cast<TPlotForm*>(window))
+    if (auto* plot = qobject_cast<TPlotForm*>(window)) {
         connect(plot, &TPlotForm::ModifyRequested, this, [this, plot] { ModifyPlot(plot); });
-    else if (auto* editor = qobject_cast<TEditForm*>(window))
+        connect(plot, &TPlotForm::ViewChanged, this, [this, plot] { PlotViewChanged(plot); });
+        connect(plot, &TPlotForm::MenuUpdateNeeded, this, &TDORVANELFORM::UpdateMenu);
+    } else if (auto* editor = qobject_cast<TEditForm*>(window))
         connect(editor, &TEditForm::MenuUpdateNeeded, this, &TDORVANELFORM::UpdateMenu);
     else if (auto* form = qobject_cast<TQUIVARForm*>(window))
         connect(form, &TQUIVARForm::MenuUpdateNeeded, this, &TDORVANELFORM::UpdateMenu);

@@ -131,6 +131,17 @@ public:
     /// The modify dialog for a plot window (also its double click). Deleting its last line releases the
     /// window without its close question.
     void ModifyPlot(class TPlotForm* plot);
+    /// The view commands of the Plot menu act on the active plot window.
+    void ZoomMode1Click();
+    void PanMode1Click();
+    void ZoomBack1Click();
+    void ZoomForward1Click();
+    void ResetZoom1Click();
+    void ApplyView1Click();
+    /// Windows > Link X axes: turned on, the other plot windows take the active one's X range.
+    void LinkXAxes1Click();
+    /// A plot window's view changed by the user: with linked X axes the other plot windows follow.
+    void PlotViewChanged(class TPlotForm* source);
     /// Adds a plot window to the frame at its own size and shows it.
     void ShowPlotWindow(class TPlotForm* plot);
     /// A new plot window showing doc.
@@ -316,7 +327,8 @@ private:
     QAction *NewTable1, *AlterTable1, *InsertDeleteRuns1, *InsertDeleteVars1, *N11, *RunFailedRows1;
     QAction *N12, *ResultQuantities1, *CollectResults1, *PlotResult1, *OverlayColumn1;
     QAction *NewPlot1, *OverlayPlot1, *ModifyPlot1;
-    QAction *Input1, *Listing1, *Log1, *Table1, *Diagram1, *N1, *Tile1, *Cascade1;
+    QAction *N13, *ZoomMode1, *PanMode1, *ZoomBack1, *ZoomForward1, *ResetZoom1, *ApplyView1;
+    QAction *Input1, *Listing1, *Log1, *Table1, *Diagram1, *N1, *Tile1, *Cascade1, *LinkXAxes1;
     QMenu* Output1;
     QAction *BRAMOLIHelp, *KALMOSHelp, *N8, *AboutDORVANEL1, *Website;
     // Stand-alone mode only.

@@ -142,6 +142,22 @@ void TDORVANELFORM::CreatePlotMenu() {
     connect(NewPlot1, &QAction::triggered, this, &TDORVANELFORM::NewPlot1Click);
     connect(OverlayPlot1, &QAction::triggered, this, &TDORVANELFORM::OverlayPlot1Click);
     connect(ModifyPlot1, &QAction::triggered, this, &TDORVANELFORM::ModifyPlot1Click);
+    // The view of the active plot window; its keys work in the plot itself (section on plot windows).
+    N13 = Separator(Plot1, "N13");
+    ZoomMode1 = Item(Plot1, "ZoomMode1", QStringLiteral("&Zoom Mode"));
+    PanMode1 = Item(Plot1, "PanMode1", QStringLiteral("&Pan Mode"));
+    ZoomBack1 = Item(Plot1, "ZoomBack1", QStringLiteral("Zoom &Back"));
+    ZoomForward1 = Item(Plot1, "ZoomForward1", QStringLiteral("Zoom &Forward"));
+    ResetZoom1 = Item(Plot1, "ResetZoom1", QStringLiteral("&Reset Zoom"));
+    ApplyView1 = Item(Plot1, "ApplyView1", QStringLiteral("&Apply View to Limits"));
+    for (QAction* a : {ZoomMode1, PanMode1})
+        a->setCheckable(true);
+    connect(ZoomMode1, &QAction::triggered, this, &TDORVANELFORM::ZoomMode1Click);
+    connect(PanMode1, &QAction::triggered, this, &TDORVANELFORM::PanMode1Click);
+    connect(ZoomBack1, &QAction::triggered, this, &TDORVANELFORM::ZoomBack1Click);
+    connect(ZoomForward1, &QAction::triggered, this, &TDORVANELFORM::ZoomForward1Click);
+    connect(ResetZoom1, &QAction::triggered, this, &TDORVANELFORM::ResetZoom1Click);
+    connect(ApplyView1, &QAction::triggered, this, &TDORVANELFORM::ApplyView1Click);
 }
 
 void TDORVANELFORM::CreateWindowsMenu() {
@@ -157,6 +173,8 @@ void TDORVANELFORM::CreateWindowsMenu() {
     N1 = Separator(Windows1, "N1");
     Tile1 = Item(Windows1, "Tile1", QStringLiteral("&Tile"));
     Cascade1 = Item(Windows1, "Cascade1", QStringLiteral("&Cascade"));
+    LinkXAxes1 = Item(Windows1, "LinkXAxes1", QStringLiteral("&Link X axes"));
+    LinkXAxes1->setCheckable(true);
     for (QAction* a : {Input1, Output1->menuAction(), Listing1, Log1, Table1, Diagram1})
         a->setEnabled(false);
     connect(Input1, &QAction::triggered, this, &TDORVANELFORM::Input1Click);
@@ -166,6 +184,7 @@ void TDORVANELFORM::CreateWindowsMenu() {
     connect(Diagram1, &QAction::triggered, this, &TDORVANELFORM::Diagram1Click);
     connect(Tile1, &QAction::triggered, this, &TDORVANELFORM::Tile1Click);
     connect(Cascade1, &QAction::triggered, this, &TDORVANELFORM::Cascade1Click);
+    connect(LinkXAxes1, &QAction::triggered, this, &TDORVANELFORM::LinkXAxes1Click);
     // The window list follows the fixed items; it is rebuilt each time the menu opens.
     connect(Windows1, &QMenu::aboutToShow, this, [this] {
         const QList<QAction*> items = Windows1->actions();

@@ -66,6 +66,60 @@ void TDORVANELFORM::OverlayPlot1Click() {
     UpdateMenu();
 }
 
+namespace {
+
+TPlotForm* ActivePlot() {
+    return qobject_cast<TPlotForm*>(AppState().CurrentForm);
+}
+
+} // namespace
+
+void TDORVANELFORM::ZoomMode1Click() {
+    if (TPlotForm* plot = ActivePlot())
+        plot->SetMouseMode(ZoomMode1->isChecked() ? TPlotMouseMode::Zoom : TPlotMouseMode::Normal);
+    UpdateMenu();
+}
+
+void TDORVANELFORM::PanMode1Click() {
+    if (TPlotForm* plot = ActivePlot())
+        plot->SetMouseMode(PanMode1->isChecked() ? TPlotMouseMode::Pan : TPlotMouseMode::Normal);
+    UpdateMenu();
+}
+
+void TDORVANELFORM::ZoomBack1Click() {
+    if (TPlotForm* plot = ActivePlot())
+        plot->ZoomBack();
+}
+
+void TDORVANELFORM::ZoomForward1Click() {
+    if (TPlotForm* plot = ActivePlot())
+        plot->ZoomForward();
+}
+
+void TDORVANELFORM::ResetZoom1Click() {
+    if (TPlotForm* plot = ActivePlot())
+        plot->ResetZoom();
+}
+
+void TDORVANELFORM::ApplyView1Click() {
+    if (TPlotForm* plot = ActivePlot())
+        plot->ApplyViewToLimits();
+    UpdateMenu();
+}
+
+void TDORVANELFORM::LinkXAxes1Click() {
+    if (TPlotForm* plot = ActivePlot())
+        PlotViewChanged(plot);
+}
+
+void TDORVANELFORM::PlotViewChanged(TPlotForm* source) {
+    if (LinkXAxes1->isChecked())
+        for (TDocumentWindow* w : DocumentWindows())
+            if (auto* plot = qobject_cast<TPlotForm*>(w); plot && plot != source)
+                plot->ShowX(source->View().XMin, source->View().XMax);
+    UpdateMenu();
+}
+
 void TDORVANELFORM::ModifyPlot1Click() {
     if (auto* plot = qobject_cast<TPlotForm*>(AppState().CurrentForm))
         ModifyPlot(plot);

@@ -2,6 +2,7 @@
 // commands to it. Both read the window's Capabilities, so an enabled command always reaches the window.
 #include "mervol.h"
 
+#include "plotform.h"
 #include "shellglobals.h"
 #include "tableform.h"
 
@@ -43,8 +44,11 @@ void TDORVANELFORM::UpdateMenu() {
         a->setEnabled(clusterTable);
     if (!AppState().CurrentForm || DocumentWindows().isEmpty()) {
         for (QAction* a : {RunTable1, Print1, Edit1->menuAction(), Parametrics1->menuAction(), OverlayPlot1,
-                           ModifyPlot1, Save1, Saveas1, ExportPlot1, RunFailedRows1})
+                           ModifyPlot1, Save1, Saveas1, ExportPlot1, RunFailedRows1, ZoomMode1, PanMode1,
+                           ZoomBack1, ZoomForward1, ResetZoom1, ApplyView1})
             a->setEnabled(false);
+        for (QAction* a : {ZoomMode1, PanMode1})
+            a->setChecked(false);
         // "Stop table" stays within reach while the table's runs go on.
         RunTable1->setEnabled(AppState().TableRunning);
         return;
@@ -84,6 +88,15 @@ void TDORVANELFORM::UpdateMenu() {
         a->setEnabled(table && !AppState().TableRunning);
     ModifyPlot1->setEnabled(c.ModifyPlot);
     OverlayPlot1->setEnabled(c.OverlayPlot);
+    // The view commands: a plot window active.
+    const auto* plot = qobject_cast<const TPlotForm*>(AppState().CurrentForm.data());
+    for (QAction* a : {ZoomMode1, PanMode1, ResetZoom1})
+        a->setEnabled(plot != nullptr);
+    ZoomMode1->setChecked(plot && plot->MouseMode() == TPlotMouseMode::Zoom);
+    PanMode1->setChecked(plot && plot->MouseMode() == TPlotMouseMode::Pan);
+    ZoomBack1->setEnabled(plot && plot->CanZoomBack());
+    ZoomForward1->setEnabled(plot && plot->CanZoomForward());
+    ApplyView1->setEnabled(plot && plot->Zoomed());
 }
 
 void TDORVANELFORM::Plot1Click() {

@@ -104,6 +104,20 @@ struct TPlotRect {
     bool operator==(const TPlotRect&) const = default;
 };
 
+/// The axis limits a plot is drawn with: the record's, or those of a zoomed view of it.
+struct TPlotLimits {
+    Real XMin = 0;
+    Real XMax = 1;
+    Real YMin = 0;
+    Real YMax = 1;
+    bool operator==(const TPlotLimits&) const = default;
+};
+
+/// The limits a record sets.
+inline TPlotLimits LimitsOf(const TPlotRecord& r) {
+    return TPlotLimits{r.XMin, r.XMax, r.YMin, r.YMax};
+}
+
 /// What a plot file holds: the window caption and the record with its lines and values.
 struct TPlotDocument {
     std::string Caption; ///< at most 255 characters

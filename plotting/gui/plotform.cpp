@@ -13,11 +13,13 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -59,8 +61,8 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(QStringLiteral("Plot"));
-        setAccessibleDescription(
-            QStringLiteral("Arrow keys move the plot, Shift+arrow keys resize it, Enter modifies it"));
+        setAccessibleDescription(QStringLiteral("Arrow keys pan the view, Ctrl+arrow keys move the plot, "
+                                                "Ctrl+Shift+arrow keys resize it, Enter modifies it"));
     }
 
 protected:
@@ -69,34 +71,50 @@ protected:
         form_.EnsurePicture(r);
         QPainter p(this);
         p.drawImage(r.topLeft(), form_.picture_, r.translated(-form_.pictureRect_.topLeft()));
-        if (const auto band = form_.RubberBand()) {
-            // Inverting, as the band was always drawn: it shows on any colour of the plot.
-            p.setCompositionMode(QPainter::RasterOp_NotDestination);
-            p.setPen(QPen(Qt::black, 1));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(QRect(QPoint(band->Left, band->Top), QPoint(band->Right, band->Bottom)).normalized());
-        }
+        form_.PaintMarkers(p);
+        for (const auto band : {form_.RubberBand(), form_.ZoomBand()})
+            if (band) {
+                // Inverting, as the band was always drawn: it shows on any colour of the plot.
+                p.setCompositionMode(QPainter::RasterOp_NotDestination);
+                p.setPen(QPen(Qt::black, 1));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(
+                    QRect(QPoint(band->Left, band->Top), QPoint(band->Right, band->Bottom)).normalized());
+            }
     }
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
         update();
     }
     void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton)
-            form_.FormMouseDown(event->position().toPoint());
+        form_.MousePress(event->position().toPoint(), event->button(), event->modifiers());
     }
-    void mouseMoveEvent(QMouseEvent* event) override { form_.FormMouseMove(event->position().toPoint()); }
+    void mouseMoveEvent(QMouseEvent* event) override { form_.MouseMove(event->position().toPoint()); }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton)
-            form_.FormMouseUp(event->position().toPoint());
+        form_.MouseRelease(event->position().toPoint(), event->button());
+    }
+    void leaveEvent(QEvent* event) override {
+        form_.UpdateReadOut(QPoint(-1, -1));
+        QWidget::leaveEvent(event);
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        // Some platforms turn a vertical turn with Shift into a horizontal one.
+        const QPoint angle = event->angleDelta();
+        const int delta = angle.y() != 0 ? angle.y() : angle.x();
+        if (form_.Wheel(event->position().toPoint(), delta, event->modifiers()))
+            event->accept();
+        else
+            QWidget::wheelEvent(event); // the scroll box scrolls
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        // Enter and Ctrl with the arrows work the plot rectangle, the other keys the view.
+        if (!form_.FormKeyDown(event->key(), event->modifiers()) &&
+            !form_.Key(event->key(), event->modifiers()))
+            QWidget::keyPressEvent(event);
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton)
             form_.FormDblClick();
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        if (!form_.FormKeyDown(event->key(), event->modifiers()))
-            QWidget::keyPressEvent(event);
     }
 
 private:
@@ -114,6 +132,12 @@ TPlotForm::TPlotForm(QWidget* parent) : TDocumentWindow(kindPlot, parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ScrollBox);
+    StatusLine = new QLabel(this);
+    StatusLine->setObjectName(QStringLiteral("StatusLine"));
+    StatusLine->setContentsMargins(4, 1, 4, 1);
+    StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(StatusLine);
+    setFocusProxy(view_);
     resize(InitialSize);
 }
 
@@ -130,11 +154,29 @@ QWidget* TPlotForm::PlotArea() const {
 void TPlotForm::SetDocument(TPlotDocument doc) {
     doc_ = std::move(doc);
     setWindowTitle(FromStd(doc_.Caption));
+    RestartView();
     RecordChanged();
 }
 
+void TPlotForm::RestartView() {
+    const TPlotRecord& r = doc_.Record;
+    xLog_ = r.XLog;
+    yLog_ = r.YLog;
+    zoom_.Restart(LimitsOf(r), xLog_, yLog_);
+    cursors_.clear();
+    emit MenuUpdateNeeded();
+}
+
 void TPlotForm::RecordChanged() {
+    // Values may have changed in place.
+    orders_.Clear();
+    // New limits or scales (the modify dialog) start the view again from them; other changes keep it.
+    const TPlotRecord& r = doc_.Record;
+    if (!(LimitsOf(r) == zoom_.Saved()) || r.XLog != xLog_ || r.YLog != yLog_)
+        RestartView();
+    hovered_.reset();
     Invalidate();
+    StatusLine->setText(ReadOut());
 }
 
 void TPlotForm::SetCaption(const QString& caption) {
@@ -148,6 +190,8 @@ void TPlotForm::SetPlotRect(const TPlotRect& rect) {
 }
 
 void TPlotForm::Invalidate() {
+    canvas_.View = zoom_.Zoomed() ? std::optional<TPlotLimits>(zoom_.View()) : std::nullopt;
+    canvas_.Orders = &orders_;
     pictureValid_ = false;
     view_->update();
 }
@@ -378,12 +422,32 @@ void TPlotForm::PrintOn(TPrintJob& job) {
 }
 
 void TPlotForm::FormMouseDown(QPoint pos) {
+    MousePress(pos, Qt::LeftButton, {});
+}
+
+void TPlotForm::FormMouseMove(QPoint pos) {
+    MouseMove(pos);
+}
+
+void TPlotForm::FormMouseUp(QPoint pos) {
+    MouseRelease(pos, Qt::LeftButton);
+}
+
+void TPlotForm::MousePress(QPoint pos, Qt::MouseButton button, Qt::KeyboardModifiers keys) {
     // The press that belongs to a double click does nothing.
-    if (doubleClicked_) {
+    if (button == Qt::LeftButton && doubleClicked_) {
         doubleClicked_ = false;
         return;
     }
+    if (moving_ || resizing_ || zooming_ || panning_)
+        return;
     const TPlotRect& r = canvas_.Rect;
+    zoom_.EndMerge();
+    if (button != Qt::LeftButton || mode_ != TPlotMouseMode::Normal || keys.testFlag(Qt::ShiftModifier)) {
+        if (InRect(r, pos))
+            StartViewDrag(pos, button, keys);
+        return;
+    }
     if (InHandle(r, pos))
         resizing_ = true;
     else if (InRect(r, pos))
@@ -396,9 +460,14 @@ void TPlotForm::FormMouseDown(QPoint pos) {
     UpdateCursor(pos);
 }
 
-void TPlotForm::FormMouseMove(QPoint pos) {
+void TPlotForm::MouseMove(QPoint pos) {
+    if (zooming_ || panning_) {
+        DragView(pos);
+        return;
+    }
     if (!moving_ && !resizing_) {
         UpdateCursor(pos);
+        UpdateReadOut(pos);
         return;
     }
     const QRegion before = BandOutline(band_);
@@ -417,7 +486,13 @@ void TPlotForm::FormMouseMove(QPoint pos) {
     view_->update(before + BandOutline(band_));
 }
 
-void TPlotForm::FormMouseUp(QPoint pos) {
+void TPlotForm::MouseRelease(QPoint pos, Qt::MouseButton button) {
+    if (zooming_ || panning_) {
+        EndViewDrag(pos, button);
+        return;
+    }
+    if (button != Qt::LeftButton)
+        return;
     doubleClicked_ = false;
     if (!moving_ && !resizing_)
         return;
@@ -443,6 +518,7 @@ void TPlotForm::FormDblClick() {
         moving_ = resizing_ = false;
         view_->update(BandOutline(band_));
     }
+    CancelViewDrag();
     doubleClicked_ = true;
     emit ModifyRequested();
 }
@@ -471,22 +547,26 @@ bool TPlotForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     default:
         return false;
     }
-    if (mods & Qt::AltModifier)
+    // Plain arrows pan the view and Alt with them goes through its history: the rectangle takes Ctrl.
+    if (!(mods & Qt::ControlModifier) || (mods & Qt::AltModifier))
         return false;
-    const int step = (mods & Qt::ControlModifier) ? 10 : 1;
     TPlotRect r = canvas_.Rect;
     if (mods & Qt::ShiftModifier) {
-        r.Right = std::max(r.Right + dx * step, r.Left + MinPlotSide);
-        r.Bottom = std::max(r.Bottom + dy * step, r.Top + MinPlotSide);
+        r.Right = std::max(r.Right + dx, r.Left + MinPlotSide);
+        r.Bottom = std::max(r.Bottom + dy, r.Top + MinPlotSide);
     } else {
-        r.Left += dx * step;
-        r.Right += dx * step;
-        r.Top += dy * step;
-        r.Bottom += dy * step;
+        r.Left += dx;
+        r.Right += dx;
+        r.Top += dy;
+        r.Bottom += dy;
     }
     if (!(r == canvas_.Rect))
         SetPlotRect(r);
     return true;
+}
+
+bool TPlotForm::InPlotRect(QPoint pos) const {
+    return InRect(canvas_.Rect, pos);
 }
 
 std::optional<TPlotRect> TPlotForm::RubberBand() const {
@@ -502,7 +582,13 @@ QRegion TPlotForm::BandOutline(const TPlotRect& r) const {
 
 void TPlotForm::UpdateCursor(QPoint pos) {
     Qt::CursorShape shape = Qt::ArrowCursor;
-    if (moving_)
+    if (zooming_)
+        shape = Qt::CrossCursor;
+    else if (panning_)
+        shape = Qt::ClosedHandCursor;
+    else if (mode_ != TPlotMouseMode::Normal && InRect(canvas_.Rect, pos))
+        shape = mode_ == TPlotMouseMode::Zoom ? Qt::CrossCursor : Qt::OpenHandCursor;
+    else if (moving_)
         shape = Qt::DragMoveCursor;
     else if (resizing_)
         shape = Qt::SizeFDiagCursor;

@@ -3,14 +3,20 @@
 // dialog (ModifyRequested); the window saves and reopens itself as a plot file, prints itself on the print
 // job and exports its picture or data.
 //
-// The drawing is kept in an image and drawn again only when the plot, its rectangle or the window's
-// size change; dragging the rubber band paints the band over that image, so moving the rectangle of a
-// plot with a million points stays fluid.
+// The drawing is kept in an image and drawn again only when the plot, its rectangle, its view or the
+// window's size change; dragging the rubber band paints the band over that image, so moving the rectangle
+// of a plot with a million points stays fluid.
+//
+// The window shows a view of the plot that the user zooms and pans (a band dragged with Shift or in zoom
+// mode, the wheel, the middle button or pan mode, the keys) without changing the document, until Apply
+// View to Limits writes the view into the record. Its status line reads out the cursor's position, the
+// nearest plotted point and the distance between two placed cursors. plotform_explore.cpp holds this.
 #pragma once
 
 #include "documentwindow.h"
 #include "plotpainter.h"
 #include "plotpicture.h"
+#include "plotzoom.h"
 #include "printable.h"
 
 #include <QImage>
@@ -19,10 +25,23 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
+class QLabel;
 class QScrollArea;
 
 namespace bramoli {
+
+/// What a left-button drag inside the plot rectangle does: move or resize it (Normal), zoom to a band,
+/// or pan the view.
+enum class TPlotMouseMode { Normal, Zoom, Pan };
+
+/// A placed cursor: a position in axis units, and the line whose point it was placed on (if any).
+struct TPlotCursor {
+    Real X = 0;
+    Real Y = 0;
+    std::optional<std::size_t> Line;
+};
 
 class TPlotForm : public TDocumentWindow, public TPrintable {
     Q_OBJECT
@@ -115,9 +134,53 @@ public:
     /// The rubber band while the rectangle is moved or resized.
     std::optional<TPlotRect> RubberBand() const;
 
+    // Exploring the plot (plotform_explore.cpp).
+    /// The mouse with its button and keys; the plain left-button calls above are the Normal mode's.
+    void MousePress(QPoint pos, Qt::MouseButton button, Qt::KeyboardModifiers keys);
+    void MouseMove(QPoint pos);
+    void MouseRelease(QPoint pos, Qt::MouseButton button);
+    /// A wheel turn of delta eighths of a degree at pos; false when it is not the view's (outside the
+    /// plot rectangle: the window scrolls).
+    bool Wheel(QPoint pos, int delta, Qt::KeyboardModifiers keys);
+    /// A key pressed in the plot area; false when the view takes no such key.
+    bool Key(int key, Qt::KeyboardModifiers keys);
+
+    TPlotMouseMode MouseMode() const { return mode_; }
+    void SetMouseMode(TPlotMouseMode mode);
+    /// The limits shown: the record's, or a zoomed view's.
+    const TPlotLimits& View() const { return zoom_.View(); }
+    bool Zoomed() const { return zoom_.Zoomed(); }
+    bool CanZoomBack() const { return zoom_.CanBack(); }
+    bool CanZoomForward() const { return zoom_.CanForward(); }
+    void ZoomBack();
+    void ZoomForward();
+    /// Back to the record's limits.
+    void ResetZoom();
+    /// Zooms by factor (below 1 in) around the middle of the view.
+    void ZoomCentre(double factor);
+    /// Moves the view by a part of its size (0.1: a tenth to the right or up).
+    void PanBy(double dx, double dy);
+    /// Writes the view into the record's limits (with the decimals its tick labels showed); the saved
+    /// plot then keeps it.
+    void ApplyViewToLimits();
+    /// Shows the X range of a linked window; does not announce ViewChanged.
+    void ShowX(Real min, Real max);
+    /// The zoom band while it is dragged.
+    std::optional<TPlotRect> ZoomBand() const;
+    /// The status line and what it says.
+    QLabel* StatusLine = nullptr;
+    QString ReadOut() const;
+    const std::vector<TPlotCursor>& Cursors() const { return cursors_; }
+    /// The point the mouse is near, if any.
+    std::optional<TPlotPointRef> Hovered() const { return hovered_; }
+
 signals:
     /// The user double-clicked the plot: the modify dialog should open for this window.
     void ModifyRequested();
+    /// The user changed the view (zoom, pan, back, forward, reset): linked windows follow it.
+    void ViewChanged();
+    /// The mouse mode or what the view commands can do changed.
+    void MenuUpdateNeeded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -133,6 +196,29 @@ private:
     void UpdateCursor(QPoint pos);
     /// The pixels the band's outline covers.
     QRegion BandOutline(const TPlotRect& r) const;
+    /// The view starts again from the record's limits, without history or cursors.
+    void RestartView();
+    /// Whether a pixel lies in the plot rectangle (edges included).
+    bool InPlotRect(QPoint pos) const;
+    void StartViewDrag(QPoint pos, Qt::MouseButton button, Qt::KeyboardModifiers keys);
+    void DragView(QPoint pos);
+    void EndViewDrag(QPoint pos, Qt::MouseButton button);
+    /// Drops a zoom band or a pan being dragged.
+    void CancelViewDrag();
+    /// A view change made by the user: drawn again and announced.
+    void ViewWasChanged(bool changed);
+    /// Where a pixel lies along the view's axes (0 at the minimum, 1 at the maximum).
+    double FractionX(double x) const;
+    double FractionY(double y) const;
+    /// The pixel of a value in the view; none when the axis cannot place it.
+    std::optional<QPointF> PixelOf(Real x, Real y) const;
+    void UpdateReadOut(QPoint pos);
+    /// The pixels the hover marker and the placed cursors cover.
+    QRegion MarkerRegion() const;
+    void PaintMarkers(class QPainter& p) const;
+    void PlaceCursor(QPoint pos);
+    /// Which lines are in order, for the nearest-point search.
+    std::vector<bool> LinesInOrder();
 
     TPlotDocument doc_;
     TPlotCanvas canvas_;
@@ -148,9 +234,23 @@ private:
     // Mouse state.
     bool moving_ = false;
     bool resizing_ = false;
+    bool zooming_ = false;
+    bool panning_ = false;
     bool doubleClicked_ = false;
     QPoint lastMouse_;
     TPlotRect band_;
+
+    // The view.
+    TPlotZoom zoom_;
+    TPlotMouseMode mode_ = TPlotMouseMode::Normal;
+    TLineOrderCache orders_;
+    bool xLog_ = false;
+    bool yLog_ = false;
+    QPoint zoomStart_;
+    QPoint hoverPos_{-1, -1}; ///< where the mouse was last seen over the plot area
+    QString position_;        ///< the read-out of the mouse position
+    std::optional<TPlotPointRef> hovered_;
+    std::vector<TPlotCursor> cursors_;
 };
 
 } // namespace bramoli

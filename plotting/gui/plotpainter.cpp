@@ -214,35 +214,16 @@ TAxisMap::TAxisMap(Real min, Real max, int base, int span, bool logarithmic)
     Valid_ = std::isfinite(Min_) && std::isfinite(Range_) && Range_ != 0;
 }
 
-namespace {
-
-// Whether the X values never decrease or never increase and neither array holds a NaN. Branch-free
-// passes over blocks, stopping at the first block that settles the answer.
-bool OrderedWithoutNaN(const double* xs, const double* ys, std::size_t n) {
-    constexpr std::size_t Block = 4096;
-    bool up = true, down = true;
-    for (std::size_t start = 0; start < n; start += Block) {
-        const std::size_t end = std::min(n, start + Block);
-        bool numbers = true;
-        for (std::size_t i = start; i < end; ++i)
-            numbers &= (xs[i] == xs[i]) & (ys[i] == ys[i]);
-        for (std::size_t i = std::max<std::size_t>(start, 1); i < end; ++i) {
-            up &= !(xs[i] < xs[i - 1]);
-            down &= !(xs[i] > xs[i - 1]);
-        }
-        if (!numbers || !(up || down))
-            return false;
-    }
-    return true;
+std::vector<QPoint> FullPath(const TPlotLine& line, const TAxisMap& xmap, const TAxisMap& ymap) {
+    return FullPath(line, xmap, ymap, 0, std::min(line.X.size(), line.Y.size()));
 }
 
-} // namespace
-
-std::vector<QPoint> FullPath(const TPlotLine& line, const TAxisMap& xmap, const TAxisMap& ymap) {
+std::vector<QPoint> FullPath(const TPlotLine& line, const TAxisMap& xmap, const TAxisMap& ymap,
+                             std::size_t first, std::size_t last) {
     std::vector<QPoint> path;
-    const std::size_t n = std::min(line.X.size(), line.Y.size());
-    path.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
+    last = std::min({last, line.X.size(), line.Y.size()});
+    path.reserve(last > first ? last - first : 0);
+    for (std::size_t i = first; i < last; ++i) {
         const auto x = xmap.Pixel(line.X[i]);
         const auto y = ymap.Pixel(line.Y[i]);
         if (x && y)
@@ -252,9 +233,59 @@ std::vector<QPoint> FullPath(const TPlotLine& line, const TAxisMap& xmap, const 
 }
 
 std::vector<QPoint> ReducedPath(const TPlotLine& line, const TAxisMap& xmap, const TAxisMap& ymap) {
+    return ReducedPath(line, xmap, ymap, 0, std::min(line.X.size(), line.Y.size()), LineInOrder(line));
+}
+
+namespace {
+
+// The lowest and highest of ys[from, to) and the first places they hold; whole blocks in between are
+// read from their summary, and only the stretch that holds an extreme is searched for its place.
+void StretchExtremes(const double* ys, std::size_t from, std::size_t to, const TLineBlocks* blocks,
+                     double& low, std::size_t& lowAt, double& high, std::size_t& highAt) {
+    low = high = ys[from];
+    lowAt = highAt = from;
+    std::size_t lowFrom = from, lowTo = from, highFrom = from, highTo = from;
+    auto scan = [&](std::size_t a, std::size_t b) {
+        if (a >= b)
+            return;
+        double mn = ys[a], mx = ys[a];
+        for (std::size_t k = a + 1; k < b; ++k) {
+            mn = std::min(mn, ys[k]);
+            mx = std::max(mx, ys[k]);
+        }
+        if (mn < low)
+            low = mn, lowFrom = a, lowTo = b;
+        if (mx > high)
+            high = mx, highFrom = a, highTo = b;
+    };
+    constexpr std::size_t P = TLineBlocks::Points;
+    if (!blocks || to - from < 4 * P) {
+        scan(from, to);
+    } else {
+        const std::size_t firstBlock = (from + P - 1) / P;
+        const std::size_t lastBlock = std::min(to / P, blocks->Min.size());
+        scan(from, firstBlock * P);
+        for (std::size_t b = firstBlock; b < lastBlock; ++b) {
+            if (blocks->Min[b] < low)
+                low = blocks->Min[b], lowFrom = b * P, lowTo = (b + 1) * P;
+            if (blocks->Max[b] > high)
+                high = blocks->Max[b], highFrom = b * P, highTo = (b + 1) * P;
+        }
+        scan(lastBlock * P, to);
+    }
+    if (lowTo > lowFrom)
+        lowAt = static_cast<std::size_t>(std::find(ys + lowFrom, ys + lowTo, low) - ys);
+    if (highTo > highFrom)
+        highAt = static_cast<std::size_t>(std::find(ys + highFrom, ys + highTo, high) - ys);
+}
+
+} // namespace
+
+std::vector<QPoint> ReducedPath(const TPlotLine& line, const TAxisMap& xmap, const TAxisMap& ymap,
+                                std::size_t from, std::size_t to, bool inOrder, const TLineBlocks* blocks) {
     std::vector<QPoint> path;
-    const std::size_t n = std::min(line.X.size(), line.Y.size());
-    path.reserve(std::min<std::size_t>(n, 8192));
+    const std::size_t n = std::min({to, line.X.size(), line.Y.size()});
+    path.reserve(std::min<std::size_t>(n > from ? n - from : 0, 8192));
 
     // The run of points on the current column: first, lowest, highest and last y, with the order in
     // which the lowest and the highest came.
@@ -283,11 +314,11 @@ std::vector<QPoint> ReducedPath(const TPlotLine& line, const TAxisMap& xmap, con
     const double* xs = line.X.data();
     const double* ys = line.Y.data();
 
-    if (xm.IsLinear() && ym.IsLinear() && OrderedWithoutNaN(xs, ys, n)) {
+    if (xm.IsLinear() && ym.IsLinear() && inOrder) {
         // X in order (either way) on linear axes: the points of a column are one stretch, found by a search,
         // and a y map that is monotonic gives the column's extreme pixels from its extreme values, so only
         // four values per column are mapped.
-        std::size_t i = 0;
+        std::size_t i = from;
         while (i < n) {
             runX = xm.PixelOr(xs[i], NoPixel);
             auto sameColumn = [&xm, x = runX](double v) { return xm.PixelOr(v, NoPixel) == x; };
@@ -296,13 +327,9 @@ std::vector<QPoint> ReducedPath(const TPlotLine& line, const TAxisMap& xmap, con
                 step *= 2;
             const std::size_t end = static_cast<std::size_t>(
                 std::partition_point(xs + i + step / 2 + 1, xs + std::min(n, i + step), sameColumn) - xs);
-            double minValue = ys[i], maxValue = ys[i];
-            for (std::size_t k = i + 1; k < end; ++k) {
-                minValue = std::min(minValue, ys[k]);
-                maxValue = std::max(maxValue, ys[k]);
-            }
-            const std::size_t minAt = static_cast<std::size_t>(std::find(ys + i, ys + end, minValue) - ys);
-            const std::size_t maxAt = static_cast<std::size_t>(std::find(ys + i, ys + end, maxValue) - ys);
+            double minValue = 0, maxValue = 0;
+            std::size_t minAt = i, maxAt = i;
+            StretchExtremes(ys, i, end, blocks, minValue, minAt, maxValue, maxAt);
             const int minPixel = ym.PixelOr(minValue, NoPixel);
             const int maxPixel = ym.PixelOr(maxValue, NoPixel);
             if (minPixel <= maxPixel) {
@@ -319,7 +346,7 @@ std::vector<QPoint> ReducedPath(const TPlotLine& line, const TAxisMap& xmap, con
     }
 
     // Any order, log axes and values that are not numbers: every point is mapped.
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = from; i < n; ++i) {
         const int x = xm.PixelOr(xs[i], NoPixel);
         const int y = ym.PixelOr(ys[i], NoPixel);
         if (x == NoPixel || y == NoPixel)
@@ -344,8 +371,31 @@ std::vector<QPoint> ReducedPath(const TPlotLine& line, const TAxisMap& xmap, con
     return path;
 }
 
+RealFormat ViewLabelFormat(RealFormat format, Real min, Real max, int tickCount, bool logarithmic) {
+    const Real step = std::fabs(max - min) / (tickCount == 0 ? 1 : std::abs(tickCount));
+    if (logarithmic || !std::isfinite(step) || !(step > 0))
+        return format;
+    // Ticks step apart differ in the decimal at 10^-d once 10^-d <= step; an exponent label's decimals
+    // count from the largest value's leading digit.
+    Real scale = 1;
+    if (!format.Fixed) {
+        const Real largest = std::max(std::fabs(min), std::fabs(max));
+        scale = std::pow(10.0L, std::floor(std::log10(largest)));
+    }
+    const Real needed = std::ceil(std::log10(scale / step) - 1e-9L);
+    if (std::isfinite(needed) && needed > format.Decimals)
+        format.Decimals = static_cast<int16_t>(std::min<Real>(needed, 9));
+    return format;
+}
+
 TPlotPainter::TPlotPainter(QPainter& painter, const TPlotRecord& record, const TPlotCanvas& canvas)
-    : P_(painter), Rec_(record), C_(canvas) {}
+    : P_(painter), Rec_(record), C_(canvas), Lim_(canvas.View ? *canvas.View : LimitsOf(record)),
+      XFormat_(record.XFormat), YFormat_(record.YFormat) {
+    if (canvas.View) {
+        XFormat_ = ViewLabelFormat(record.XFormat, Lim_.XMin, Lim_.XMax, record.XTicks, record.XLog);
+        YFormat_ = ViewLabelFormat(record.YFormat, Lim_.YMin, Lim_.YMax, record.YTicks, record.YLog);
+    }
+}
 
 int TPlotPainter::Scaled(double v) const {
     return RoundInt(v * C_.Scale);
@@ -445,7 +495,7 @@ void TPlotPainter::DrawExponentLabel(const QFont& font, int color, int left, int
 
 void TPlotPainter::DrawXAxis() {
     const TPlotRect& r = C_.Rect;
-    const TAxisMap map(Rec_.XMin, Rec_.XMax, r.Left, r.Right - r.Left, Rec_.XLog);
+    const TAxisMap map(Lim_.XMin, Lim_.XMax, r.Left, r.Right - r.Left, Rec_.XLog);
     const QFont font = MakeFont(C_.Fonts[0], 0, false);
     const int color = C_.Fonts[0].Color;
     const int fontHeight = TextHeight(font, "TEST");
@@ -458,13 +508,13 @@ void TPlotPainter::DrawXAxis() {
     bool labelDrawn = false;
     int prevLabelX = 0, prevLabelLeft = 0, prevLabelWidth = 0;
     std::optional<int> prevTick;
-    for (const TAxisTick& tick : AxisTicks(Rec_.XMin, Rec_.XMax, Rec_.XTicks, Rec_.XLog)) {
+    for (const TAxisTick& tick : AxisTicks(Lim_.XMin, Lim_.XMax, Rec_.XTicks, Rec_.XLog)) {
         const auto px = map.Pixel(static_cast<double>(tick.Value));
         if (!px)
             continue;
         const int x = *px;
         if (tick.Labelled) {
-            const std::string text = FormatReal(Rec_.XFormat, tick.Value);
+            const std::string text = FormatReal(XFormat_, tick.Value);
             if (const auto exp = SplitExponentLabel(text)) {
                 const int w = ExponentLabelWidth(font, *exp);
                 const int left = x - (w + 4) / 2;
@@ -513,7 +563,7 @@ void TPlotPainter::DrawXAxis() {
 
 void TPlotPainter::DrawYAxis() {
     const TPlotRect& r = C_.Rect;
-    const TAxisMap map(Rec_.YMin, Rec_.YMax, r.Bottom, r.Top - r.Bottom, Rec_.YLog);
+    const TAxisMap map(Lim_.YMin, Lim_.YMax, r.Bottom, r.Top - r.Bottom, Rec_.YLog);
     const QFont font = MakeFont(C_.Fonts[1], 0, false);
     const int color = C_.Fonts[1].Color;
     const int fontHeight = TextHeight(font, "TEST");
@@ -525,13 +575,13 @@ void TPlotPainter::DrawYAxis() {
 
     std::optional<int> lastLabelY;
     std::optional<int> prevTick;
-    for (const TAxisTick& tick : AxisTicks(Rec_.YMin, Rec_.YMax, Rec_.YTicks, Rec_.YLog)) {
+    for (const TAxisTick& tick : AxisTicks(Lim_.YMin, Lim_.YMax, Rec_.YTicks, Rec_.YLog)) {
         const auto py = map.Pixel(static_cast<double>(tick.Value));
         if (!py)
             continue;
         const int y = *py;
         if (tick.Labelled && (!lastLabelY || std::abs(y - *lastLabelY) >= 10)) {
-            const std::string text = FormatReal(Rec_.YFormat, tick.Value);
+            const std::string text = FormatReal(YFormat_, tick.Value);
             const int centre = RoundInt(y - C_.Scale);
             int w = 0;
             if (const auto exp = SplitExponentLabel(text)) {
@@ -654,9 +704,16 @@ void TPlotPainter::DrawFrame() {
 
 void TPlotPainter::DrawLine(const TPlotLine& line) {
     const TPlotRect& r = C_.Rect;
-    const TAxisMap xmap(Rec_.XMin, Rec_.XMax, r.Left, r.Right - r.Left, Rec_.XLog);
-    const TAxisMap ymap(Rec_.YMin, Rec_.YMax, r.Bottom, r.Top - r.Bottom, Rec_.YLog);
+    const TAxisMap xmap(Lim_.XMin, Lim_.XMax, r.Left, r.Right - r.Left, Rec_.XLog);
+    const TAxisMap ymap(Lim_.YMin, Lim_.YMax, r.Bottom, r.Top - r.Bottom, Rec_.YLog);
     const QColor color = PlotColor(line.Color);
+    // A line in order is drawn from the points of the columns shown (and those a symbol reaches from
+    // just outside), so a zoomed view costs what its own points cost.
+    const bool inOrder = C_.Orders ? C_.Orders->InOrder(line) : LineInOrder(line);
+    const double margin = (Scaled(3) + 3.0) / std::max(1, std::abs(r.Right - r.Left));
+    const auto [first, last] =
+        PointsBetween(line, static_cast<double>(AxisValue(-margin, Lim_.XMin, Lim_.XMax, Rec_.XLog)),
+                      static_cast<double>(AxisValue(1 + margin, Lim_.XMin, Lim_.XMax, Rec_.XLog)), inOrder);
 
     P_.save();
     P_.setClipRect(QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)),
@@ -666,16 +723,17 @@ void TPlotPainter::DrawLine(const TPlotLine& line) {
         // A dotted pattern runs on along the whole path, so a column crossed many times is lit at many
         // phases; only solid pens give the same pixels for the reduced path.
         const bool reduce = ReduceLines_ && pen.style() == Qt::SolidLine;
-        const std::vector<QPoint> path = reduce ? ReducedPath(line, xmap, ymap) : FullPath(line, xmap, ymap);
+        const TLineBlocks* blocks = reduce && inOrder && C_.Orders ? C_.Orders->Blocks(line) : nullptr;
+        const std::vector<QPoint> path = reduce ? ReducedPath(line, xmap, ymap, first, last, inOrder, blocks)
+                                                : FullPath(line, xmap, ymap, first, last);
         P_.setPen(pen);
         P_.setBrush(Qt::NoBrush);
         P_.drawPolyline(path.data(), static_cast<int>(path.size()));
     }
     if (const int shape = SymbolShape(line.Symbol)) {
         P_.setPen(PlotPen(1, color, C_.Scale));
-        const std::size_t n = std::min(line.X.size(), line.Y.size());
         std::optional<QPoint> previous;
-        for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t i = first; i < last; ++i) {
             const auto x = xmap.Pixel(line.X[i]);
             const auto y = ymap.Pixel(line.Y[i]);
             if (!x || !y)

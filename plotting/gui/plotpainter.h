@@ -4,6 +4,7 @@
 #pragma once
 
 #include "plotmodel.h"
+#include "plotzoom.h"
 
 #include <QColor>
 #include <QPoint>
@@ -40,6 +41,11 @@ struct TPlotCanvas {
     int FrameColor = 0;
     int GridColor = 9;
     std::array<TPlotFont, 4> Fonts;
+    /// The limits of a zoomed view; none draws the record's limits. Tick labels of a view get the
+    /// decimals that tell its ticks apart.
+    std::optional<TPlotLimits> View;
+    /// Kept knowledge of which lines are in order (see LineInOrder); none checks them at each drawing.
+    TLineOrderCache* Orders = nullptr;
 };
 
 /// Smallest and largest x and y of what was drawn, as left, top, right and bottom: the plot rectangle,
@@ -155,9 +161,20 @@ private:
 /// as a polyline it covers the same pixels as the path through every point. Points with no pixel
 /// (see TAxisMap) are left out.
 std::vector<QPoint> ReducedPath(const TPlotLine& line, const TAxisMap& xmap, const TAxisMap& ymap);
+/// ReducedPath of the points [first, last) of a line; inOrder tells whether LineInOrder holds, and the
+/// blocks of a line in order (if given) give the extremes of long stretches.
+std::vector<QPoint> ReducedPath(const TPlotLine& line, const TAxisMap& xmap, const TAxisMap& ymap,
+                                std::size_t first, std::size_t last, bool inOrder,
+                                const TLineBlocks* blocks = nullptr);
+
+/// The label format of an axis drawn from min to max with tickCount intervals: the record's, with as
+/// many more decimals (up to 9) as tell ticks apart that lie closer than its last decimal.
+RealFormat ViewLabelFormat(RealFormat format, Real min, Real max, int tickCount, bool logarithmic);
 
 /// The pixel path through every point, unreduced (for comparison and small lines).
 std::vector<QPoint> FullPath(const TPlotLine& line, const TAxisMap& xmap, const TAxisMap& ymap);
+std::vector<QPoint> FullPath(const TPlotLine& line, const TAxisMap& xmap, const TAxisMap& ymap,
+                             std::size_t first, std::size_t last);
 
 /// A tick label that was drawn: axis (1 X, 2 Y), the tick's pixel on that axis, and the label's text.
 struct TDrawnLabel {
@@ -210,6 +227,8 @@ private:
     QPainter& P_;
     const TPlotRecord& Rec_;
     const TPlotCanvas& C_;
+    TPlotLimits Lim_;              ///< the limits drawn: the view's or the record's
+    RealFormat XFormat_, YFormat_; ///< the tick label formats for them
     TPlotExtent Extent_;
     int WidestYLabel_ = 0;
     std::vector<TDrawnLabel> Labels_;

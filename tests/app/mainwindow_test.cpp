@@ -36,10 +36,12 @@ TEST_F(MainWindow, normalModeMenus) {
         (QStringList{"&New Table", "&Alter Table", "&Insert/Delete Runs", "Insert/Delete Vars", "-",
                      "Run &Failed Rows", "Run on Cl&uster...", "Collect Cluster &Job", "-",
                      "Result &Quantities...", "&Collect Results", "Plot &Result...", "&Overlay Column..."}));
-    EXPECT_EQ(MenuTexts(w.MenuNamed("Plot1")), (QStringList{"&New Plot", "&Overlay Plot", "&Modify Plot"}));
+    EXPECT_EQ(MenuTexts(w.MenuNamed("Plot1")),
+              (QStringList{"&New Plot", "&Overlay Plot", "&Modify Plot", "-", "&Zoom Mode", "&Pan Mode",
+                           "Zoom &Back", "Zoom &Forward", "&Reset Zoom", "&Apply View to Limits"}));
     EXPECT_EQ(MenuTexts(w.MenuNamed("Windows1")),
               (QStringList{"Input", "Other files", "Listing", "Log", "Table", "Diagram", "-", "&Tile",
-                           "&Cascade"}));
+                           "&Cascade", "&Link X axes"}));
     EXPECT_EQ(MenuTexts(w.MenuNamed("Help1")),
               (QStringList{"BRAMOLI Help", "KALMOS Help", "-", "&About BRAMOLI", "KALMOS Website"}));
     for (QAction* a :
@@ -68,7 +70,7 @@ TEST_F(MainWindow, standaloneModeTrimsAndInsertsItems) {
     EXPECT_TRUE(w.ActionNamed("EngUnits")->isChecked());
     EXPECT_EQ(MenuTexts(w.MenuNamed("Windows1")),
               (QStringList{"Input", "Other files", "Listing", "Log", "Table", "Diagram", "-", "&Tile", "-",
-                           "About QUIVAR", "&Cascade"}));
+                           "About QUIVAR", "&Cascade", "&Link X axes"}));
     EXPECT_EQ(w.ActionNamed("BRAMOLIHelp")->text(), "QUIVAR Help");
     EXPECT_EQ(w.ActionNamed("AboutDORVANEL1")->text(), "About QUIVAR");
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <QFile>
 #include <QMdiSubWindow>
@@ -268,4 +269,67 @@ TEST_F(PlotWindows, overlayGoesToThePlotMadeLast_withTwoBeepsWhenThereAreSeveral
     EXPECT_EQ(platform.Of("beep").size(), 2);
     EXPECT_EQ(first->Document().Record.Lines.size(), 1u);
     EXPECT_EQ(last->Document().Record.Lines.size(), 2u);
+}
+
+namespace {
+
+void Wheel(QWidget* w, QPoint pos, int delta) {
+    QWheelEvent event(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &event);
+}
+
+} // namespace
+
+TEST_F(PlotWindows, viewCommandsActOnTheActivePlotAndLinkedPlotsFollowItsXRange) {
+    TDORVANELFORM& w = Open();
+    TPlotForm* b = AddPlot("Plot 2: RUN2.PLT");
+    TPlotForm* a = AddPlot("Plot 1: RUN1.PLT");
+    for (const char* name : {"ZoomBack1", "ZoomForward1", "ApplyView1"})
+        EXPECT_FALSE(w.ActionNamed(name)->isEnabled()) << name;
+    EXPECT_TRUE(w.ActionNamed("ResetZoom1")->isEnabled());
+
+    // Linked: the wheel over one plot gives the other its X range; Y stays its own.
+    w.ActionNamed("LinkXAxes1")->trigger();
+    ASSERT_TRUE(w.ActionNamed("LinkXAxes1")->isChecked());
+    Wheel(a->PlotArea(), QPoint(250, 120), 120);
+    ASSERT_TRUE(a->Zoomed());
+    EXPECT_EQ(b->View().XMin, a->View().XMin);
+    EXPECT_EQ(b->View().XMax, a->View().XMax);
+    EXPECT_EQ(b->View().YMin, 0);
+    EXPECT_EQ(b->View().YMax, 3);
+    EXPECT_TRUE(w.ActionNamed("ZoomBack1")->isEnabled());
+    EXPECT_TRUE(w.ActionNamed("ApplyView1")->isEnabled());
+
+    w.ActionNamed("ZoomBack1")->trigger();
+    EXPECT_FALSE(a->Zoomed());
+    EXPECT_FALSE(b->Zoomed());
+    EXPECT_TRUE(w.ActionNamed("ZoomForward1")->isEnabled());
+    w.ActionNamed("ZoomForward1")->trigger();
+    EXPECT_TRUE(a->Zoomed());
+    EXPECT_EQ(b->View().XMin, a->View().XMin);
+
+    // The modes are the active plot's.
+    w.ActionNamed("ZoomMode1")->trigger();
+    EXPECT_EQ(a->MouseMode(), TPlotMouseMode::Zoom);
+    EXPECT_EQ(b->MouseMode(), TPlotMouseMode::Normal);
+    w.ActionNamed("PanMode1")->trigger();
+    EXPECT_EQ(a->MouseMode(), TPlotMouseMode::Pan);
+    EXPECT_FALSE(w.ActionNamed("ZoomMode1")->isChecked());
+    EXPECT_TRUE(w.ActionNamed("PanMode1")->isChecked());
+
+    // Apply writes the active plot's view into its limits only.
+    const TPlotLimits view = a->View();
+    w.ActionNamed("ApplyView1")->trigger();
+    EXPECT_EQ(LimitsOf(a->Document().Record), view);
+    EXPECT_EQ(LimitsOf(b->Document().Record), (TPlotLimits{0, 2, 0, 3}));
+    EXPECT_FALSE(w.ActionNamed("ApplyView1")->isEnabled());
+
+    // Unlinked, the plots zoom on their own.
+    w.ActionNamed("LinkXAxes1")->trigger();
+    const TPlotLimits other = b->View();
+    Wheel(a->PlotArea(), QPoint(250, 120), 120);
+    EXPECT_EQ(b->View(), other);
+    w.ActionNamed("ResetZoom1")->trigger();
+    EXPECT_FALSE(a->Zoomed());
 }

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -358,19 +359,22 @@ TEST_F(PlotFormTest, theKeysMoveAndResizeTheRectangleAndOpenTheModifyDialog) {
         TPlotRect After;
     };
     const Step steps[] = {
-        {Qt::Key_Right, Qt::NoModifier, {101, 20, 401, 225}},
-        {Qt::Key_Down, Qt::ControlModifier, {101, 30, 401, 235}},
-        {Qt::Key_Left, Qt::ShiftModifier, {101, 30, 400, 235}},
-        {Qt::Key_Up, Qt::ShiftModifier | Qt::ControlModifier, {101, 30, 400, 225}},
+        {Qt::Key_Right, Qt::ControlModifier, {101, 20, 401, 225}},
+        {Qt::Key_Down, Qt::ControlModifier, {101, 21, 401, 226}},
+        {Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier, {101, 21, 400, 226}},
+        {Qt::Key_Up, Qt::ShiftModifier | Qt::ControlModifier, {101, 21, 400, 225}},
+        // Without Ctrl the arrows pan the view and leave the rectangle.
+        {Qt::Key_Right, Qt::NoModifier, {101, 21, 400, 225}},
+        {Qt::Key_Left, Qt::ShiftModifier, {101, 21, 400, 225}},
     };
     for (const Step& step : steps) {
         QTest::keyClick(area, step.Key, step.Modifiers);
         EXPECT_EQ(form->PlotRect(), step.After);
     }
     // Never smaller than the smallest rectangle.
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 300; ++i)
         QTest::keyClick(area, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
-    EXPECT_EQ(form->PlotRect(), (TPlotRect{101, 30, 121, 225}));
+    EXPECT_EQ(form->PlotRect(), (TPlotRect{101, 21, 121, 225}));
     EXPECT_EQ(modify.count(), 0);
     QTest::keyClick(area, Qt::Key_Return);
     EXPECT_EQ(modify.count(), 1);
@@ -695,4 +699,242 @@ TEST_F(PlotFormTest, copyPutsThePictureOnTheClipboard) {
     ASSERT_FALSE(copied.isNull());
     EXPECT_EQ(copied.size(), QSize(e.Right - e.Left + 21, e.Bottom - e.Top + 21));
     EXPECT_EQ(copied.pixelColor(100 - e.Left + 10, 20 - e.Top + 10), QColor(Qt::black));
+}
+
+namespace {
+
+/// A turn of the wheel by delta eighths of a degree at pos, as the platform delivers it.
+void Wheel(QWidget* w, QPoint pos, int delta, Qt::KeyboardModifiers keys = {}) {
+    QWheelEvent event(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, keys,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &event);
+}
+
+void ExpectView(const TPlotForm& form, double xmin, double xmax, double ymin, double ymax,
+                double tolerance = 1e-9) {
+    const TPlotLimits& v = form.View();
+    EXPECT_NEAR(static_cast<double>(v.XMin), xmin, tolerance);
+    EXPECT_NEAR(static_cast<double>(v.XMax), xmax, tolerance);
+    EXPECT_NEAR(static_cast<double>(v.YMin), ymin, tolerance);
+    EXPECT_NEAR(static_cast<double>(v.YMax), ymax, tolerance);
+}
+
+/// The X value at a pixel column of the form's view (the rectangle of Document(): 100..400).
+double XAt(const TPlotForm& form, int x) {
+    return static_cast<double>(AxisValue((x - 100) / 300.0, form.View().XMin, form.View().XMax, false));
+}
+
+} // namespace
+
+TEST_F(PlotFormTest, zoomAndPanByMouseAndWheel_documentUnchangedUntilApply) {
+    const QString path = WriteDocument(dir, "RUN.DVP", Document());
+    const QByteArray saved = Bytes(path);
+    TPlotForm form;
+    form.setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(form.Open(path));
+    form.show();
+    QApplication::processEvents();
+    QWidget* area = form.PlotArea();
+    QSignalSpy changes(&form, &TPlotForm::ViewChanged);
+
+    // A band dragged with Shift from (X 2, Y 75) to (X 6, Y 25): the view, not the rectangle.
+    QTest::mousePress(area, Qt::LeftButton, Qt::ShiftModifier, QPoint(160, 71));
+    QTest::mouseMove(area, QPoint(220, 120));
+    ASSERT_TRUE(form.ZoomBand());
+    EXPECT_FALSE(form.RubberBand());
+    EXPECT_EQ(*form.ZoomBand(), (TPlotRect{160, 71, 220, 120}));
+    QTest::mouseMove(area, QPoint(280, 174));
+    QTest::mouseRelease(area, Qt::LeftButton, Qt::ShiftModifier, QPoint(280, 174));
+    EXPECT_FALSE(form.ZoomBand());
+    EXPECT_EQ(form.PlotRect(), (TPlotRect{100, 20, 400, 225}));
+    ExpectView(form, 2, 6, 24.878, 75.122, 1e-3);
+    EXPECT_EQ(changes.count(), 1);
+
+    // The wheel zooms around the mouse: X 4 stays under it. Ctrl: X only; Shift: Y only.
+    auto yRange = [&form] { return static_cast<double>(form.View().YMax - form.View().YMin); };
+    const double bandYRange = yRange();
+    Wheel(area, QPoint(250, 120), 120);
+    EXPECT_NEAR(static_cast<double>(form.View().XMin), 2.4, 1e-9);
+    EXPECT_NEAR(static_cast<double>(form.View().XMax), 5.6, 1e-9);
+    EXPECT_NEAR(yRange(), 0.8 * bandYRange, 1e-9);
+    const TPlotLimits wheeled = form.View();
+    Wheel(area, QPoint(250, 120), -120, Qt::ControlModifier);
+    EXPECT_NEAR(XAt(form, 250), 4, 1e-9);
+    EXPECT_NEAR(static_cast<double>(form.View().XMax - form.View().XMin), 4, 1e-9);
+    EXPECT_EQ(form.View().YMin, wheeled.YMin);
+    EXPECT_EQ(form.View().YMax, wheeled.YMax);
+    Wheel(area, QPoint(250, 120), 120, Qt::ShiftModifier);
+    EXPECT_NEAR(static_cast<double>(form.View().XMax - form.View().XMin), 4, 1e-9);
+    EXPECT_NEAR(yRange(), 0.64 * bandYRange, 1e-9);
+    // Outside the plot rectangle the wheel is the window's (it scrolls).
+    const TPlotLimits before = form.View();
+    Wheel(area, QPoint(40, 120), 120);
+    EXPECT_EQ(form.View(), before);
+
+    // The middle button drags the view: the value under the mouse stays under it.
+    const double grabbed = XAt(form, 250);
+    QTest::mousePress(area, Qt::MiddleButton, {}, QPoint(250, 120));
+    QTest::mouseMove(area, QPoint(265, 130));
+    QTest::mouseMove(area, QPoint(280, 140));
+    QTest::mouseRelease(area, Qt::MiddleButton, {}, QPoint(280, 140));
+    EXPECT_NEAR(XAt(form, 280), grabbed, 1e-9);
+    EXPECT_EQ(form.PlotRect(), (TPlotRect{100, 20, 400, 225}));
+
+    // Nothing of this is in the document: its limits and its file stay as they were.
+    EXPECT_EQ(LimitsOf(form.Document().Record), (TPlotLimits{0, 10, 0, 100}));
+    ASSERT_TRUE(form.Save());
+    EXPECT_EQ(Bytes(path), saved);
+
+    // Apply makes the view the limits, which the saved file keeps.
+    const TPlotLimits view = form.View();
+    form.ApplyViewToLimits();
+    EXPECT_EQ(LimitsOf(form.Document().Record), view);
+    EXPECT_FALSE(form.Zoomed());
+    ASSERT_TRUE(form.Save());
+    TPlotDocument reread;
+    ASSERT_TRUE(ReadPlotFile(ToStd(path), reread).Ok());
+    EXPECT_EQ(LimitsOf(reread.Record), view);
+    // Its tick labels keep the decimals that tell them apart.
+    EXPECT_GE(reread.Record.XFormat.Decimals, 1);
+    EXPECT_GE(reread.Record.YFormat.Decimals, 1);
+}
+
+TEST_F(PlotFormTest, readOutShowsThePositionTheNearestPointAndTheCursorsDistance) {
+    auto form = Shown(Document());
+    QWidget* area = form->PlotArea();
+    // One X unit is 30 pixels from 100, one Y unit 2.05 pixels up from 225.
+    QTest::mouseMove(area, QPoint(130, 200));
+    EXPECT_EQ(form->StatusLine->text(), "X = 1, Y = 12.19512");
+    EXPECT_FALSE(form->Hovered());
+    QTest::mouseMove(area, QPoint(220, 133));
+    EXPECT_EQ(form->StatusLine->text(), "X = 4, Y = 44.87805   LEVEL: X = 4, Y = 45");
+    QTest::mouseMove(area, QPoint(251, 121));
+    EXPECT_TRUE(form->StatusLine->text().endsWith("FLOW, IN: X = 5, Y = 50"))
+        << form->StatusLine->text().toStdString();
+
+    // Two cursors placed with the right button on points of the lines.
+    QTest::mouseClick(area, Qt::RightButton, {}, QPoint(161, 163));
+    QTest::mouseClick(area, Qt::RightButton, {}, QPoint(338, 82));
+    const QString text = form->StatusLine->text();
+    EXPECT_TRUE(text.contains("Cursor 1: X = 2, Y = 30 (LEVEL)")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Cursor 2: X = 8, Y = 70 (LEVEL)")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("dX = 6, dY = 40")) << text.toStdString();
+    // They stay on their values when the view changes.
+    Wheel(area, QPoint(200, 100), 240);
+    EXPECT_TRUE(form->StatusLine->text().endsWith("dX = 6, dY = 40"));
+    // A cursor off the lines sits where it was placed; a third click starts again.
+    form->ResetZoom();
+    QTest::mouseClick(area, Qt::RightButton, {}, QPoint(130, 200));
+    ASSERT_EQ(form->Cursors().size(), 1u);
+    EXPECT_FALSE(form->Cursors()[0].Line);
+    EXPECT_NEAR(static_cast<double>(form->Cursors()[0].X), 1, 1e-9);
+    // Escape takes the cursors away; leaving the plot the position.
+    QTest::keyClick(area, Qt::Key_Escape);
+    EXPECT_TRUE(form->Cursors().empty());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(area, &leave);
+    EXPECT_EQ(form->StatusLine->text(), "");
+}
+
+TEST_F(PlotFormTest, keysAndModesZoomPanAndStepThroughTheHistory) {
+    auto form = Shown(Document());
+    QWidget* area = form->PlotArea();
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_Plus);
+    ExpectView(*form, 1, 9, 10, 90);
+    QTest::keyClick(area, Qt::Key_Right);
+    ExpectView(*form, 1.8, 9.8, 10, 90);
+    QTest::keyClick(area, Qt::Key_Backspace);
+    ExpectView(*form, 1, 9, 10, 90);
+    QTest::keyClick(area, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_FALSE(form->Zoomed());
+    QTest::keyClick(area, Qt::Key_Right, Qt::AltModifier);
+    ExpectView(*form, 1, 9, 10, 90);
+    QTest::keyClick(area, Qt::Key_Home);
+    EXPECT_FALSE(form->Zoomed());
+    EXPECT_TRUE(form->CanZoomBack());
+
+    // Zoom mode: a plain drag zooms; pan mode: it moves the view; neither moves the rectangle.
+    QTest::keyClick(area, Qt::Key_Z);
+    EXPECT_EQ(form->MouseMode(), TPlotMouseMode::Zoom);
+    form->FormMouseMove(QPoint(200, 100));
+    EXPECT_EQ(area->cursor().shape(), Qt::CrossCursor);
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(130, 20));
+    QTest::mouseMove(area, QPoint(190, 200));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(190, 225));
+    ExpectView(*form, 1, 3, 0, 100); // a band along the whole height zooms X only
+    QTest::keyClick(area, Qt::Key_P);
+    EXPECT_EQ(form->MouseMode(), TPlotMouseMode::Pan);
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(250, 100));
+    QTest::mouseMove(area, QPoint(100, 100));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(100, 100));
+    ExpectView(*form, 2, 4, 0, 100);
+    EXPECT_EQ(form->PlotRect(), (TPlotRect{100, 20, 400, 225}));
+    // Escape ends the mode: the drag moves the rectangle again and the view stays.
+    QTest::keyClick(area, Qt::Key_Escape);
+    EXPECT_EQ(form->MouseMode(), TPlotMouseMode::Normal);
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(200, 100));
+    QTest::mouseMove(area, QPoint(210, 100));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(210, 100));
+    EXPECT_EQ(form->PlotRect(), (TPlotRect{110, 20, 410, 225}));
+    ExpectView(*form, 2, 4, 0, 100);
+    // A change of limits in the record (the modify dialog) starts the view again from them.
+    form->Record().XMax = 20;
+    form->RecordChanged();
+    ExpectView(*form, 0, 20, 0, 100);
+    EXPECT_FALSE(form->CanZoomBack());
+}
+
+TEST_F(PlotFormTest, zoomingInDrawsTheDetailOfAllTheValues) {
+    // 200 periods over the plot's 300 columns: each column holds most of a period, so the line fills
+    // a band; zoomed to 2 periods the columns hold a thin curve.
+    constexpr int n = 200000;
+    TPlotDocument doc = Document();
+    doc.Record.Legend = false;
+    doc.Record.Lines.resize(1);
+    TPlotLine& line = doc.Record.Lines[0];
+    line.Color = 1;
+    line.Symbol = 0;
+    line.X.resize(n);
+    line.Y.resize(n);
+    for (int i = 0; i < n; ++i) {
+        line.X[i] = 10.0 * i / (n - 1);
+        line.Y[i] = 50 + 40 * std::sin(2 * M_PI * 20 * line.X[i]);
+    }
+    auto form = Shown(doc);
+    auto meanColumnHeight = [&] {
+        const QImage image = form->PlotArea()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb blue = PlotColor(1).rgb();
+        double total = 0;
+        for (int x = 110; x < 390; ++x) {
+            int top = -1, bottom = -1;
+            for (int y = 21; y < 225; ++y)
+                if (image.pixel(x, y) == blue) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+            total += top < 0 ? 0 : bottom - top + 1;
+        }
+        return total / 280;
+    };
+    EXPECT_GT(meanColumnHeight(), 100);
+    QTest::mousePress(form->PlotArea(), Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 20));
+    QTest::mouseRelease(form->PlotArea(), Qt::LeftButton, Qt::ShiftModifier, QPoint(103, 225));
+    ExpectView(*form, 0, 0.1, 0, 100);
+    EXPECT_LT(meanColumnHeight(), 12);
+}
+
+TEST_F(PlotFormTest, exportedPictureShowsTheViewWithTicksThatDiffer) {
+    auto form = Shown(Document());
+    form->FormMouseMove(QPoint(200, 100));
+    QTest::mousePress(form->PlotArea(), Qt::LeftButton, Qt::ShiftModifier, QPoint(160, 20));
+    QTest::mouseRelease(form->PlotArea(), Qt::LeftButton, Qt::ShiftModifier, QPoint(163, 225));
+    ExpectView(*form, 2, 2.1, 0, 100);
+    const QString pdf = dir.filePath("view.pdf");
+    ASSERT_TRUE(form->ExportTo(pdf, TPlotExportFormat::Pdf));
+    const QString text = pdftest::PdfText(pdf);
+    // X 2 to 2.1 in five steps: two decimals where the plot's format has one.
+    for (const char* label : {"2.00", "2.02", "2.04", "2.06", "2.08", "2.10"})
+        EXPECT_TRUE(text.contains(label)) << label << " in " << text.toStdString();
+    EXPECT_FALSE(text.contains("10.0")) << text.toStdString();
 }

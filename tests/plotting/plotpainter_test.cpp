@@ -568,7 +568,17 @@ TEST(PlotDrawing, reducedDrawingOfAMillionPointsMatchesDrawingEveryPoint) {
     const TAxisMap xmap(rec.XMin, rec.XMax, 60, 900, false);
     const TAxisMap ymap(rec.YMin, rec.YMax, 640, -620, false);
     EXPECT_LE(ReducedPath(line, xmap, ymap).size(), 4u * 901u);
+    // The blocks of the line give the very same path, also for a stretch that starts and ends inside
+    // a block.
+    TLineOrderCache blocks;
+    ASSERT_TRUE(blocks.Blocks(line));
+    EXPECT_EQ(ReducedPath(line, xmap, ymap, 0, n, true, blocks.Blocks(line)), ReducedPath(line, xmap, ymap));
+    const TAxisMap wide(0, n, 60, 90, false);
+    EXPECT_EQ(ReducedPath(line, wide, ymap, 1000, 900100, true, blocks.Blocks(line)),
+              ReducedPath(line, wide, ymap, 1000, 900100, true));
 
+    TLineOrderCache orders;
+    canvas.Orders = &orders;
     // X rising, then falling, take the search for column ends; X swapped pairwise maps every point.
     for (const char* order : {"rising", "falling", "swapped"}) {
         if (order == std::string("falling"))
@@ -576,6 +586,8 @@ TEST(PlotDrawing, reducedDrawingOfAMillionPointsMatchesDrawingEveryPoint) {
         if (order == std::string("swapped"))
             for (std::size_t i = 0; i + 1 < rec.Lines[0].X.size(); i += 2)
                 std::swap(rec.Lines[0].X[i], rec.Lines[0].X[i + 1]);
+        // The kept blocks of a line in order give the same drawing (X changed in place: cleared).
+        orders.Clear();
         for (int style : {PlotStyleSolid, PlotStyleThick, PlotStyleDotted}) {
             rec.Lines[0].Style = style;
             const QImage reduced = Draw(rec, canvas, true, {1000, 700});
