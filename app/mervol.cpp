@@ -86,7 +86,8 @@ TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
                 RecentFiles << FromStd(p);
             FixFileNameList();
         } else {
-            ShowMsg(QStringLiteral("The recent-file list cannot be read: ") + FromStd(error), 0, true);
+            ShowMsg(QStringLiteral("The recent-file list cannot be read: ") + FromStd(error), MsgKind::Error,
+                    true);
         }
     }
     LastSearchWasFind = false;

@@ -89,7 +89,7 @@ bool TDORVANELFORM::SaveDeckBeforeTableRun(TDocumentWindow* deckWindow, const QS
         return true;
     const int answer = ShowMsg(QStringLiteral("Do you wish to save file ") + deck +
                                    QStringLiteral(" before running the table?"),
-                               7, true);
+                               MsgKind::YesNoCancel, true);
     if (answer == mrCancel)
         return false;
     if (answer != mrYes)
@@ -185,8 +185,8 @@ void TDORVANELFORM::RunTable(bool onlyFailed) {
         // undefined value they stay, to show how far the table got.
         if (!decks.Reason.empty())
             service.DiscardRunDecks();
-        ShowMsg(FromStd(decks.Reason.empty() ? decks.Message : decks.Message + "\n\n" + decks.Reason), 0,
-                true);
+        ShowMsg(FromStd(decks.Reason.empty() ? decks.Message : decks.Message + "\n\n" + decks.Reason),
+                MsgKind::Error, true);
         return;
     }
     // Values with more digits than a run deck carries run as the run deck has them.
@@ -226,7 +226,7 @@ void TDORVANELFORM::RunTable(bool onlyFailed) {
         ShowRunFiles(service.LastDoneDeck());
     service.Finish();
     if (!service.RecordError().empty())
-        ShowMsg(FromStd(service.RecordError()), 0, true);
+        ShowMsg(FromStd(service.RecordError()), MsgKind::Error, true);
     // Results collection: the table's result quantities, as the record of this table run allows.
     if (tableForm && !destroyed_)
         CollectTableResults(*tableForm);
@@ -241,7 +241,7 @@ bool TDORVANELFORM::ValuesRunAsTyped(const TTable& table) {
     for (const std::string& line : cut)
         text += QStringLiteral("\n") + FromStd(line);
     text += QStringLiteral("\n\nRun the table?");
-    return ShowMsg(text, 2, true) == mrOK;
+    return ShowMsg(text, MsgKind::WarningOkCancel, true) == mrOK;
 }
 
 bool TDORVANELFORM::EngineForTableRuns(std::string& exe) {
@@ -269,7 +269,7 @@ bool TDORVANELFORM::RunsMayShareFiles(const std::vector<std::string>& shared, in
                          QFileInfo(FromStd(shared.front())).suffix() +
                          QStringLiteral(") in its ASSIGN line to run several at a time.\n\n"
                                         "Run the table one run at a time?");
-    if (ShowMsg(text, 2, true) != mrOK)
+    if (ShowMsg(text, MsgKind::WarningOkCancel, true) != mrOK)
         return false;
     parallel = 1;
     return true;

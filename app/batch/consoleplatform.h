@@ -13,7 +13,7 @@ class ConsolePlatform : public QtPlatform {
 public:
     explicit ConsolePlatform(std::ostream& err) : err_(err) {}
 
-    int MessageBox(const QString& text, int kind) override;
+    int MessageBox(const QString& text, MsgKind kind) override;
     void Beep() override {}
     std::optional<FileDialogResult> OpenFileDialog(const FileDialogRequest&) override { return std::nullopt; }
     std::optional<FileDialogResult> SaveFileDialog(const FileDialogRequest&) override { return std::nullopt; }

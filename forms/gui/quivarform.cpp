@@ -173,13 +173,13 @@ void TQUIVARForm::ShowFormMessage(const FormMessage& message) {
         QApplication::restoreOverrideCursor();
     switch (message.Kind) {
     case MessageKind::Error:
-        ShowMsg(FromStd(message.Text), 0, message.Beep);
+        ShowMsg(FromStd(message.Text), MsgKind::Error, message.Beep);
         break;
     case MessageKind::Information:
-        ShowMsg(FromStd(message.Text), 1, message.Beep);
+        ShowMsg(FromStd(message.Text), MsgKind::Information, message.Beep);
         break;
     case MessageKind::Warning:
-        ShowMsg(FromStd(message.Text), 6, message.Beep);
+        ShowMsg(FromStd(message.Text), MsgKind::QuestionYesNo, message.Beep);
         break;
     case MessageKind::BeepOnly:
         Beep();
@@ -373,10 +373,10 @@ bool TQUIVARForm::CheckAssigns() {
     if (!problem)
         return true;
     if (problem->What == AssignProblem::Kind::BlankName) {
-        ShowMsg(FromStd(problem->Message.Text), 0, true);
+        ShowMsg(FromStd(problem->Message.Text), MsgKind::Error, true);
         return false;
     }
-    return ShowMsg(FromStd(problem->Message.Text), 6, problem->Message.Beep) == mrYes;
+    return ShowMsg(FromStd(problem->Message.Text), MsgKind::QuestionYesNo, problem->Message.Beep) == mrYes;
 }
 
 QString TQUIVARForm::BeforeCommand() const {
@@ -391,7 +391,7 @@ bool TQUIVARForm::RestoreFromTemp() {
         return false;
     QString error;
     if (!CopyDocument(TempDocumentName, FileName(), error)) {
-        ShowMsg(error, 0, true);
+        ShowMsg(error, MsgKind::Error, true);
         return false;
     }
     return true;
@@ -401,14 +401,15 @@ bool TQUIVARForm::RenewSavedState() {
     QString error;
     if (CopyDocument(FileName(), TempDocumentName, error))
         return true;
-    ShowMsg(error, 0, true);
+    ShowMsg(error, MsgKind::Error, true);
     return false;
 }
 
 bool TQUIVARForm::FormCloseQuery() {
     if (!DCKChanged() && AppState().DeckSaved)
         return true;
-    const int answer = ShowMsg(FileName() + QStringLiteral(" has been changed.  Save it?"), 7, false);
+    const int answer =
+        ShowMsg(FileName() + QStringLiteral(" has been changed.  Save it?"), MsgKind::YesNoCancel, false);
     if (answer == mrYes) {
         if (SourcePageShown()) {
             // Text typed on the Source page, or a text the form cannot be read from, is only in the

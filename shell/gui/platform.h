@@ -4,6 +4,8 @@
 // every question.
 #pragma once
 
+#include "msgkinds.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -16,9 +18,6 @@ class QWidget;
 class QPrinter;
 
 namespace bramoli {
-
-/// The buttons a message box returns.
-enum MsgResult { mrNone = 0, mrOK = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 
 /// A request for an open or save file dialog.
 struct FileDialogRequest {
@@ -44,8 +43,8 @@ class Platform {
 public:
     virtual ~Platform() = default;
 
-    /// A modal message box of one of the eight kinds (0..7); returns the button pressed.
-    virtual int MessageBox(const QString& text, int kind) = 0;
+    /// A modal message box of one of the kinds of the MsgKinds table; returns the button pressed.
+    virtual int MessageBox(const QString& text, MsgKind kind) = 0;
     /// The message beep.
     virtual void Beep() = 0;
 
@@ -89,8 +88,8 @@ Platform& ThePlatform();
 void SetPlatform(Platform* platform);
 
 /// The common message box: beeps first when asked, then shows the box of the kind; returns the button
-/// (1 OK, 2 Cancel, 6 Yes, 7 No) or 0 for a kind above 7, which shows nothing.
-int ShowMsg(const QString& text, int kind, bool beep = true);
+/// (mrOK, mrCancel, mrYes, mrNo) or mrNone for a number that is no kind, which shows nothing.
+int ShowMsg(const QString& text, MsgKind kind, bool beep = true);
 
 /// The message beep through the platform layer.
 void Beep();

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace bramoli {
 
 namespace {
@@ -45,44 +47,50 @@ void Beep() {
     ThePlatform().Beep();
 }
 
-int ShowMsg(const QString& text, int kind, bool beep) {
+int ShowMsg(const QString& text, MsgKind kind, bool beep) {
     if (beep)
         Beep();
-    if (kind < 0 || kind > 7)
+    if (!FindMsgKind(kind))
         return mrNone;
     return ThePlatform().MessageBox(text, kind);
 }
 
-int QtPlatform::MessageBox(const QString& text, int kind) {
+int QtPlatform::MessageBox(const QString& text, MsgKind kind) {
+    const MsgKindRow* row = FindMsgKind(kind);
+    if (!row)
+        return mrNone;
     QMessageBox::Icon icon = QMessageBox::Warning;
     QString title = QStringLiteral("Warning");
-    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
-    switch (kind) {
-    case 0:
-    case 4:
-        icon = QMessageBox::Critical, title = QStringLiteral("Error"), buttons = QMessageBox::Ok;
-        break;
-    case 1:
-        icon = QMessageBox::Information, title = QStringLiteral("Information"), buttons = QMessageBox::Ok;
-        break;
-    case 2:
-        buttons = QMessageBox::Ok | QMessageBox::Cancel;
-        break;
-    case 3:
+    switch (row->Type) {
+    case MsgDialogType::Error:
         icon = QMessageBox::Critical, title = QStringLiteral("Error");
         break;
-    case 7:
-        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgDialogType::Information:
+        icon = QMessageBox::Information, title = QStringLiteral("Information");
+        break;
+    case MsgDialogType::Warning:
+        break;
+    }
+    QMessageBox::StandardButtons buttons;
+    const std::pair<MsgButton, QMessageBox::StandardButton> standard[] = {{mbYes, QMessageBox::Yes},
+                                                                          {mbNo, QMessageBox::No},
+                                                                          {mbOK, QMessageBox::Ok},
+                                                                          {mbCancel, QMessageBox::Cancel}};
+    for (const auto& [button, qt] : standard)
+        if (row->Buttons & button)
+            buttons |= qt;
+    QMessageBox box(icon, title, text, buttons, DialogParent);
+    // Escape gives the answer that commits to nothing: Cancel where it is offered, else No (or OK).
+    switch (SafeAnswer(kind)) {
+    case mrCancel:
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
+    case mrNo:
+        box.setEscapeButton(QMessageBox::No);
         break;
     default:
         break;
     }
-    QMessageBox box(icon, title, text, buttons, DialogParent);
-    // With Cancel on offer, Escape means Cancel; otherwise Escape answers No (or OK).
-    if (buttons & QMessageBox::Cancel)
-        box.setEscapeButton(QMessageBox::Cancel);
-    else if (buttons & QMessageBox::No)
-        box.setEscapeButton(QMessageBox::No);
     switch (box.exec()) {
     case QMessageBox::Ok:
         return mrOK;
@@ -93,7 +101,7 @@ int QtPlatform::MessageBox(const QString& text, int kind) {
     case QMessageBox::No:
         return mrNo;
     default:
-        return (buttons & QMessageBox::Cancel) ? mrCancel : mrNone;
+        return (row->Buttons & mbCancel) ? mrCancel : mrNone;
     }
 }
 

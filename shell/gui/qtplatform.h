@@ -7,7 +7,7 @@ namespace bramoli {
 
 class QtPlatform : public Platform {
 public:
-    int MessageBox(const QString& text, int kind) override;
+    int MessageBox(const QString& text, MsgKind kind) override;
     void Beep() override;
     std::optional<FileDialogResult> OpenFileDialog(const FileDialogRequest& request) override;
     std::optional<FileDialogResult> SaveFileDialog(const FileDialogRequest& request) override;

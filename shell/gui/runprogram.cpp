@@ -34,11 +34,11 @@ bool IsDocument(const QString& command, QString& path) {
 
 void ReportFailure(const QString& command, int code) {
     if (code == 2)
-        ShowMsg(QStringLiteral("File ") + command + QStringLiteral(" was not found."), 0, true);
+        ShowMsg(QStringLiteral("File ") + command + QStringLiteral(" was not found."), MsgKind::Error, true);
     else
         ShowMsg(QStringLiteral("Error ") + QString::number(code) +
                     QStringLiteral(" encountered while trying to call ") + command,
-                0, true);
+                MsgKind::Error, true);
 }
 
 /// Waits for the process while the event loop runs. The process ends the wait through its signal, the
@@ -92,7 +92,7 @@ TStarted StartProgram(const QString& command, QProcess*& process, QObject* paren
             return TStarted::Opened;
         // The file is there: what is missing is a program that opens it.
         ShowMsg(QStringLiteral("No program is set up to open the file ") + documentPath + QStringLiteral("."),
-                0, true);
+                MsgKind::Error, true);
         return TStarted::Failed;
     }
 

@@ -43,7 +43,7 @@ public:
     /// Start error code returned by StartDetached when "start" is answered false.
     int StartErrorCode = 2;
 
-    int MessageBox(const QString& text, int kind) override;
+    int MessageBox(const QString& text, MsgKind kind) override;
     void Beep() override;
     std::optional<FileDialogResult> OpenFileDialog(const FileDialogRequest& request) override;
     std::optional<FileDialogResult> SaveFileDialog(const FileDialogRequest& request) override;
