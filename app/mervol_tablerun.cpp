@@ -9,6 +9,7 @@
 #include "platform.h"
 #include "qtconv.h"
 #include "quivarform.h"
+#include "runprogram.h"
 #include "runprogress.h"
 #include "runsettings.h"
 #include "settings.h"
@@ -40,7 +41,7 @@ public:
     ~TableRunEnd() {
         item_->setText(QStringLiteral("&Run Table"));
         AppState().TableRunning = false;
-        AppState().StopRequested = false;
+        StopRequest() = false;
         if (TCompiling* progress = AppState().Compiling)
             progress->FormDeactivate();
         w_.UpdateMenu();
@@ -143,7 +144,7 @@ void TDORVANELFORM::RunFailedRows1Click() {
 void TDORVANELFORM::RunTable(bool onlyFailed) {
     // 1: a second Run Table while the runs go on stops them.
     if (AppState().TableRunning) {
-        AppState().StopRequested = true;
+        StopRequest() = true;
         return;
     }
     const QPointer<TTableForm> tableForm = qobject_cast<TTableForm*>(AppState().TableForm.data());
@@ -170,7 +171,7 @@ void TDORVANELFORM::RunTable(bool onlyFailed) {
     // 3: from here on, TableRunEnd puts everything back however the run ends.
     RunTable1->setText(QStringLiteral("Stop table"));
     AppState().TableRunning = true;
-    AppState().StopRequested = false;
+    StopRequest() = false;
     const TableRunEnd end(*this, RunTable1);
 
     // 4: the run decks. The table may change or close while its runs go on: the service takes its run

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
 #include <QDialog>
 
 #include <cstdlib>

@@ -4,6 +4,7 @@
 #include "formcontrols.h"
 #include "formtext.h"
 #include "paths.h"
+#include "qtcolor.h"
 #include "qtconv.h"
 #include "qtmetrics.h"
 #include "setupdlg.h"

@@ -1,9 +1,9 @@
 #include "qtplatform.h"
 
 #include "qtconv.h"
-#include "tools.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -23,37 +23,6 @@
 #include <utility>
 
 namespace bramoli {
-
-namespace {
-
-Platform* installed = nullptr;
-
-QtPlatform& RealPlatform() {
-    static QtPlatform real;
-    return real;
-}
-
-} // namespace
-
-Platform& ThePlatform() {
-    return installed ? *installed : RealPlatform();
-}
-
-void SetPlatform(Platform* platform) {
-    installed = platform;
-}
-
-void Beep() {
-    ThePlatform().Beep();
-}
-
-int ShowMsg(const QString& text, MsgKind kind, bool beep) {
-    if (beep)
-        Beep();
-    if (!FindMsgKind(kind))
-        return mrNone;
-    return ThePlatform().MessageBox(text, kind);
-}
 
 int QtPlatform::MessageBox(const QString& text, MsgKind kind) {
     const MsgKindRow* row = FindMsgKind(kind);
@@ -273,20 +242,6 @@ bool QtPlatform::HasHandler(const QString& mimeTypeOrScheme) {
     if (!query.waitForFinished(5000))
         return false;
     return !query.readAllStandardOutput().trimmed().isEmpty();
-}
-
-bool QtPlatform::StartDetached(const QString& program, const QStringList& arguments,
-                               const QString& workingDir, int& errorCode) {
-    std::string path;
-    errorCode = CheckProgramStart(ToStd(program), ToStd(workingDir), path);
-    if (errorCode != 0)
-        return false;
-    const QString resolved = FromStd(path);
-    if (!QProcess::startDetached(resolved, arguments, workingDir)) {
-        errorCode = 8; // ENOEXEC: the system could not run it
-        return false;
-    }
-    return true;
 }
 
 } // namespace bramoli

@@ -3,6 +3,8 @@
 
 #include "platform.h"
 
+#include <QColor>
+
 namespace bramoli {
 
 class QtPlatform : public Platform {
@@ -21,8 +23,6 @@ public:
     bool PrintSetupDialog(QPrinter& printer) override;
     bool OpenUrl(const QUrl& url) override;
     bool HasHandler(const QString& mimeTypeOrScheme) override;
-    bool StartDetached(const QString& program, const QStringList& arguments, const QString& workingDir,
-                       int& errorCode) override;
 };
 
 /// "Decks (*.DCK)|*.DCK|All|*.*" as Qt name filters "Decks (*.DCK)", "All (*.*)".

@@ -4,6 +4,7 @@
 #include "documentwindow.h"
 #include "lib1.h"
 #include "platform.h"
+#include "qtcolor.h"
 #include "qtconv.h"
 #include "readdft.h"
 #include "runsettings.h"

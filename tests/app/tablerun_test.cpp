@@ -108,7 +108,7 @@ protected:
     void ExpectIdle() const {
         EXPECT_EQ(Item("RunTable1")->text(), "&Run Table");
         EXPECT_FALSE(AppState().TableRunning);
-        EXPECT_FALSE(AppState().StopRequested);
+        EXPECT_FALSE(StopRequest());
         EXPECT_EQ(QDir::currentPath(), otherDir);
     }
 

@@ -36,9 +36,9 @@ class RunProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        AppState().StopRequested = false;
+        StopRequest() = false;
     }
-    void TearDown() override { AppState().StopRequested = false; }
+    void TearDown() override { StopRequest() = false; }
     QString Path(const QString& name) const { return dir.filePath(name); }
     void Touch(const QString& name) const {
         QFile f(Path(name));
@@ -53,7 +53,7 @@ protected:
         QObject::connect(&poll, &QTimer::timeout, [this] {
             if (QFileInfo::exists(Path(QStringLiteral("started")))) {
                 poll.stop();
-                AppState().StopRequested = true;
+                StopRequest() = true;
             }
         });
         poll.start(10);
@@ -100,7 +100,7 @@ TEST_F(RunProgram, stopRequestEndsTheWaitAndLeavesTheProgramRunning) {
     EXPECT_TRUE(ProcessRunning(StartedPid()));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("done"))));
     // The program goes on to its end.
-    AppState().StopRequested = false;
+    StopRequest() = false;
     Touch(QStringLiteral("go"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(Path(QStringLiteral("done"))); }, 60000));
 }
@@ -112,7 +112,7 @@ TEST_F(RunProgram, stopRequestEndsTheProgramWhenAskedTo) {
     EXPECT_TRUE(RunProgramOK(WaitingProgram(), TOnStop::EndProgram));
     EXPECT_FALSE(ProcessRunning(StartedPid()));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("done"))));
-    AppState().StopRequested = false;
+    StopRequest() = false;
 
     // A shell that notes SIGTERM and goes on: it gets SIGTERM first, then SIGKILL.
     const QString pidFile = Path(QStringLiteral("pid"));
@@ -120,7 +120,7 @@ TEST_F(RunProgram, stopRequestEndsTheProgramWhenAskedTo) {
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (QFileInfo::exists(pidFile))
-            AppState().StopRequested = true;
+            StopRequest() = true;
     });
     poll.start(10);
     EXPECT_TRUE(RunProgramOK(QStringLiteral("/bin/sh -c \"trap 'echo term >> ") + terms +

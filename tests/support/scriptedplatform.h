@@ -5,6 +5,7 @@
 
 #include "platform.h"
 
+#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QVariant>

@@ -3,7 +3,6 @@
 #include "cmdline.h"
 #include "platform.h"
 #include "qtconv.h"
-#include "shellglobals.h"
 #include "tools.h"
 
 #include <QEventLoop>
@@ -20,6 +19,11 @@
 #include <unistd.h>
 
 namespace bramoli {
+
+bool& StopRequest() {
+    static bool requested = false;
+    return requested;
+}
 
 namespace {
 
@@ -49,10 +53,10 @@ void WaitFor(QProcess* process) {
     QTimer stopCheck;
     stopCheck.setInterval(10);
     QObject::connect(&stopCheck, &QTimer::timeout, &loop, [&loop] {
-        if (AppState().StopRequested)
+        if (StopRequest())
             loop.quit();
     });
-    if (process->state() == QProcess::NotRunning || AppState().StopRequested)
+    if (process->state() == QProcess::NotRunning || StopRequest())
         return;
     stopCheck.start();
     loop.exec();
