@@ -3,7 +3,7 @@
 #include "appstate.h"
 #include "fonts.h"
 #include "mervol.h"
-#include "platform.h"
+#include "qtplatform.h"
 #include "startcheck.h"
 #include "startup.h"
 
@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
     bramoli::InstallFontSubstitutes();
     // The state the windows share; made after the application object and before the main window.
     bramoli::TAppState state;
+    bramoli::QtPlatform qtPlatform;
+    bramoli::SetDefaultPlatform(&qtPlatform);
     QApplication::setWindowIcon(QIcon(bramoli::BramoliLogo(64)));
     // BRAMOLI_CHECK: report how the program started instead of running it (see startcheck.h).
     const bramoli::TStartCheck check = bramoli::StartCheckFromEnvironment();

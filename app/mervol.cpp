@@ -9,6 +9,7 @@
 #include "quivarform.h"
 #include "readdft.h"
 #include "recentfiles.h"
+#include "runprogram.h"
 #include "setupdlg.h"
 #include "shellglobals.h"
 #include "textio.h"
@@ -63,7 +64,7 @@ TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
 
     // FormCreate
     AppState().TableRunning = false;
-    AppState().StopRequested = false;
+    StopRequest() = false;
     if (!ReadDFT())
         return;
     AppState().AssignedOutputFiles.clear();
@@ -86,7 +87,8 @@ TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
                 RecentFiles << FromStd(p);
             FixFileNameList();
         } else {
-            ShowMsg(QStringLiteral("The recent-file list cannot be read: ") + FromStd(error), 0, true);
+            ShowMsg(QStringLiteral("The recent-file list cannot be read: ") + FromStd(error), MsgKind::Error,
+                    true);
         }
     }
     LastSearchWasFind = false;
@@ -138,7 +140,7 @@ void TDORVANELFORM::closeEvent(QCloseEvent* event) {
         }
     // A table run still going on ends with its engine.
     if (AppState().TableRunning)
-        AppState().StopRequested = true;
+        StopRequest() = true;
     for (QMdiSubWindow* sub : mdi_->subWindowList())
         delete sub;
     FormDestroy();

@@ -47,7 +47,7 @@ void RememberClusterDir(const QString& dir) {
     lines.push_back(ClusterDirKey + ToStd(dir));
     std::string error;
     if (!WriteRunSettings(ToStd(RunSettingsPath()), AppState().RunSettings, error))
-        ShowMsg(FromStd(error), 0, true);
+        ShowMsg(FromStd(error), MsgKind::Error, true);
 }
 
 /// The key a table's job directory is known by in this session: its file name, else its deck.
@@ -97,7 +97,7 @@ void TDORVANELFORM::RunOnCluster1Click() {
             !queue.Finished()) {
             ShowMsg(ClusterJobName(earlier, dir) +
                         QStringLiteral(" has not finished; choose another directory."),
-                    0, true);
+                    MsgKind::Error, true);
             return;
         }
     }
@@ -125,7 +125,8 @@ void TDORVANELFORM::RunOnCluster1Click() {
     const TClusterJobResult job = WriteClusterJob(table, request);
     QApplication::restoreOverrideCursor();
     if (!job.Ok()) {
-        ShowMsg(FromStd(job.Reason.empty() ? job.Message : job.Message + "\n\n" + job.Reason), 0, true);
+        ShowMsg(FromStd(job.Reason.empty() ? job.Message : job.Message + "\n\n" + job.Reason), MsgKind::Error,
+                true);
         return;
     }
     clusterDirs_[TableKey(table)] = dir;
@@ -142,17 +143,17 @@ void TDORVANELFORM::RunOnCluster1Click() {
                     QLatin1String(ClusterSlurmScriptName) + QStringLiteral(", ") +
                     QLatin1String(ClusterParallelScriptName) + QStringLiteral(").\n\n") +
                     ClusterStartCommands(dir) + QStringLiteral("\n\nThen choose Collect Cluster Job.") + note,
-                1, false);
+                MsgKind::Information, false);
         return;
     }
     if (submitted.JobId.isEmpty()) {
-        ShowMsg(submitted.Error, 0, true);
+        ShowMsg(submitted.Error, MsgKind::Error, true);
         return;
     }
     ShowMsg(ClusterSubmittedText(submitted, table.RunCount, dir) +
                 QStringLiteral(".\n\nChoose Collect Cluster Job when it has finished.") +
                 (submitted.Error.isEmpty() ? QString() : QStringLiteral("\n\n") + submitted.Error) + note,
-            1, false);
+            MsgKind::Information, false);
 }
 
 void TDORVANELFORM::Collect1Click() {
@@ -178,14 +179,14 @@ void TDORVANELFORM::Collect1Click() {
     std::string error;
     std::vector<TClusterRun> runs;
     if (!ReadClusterJob(dir, info, runs, error)) {
-        ShowMsg(QStringLiteral("No job to collect in ") + dir + QStringLiteral(": ") + FromStd(error), 0,
-                true);
+        ShowMsg(QStringLiteral("No job to collect in ") + dir + QStringLiteral(": ") + FromStd(error),
+                MsgKind::Error, true);
         return;
     }
     if (info.Deck != deck) {
         ShowMsg(QStringLiteral("The job in ") + dir + QStringLiteral(" runs the deck ") + FromStd(info.Deck) +
                     QStringLiteral(", not the table's deck ") + FromStd(deck) + QStringLiteral("."),
-                0, true);
+                MsgKind::Error, true);
         return;
     }
     clusterDirs_[TableKey(table)] = dir;
@@ -194,7 +195,7 @@ void TDORVANELFORM::Collect1Click() {
     TClusterQueueState queue;
     QString queueError;
     if (!ClusterQueueState(info, dir, outcomes, queue, queueError)) {
-        ShowMsg(queueError, 0, true);
+        ShowMsg(queueError, MsgKind::Error, true);
         return;
     }
     const QString name = ClusterJobName(info, dir);
@@ -207,13 +208,13 @@ void TDORVANELFORM::Collect1Click() {
         ShowMsg(name + QStringLiteral(" has not finished: ") + Count(queue.Pending, "pending, ") +
                     Count(queue.Running, "running, ") + Count(done, "done of ") +
                     Count(static_cast<int>(runs.size()), "runs."),
-                1, false);
+                MsgKind::Information, false);
         return;
     }
 
     if (ClusterJobNotStarted(info, outcomes)) {
         ShowMsg(name + QStringLiteral(" has not started: no task has run.\n\n") + ClusterStartCommands(dir),
-                1, false);
+                MsgKind::Information, false);
         return;
     }
 
@@ -255,10 +256,10 @@ void TDORVANELFORM::Collect1Click() {
     if (const QString missing = ClusterEngineMissingText(runs, collected.Outcomes, info); !missing.isEmpty())
         text += QStringLiteral("\n") + missing;
     if (!collected.Error.empty()) {
-        ShowMsg(text + QStringLiteral("\n\n") + FromStd(collected.Error), 0, true);
+        ShowMsg(text + QStringLiteral("\n\n") + FromStd(collected.Error), MsgKind::Error, true);
         return;
     }
-    ShowMsg(text, 1, false);
+    ShowMsg(text, MsgKind::Information, false);
 
     if (!collected.LastDone.empty() && !destroyed_) {
         // The Windows menu names the files of the last run as if its run deck lay beside the deck,

@@ -192,7 +192,7 @@ TEditForm* TDORVANELFORM::OpenEditor(const QString& path) {
             ShowMsg(path + QStringLiteral(" has %1 MB, too large to edit.  Open it read-only in a "
                                           "view window?")
                                .arg(size / (1024 * 1024)),
-                    7, false);
+                    MsgKind::YesNoCancel, false);
         if (answer == mrYes)
             OpenView(path, kindOutputView);
         if (answer != mrNo)
@@ -235,7 +235,7 @@ bool TDORVANELFORM::CheckOpenableAs(const QString& path, TOpenAs how) {
     QString refusal;
     if (!CheckOpenable(file, std::numeric_limits<qint64>::max(), refusal) ||
         (!readWhole.empty() && !CheckOpenable(readWhole, static_cast<qint64>(maxBytes), refusal))) {
-        ShowMsg(refusal, 0, true);
+        ShowMsg(refusal, MsgKind::Error, true);
         return false;
     }
     return true;
@@ -255,7 +255,7 @@ void TDORVANELFORM::ReadaFile(const QString& path) {
     const std::string file = Unquote(ToStd(path));
     QString refusal;
     if (!CheckOpenable(file, std::numeric_limits<qint64>::max(), refusal)) {
-        ShowMsg(refusal, 0, true);
+        ShowMsg(refusal, MsgKind::Error, true);
         return;
     }
     const bool formByMarker = FormByMarker(path);
@@ -280,9 +280,9 @@ void TDORVANELFORM::ReadaFile(const QString& path) {
     FixFileNameList();
 
     if (formByMarker && ext != ".QVD")
-        ShowMsg(QString::fromStdString(MarkerWrongExtensionMessage(ToStd(path))), 1, true);
+        ShowMsg(QString::fromStdString(MarkerWrongExtensionMessage(ToStd(path))), MsgKind::Information, true);
     if (AppState().StandaloneMode && ext != ".QVD") {
-        ShowMsg(path + QStringLiteral(" is not a QUIVAR file."), 0, true);
+        ShowMsg(path + QStringLiteral(" is not a QUIVAR file."), MsgKind::Error, true);
         EndProgram();
         return;
     }
@@ -510,7 +510,7 @@ void TDORVANELFORM::OpenOutFile(const QString& caption, const QString& file) {
             view->setWindowTitle(name);
         UpdateMenu();
     } else {
-        ShowMsg(name + QStringLiteral(" no longer exists"), 2, true);
+        ShowMsg(name + QStringLiteral(" no longer exists"), MsgKind::WarningOkCancel, true);
     }
 }
 
@@ -559,7 +559,7 @@ void TDORVANELFORM::GetDGMFile(const QString& deck) {
     QString refusal;
     const bool openable = !name.isEmpty() && CheckOpenable(ToStd(name), MaxPictureBytes, refusal);
     if (!name.isEmpty() && !openable)
-        ShowMsg(refusal, 0, true);
+        ShowMsg(refusal, MsgKind::Error, true);
     if (!openable) {
         Diagram1->setText(QStringLiteral("Diagram"));
         Diagram1->setEnabled(false);
@@ -688,7 +688,7 @@ void TDORVANELFORM::OpenFileItem(int index) {
         return;
     const QString path = RecentFiles[index];
     if (!FileExistsUnquoted(ToStd(path))) {
-        ShowMsg(path + QStringLiteral(" no longer exists"), 2, true);
+        ShowMsg(path + QStringLiteral(" no longer exists"), MsgKind::WarningOkCancel, true);
         RecentFiles.removeAt(index);
         FixFileNameList();
         return;
@@ -696,7 +696,7 @@ void TDORVANELFORM::OpenFileItem(int index) {
     // Checked and asked before the working directory changes: a failure or Cancel changes nothing.
     QString refusal;
     if (!CheckOpenable(Unquote(ToStd(path)), std::numeric_limits<qint64>::max(), refusal)) {
-        ShowMsg(refusal, 0, true);
+        ShowMsg(refusal, MsgKind::Error, true);
         return;
     }
     const bool formByMarker = FormByMarker(path);

@@ -25,7 +25,7 @@ bool CopyReporting(const QString& from, const QString& to) {
     QString error;
     if (CopyDocument(from, to, error))
         return true;
-    ShowMsg(error, 0, true);
+    ShowMsg(error, MsgKind::Error, true);
     return false;
 }
 

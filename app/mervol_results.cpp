@@ -66,7 +66,7 @@ bool TDORVANELFORM::CollectTableResults(TTableForm& form, const std::map<int, in
     bool found = false;
     std::string error;
     if (runDirectory.isEmpty() && !ReadRunRecord(recordFile, record, found, error)) {
-        ShowMsg(FromStd(error), 0, true);
+        ShowMsg(FromStd(error), MsgKind::Error, true);
         found = false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -83,7 +83,7 @@ bool TDORVANELFORM::CollectTableResults(TTableForm& form, const std::map<int, in
         path, MakeResultsCsv(form.Table(), form.ResultQuantities(), form.Results(), options.Record), error);
     QApplication::restoreOverrideCursor();
     if (!written)
-        ShowMsg(FromStd(error), 0, true);
+        ShowMsg(FromStd(error), MsgKind::Error, true);
     return written;
 }
 
@@ -111,8 +111,8 @@ TTableForm* TDORVANELFORM::TableWithResultQuantities() {
     if (!form || AppState().TableRunning)
         return nullptr;
     if (form->ResultQuantities().empty()) {
-        ShowMsg(QStringLiteral("This table has no result quantities: choose them with Result Quantities."), 1,
-                true);
+        ShowMsg(QStringLiteral("This table has no result quantities: choose them with Result Quantities."),
+                MsgKind::Information, true);
         return nullptr;
     }
     return form;
@@ -144,7 +144,8 @@ void TDORVANELFORM::PlotResult1Click() {
         ResultPlot(ValuesAsRun(form->Table(), form->RunRecord()), form->ResultQuantities(), form->Results(),
                    dialog.ResultBox->currentIndex(), dialog.VariableBox->currentIndex());
     if (doc.Record.Lines.empty() || doc.Record.Lines.front().PointCount() == 0) {
-        ShowMsg(QStringLiteral("No run has a value of %1.").arg(dialog.ResultBox->currentText()), 1, true);
+        ShowMsg(QStringLiteral("No run has a value of %1.").arg(dialog.ResultBox->currentText()),
+                MsgKind::Information, true);
         return;
     }
     MarkResultPlot(MakePlotWindow(std::move(doc)));
@@ -160,7 +161,7 @@ void TDORVANELFORM::OverlayColumn1Click() {
         ShowMsg(QStringLiteral("A plot holds at most %1 lines: this table has %2 runs.")
                     .arg(MaxPlotLines)
                     .arg(form->Table().RunCount),
-                1, true);
+                MsgKind::Information, true);
         return;
     }
     TResultPlotDlg dialog(SourcesOf(form->Table()), this);
@@ -182,7 +183,7 @@ void TDORVANELFORM::OverlayColumn1Click() {
         QString text = QStringLiteral("No run has the column %1:").arg(FromStd(column));
         for (std::size_t i = 0; i < overlay.Skipped.size() && i < 5; ++i)
             text += QStringLiteral("\n") + FromStd(overlay.Skipped[i]);
-        ShowMsg(text, 1, true);
+        ShowMsg(text, MsgKind::Information, true);
         return;
     }
     MarkResultPlot(MakePlotWindow(std::move(overlay.Plot)));

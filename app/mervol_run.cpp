@@ -58,7 +58,7 @@ bool TDORVANELFORM::PrepareFormRun(TQUIVARForm* form, QString& name) {
         return true;
     const int answer = ShowMsg(QStringLiteral("Do you wish to save file ") + name +
                                    QStringLiteral(" before calling KALMOS?"),
-                               7, true);
+                               MsgKind::YesNoCancel, true);
     if (answer == mrCancel)
         return false;
     if (answer == mrYes) {
@@ -73,7 +73,7 @@ bool TDORVANELFORM::PrepareFormRun(TQUIVARForm* form, QString& name) {
     if (form->EditingMode && QFileInfo::exists(TempDocumentName)) {
         QString error;
         if (!CopyDocument(TempDocumentName, name, error)) {
-            ShowMsg(error, 0, true);
+            ShowMsg(error, MsgKind::Error, true);
             return false;
         }
     }
@@ -145,7 +145,7 @@ void TDORVANELFORM::Calculate1Click() {
         if (document->Modified()) {
             const int answer = ShowMsg(QStringLiteral("Do you wish to save file ") + name +
                                            QStringLiteral(" before calling KALMOS?"),
-                                       7, true);
+                                       MsgKind::YesNoCancel, true);
             if (answer == mrCancel)
                 return;
             // A save that failed has been reported; running the engine on the old file would show
@@ -195,7 +195,7 @@ void TDORVANELFORM::Calculate1Click() {
     // A run that ended without its files (or crashed) says so: the listing may be missing or old.
     // Errors in the deck (exit code 1) are in the listing and the log, which the run has written.
     if (exitCode != 0 && exitCode != 1)
-        ShowMsg(EngineFailureText(name, exitCode), 0, true);
+        ShowMsg(EngineFailureText(name, exitCode), MsgKind::Error, true);
 
     // 10: the form's after command.
     if (after.size() > 4 && !RunProgramOK(after))
@@ -215,7 +215,7 @@ void StartOrReport(const QString& command, const QString& what) {
     if (!StartCommandLine(command, code))
         ShowMsg(QStringLiteral("Error ") + QString::number(code) +
                     QStringLiteral(" encountered while trying to ") + what,
-                0, true);
+                MsgKind::Error, true);
 }
 
 } // namespace
@@ -249,12 +249,13 @@ void TDORVANELFORM::ExecuteCommand1Click() {
 
 void TDORVANELFORM::OpenManual(const QString& fileName) {
     if (!ThePlatform().HasHandler(QStringLiteral("application/pdf"))) {
-        ShowMsg(QStringLiteral("The Adobe ACROBAT program is not installed"), 2, true);
+        ShowMsg(QStringLiteral("The Adobe ACROBAT program is not installed"), MsgKind::WarningOkCancel, true);
         return;
     }
     const QString path = FromStd(FindManual(ToStd(AppState().ProgramDir), ToStd(fileName)));
     if (path.isEmpty()) {
-        ShowMsg(QStringLiteral("Help File ") + fileName + QStringLiteral(" was not found"), 2, true);
+        ShowMsg(QStringLiteral("Help File ") + fileName + QStringLiteral(" was not found"),
+                MsgKind::WarningOkCancel, true);
         return;
     }
     RunProgramOK(path);

@@ -9,6 +9,7 @@
 #include "platform.h"
 #include "qtconv.h"
 #include "quivarform.h"
+#include "runprogram.h"
 #include "runprogress.h"
 #include "runsettings.h"
 #include "settings.h"
@@ -40,7 +41,7 @@ public:
     ~TableRunEnd() {
         item_->setText(QStringLiteral("&Run Table"));
         AppState().TableRunning = false;
-        AppState().StopRequested = false;
+        StopRequest() = false;
         if (TCompiling* progress = AppState().Compiling)
             progress->FormDeactivate();
         w_.UpdateMenu();
@@ -89,7 +90,7 @@ bool TDORVANELFORM::SaveDeckBeforeTableRun(TDocumentWindow* deckWindow, const QS
         return true;
     const int answer = ShowMsg(QStringLiteral("Do you wish to save file ") + deck +
                                    QStringLiteral(" before running the table?"),
-                               7, true);
+                               MsgKind::YesNoCancel, true);
     if (answer == mrCancel)
         return false;
     if (answer != mrYes)
@@ -143,7 +144,7 @@ void TDORVANELFORM::RunFailedRows1Click() {
 void TDORVANELFORM::RunTable(bool onlyFailed) {
     // 1: a second Run Table while the runs go on stops them.
     if (AppState().TableRunning) {
-        AppState().StopRequested = true;
+        StopRequest() = true;
         return;
     }
     const QPointer<TTableForm> tableForm = qobject_cast<TTableForm*>(AppState().TableForm.data());
@@ -170,7 +171,7 @@ void TDORVANELFORM::RunTable(bool onlyFailed) {
     // 3: from here on, TableRunEnd puts everything back however the run ends.
     RunTable1->setText(QStringLiteral("Stop table"));
     AppState().TableRunning = true;
-    AppState().StopRequested = false;
+    StopRequest() = false;
     const TableRunEnd end(*this, RunTable1);
 
     // 4: the run decks. The table may change or close while its runs go on: the service takes its run
@@ -185,8 +186,8 @@ void TDORVANELFORM::RunTable(bool onlyFailed) {
         // undefined value they stay, to show how far the table got.
         if (!decks.Reason.empty())
             service.DiscardRunDecks();
-        ShowMsg(FromStd(decks.Reason.empty() ? decks.Message : decks.Message + "\n\n" + decks.Reason), 0,
-                true);
+        ShowMsg(FromStd(decks.Reason.empty() ? decks.Message : decks.Message + "\n\n" + decks.Reason),
+                MsgKind::Error, true);
         return;
     }
     // Values with more digits than a run deck carries run as the run deck has them.
@@ -226,7 +227,7 @@ void TDORVANELFORM::RunTable(bool onlyFailed) {
         ShowRunFiles(service.LastDoneDeck());
     service.Finish();
     if (!service.RecordError().empty())
-        ShowMsg(FromStd(service.RecordError()), 0, true);
+        ShowMsg(FromStd(service.RecordError()), MsgKind::Error, true);
     // Results collection: the table's result quantities, as the record of this table run allows.
     if (tableForm && !destroyed_)
         CollectTableResults(*tableForm);
@@ -241,7 +242,7 @@ bool TDORVANELFORM::ValuesRunAsTyped(const TTable& table) {
     for (const std::string& line : cut)
         text += QStringLiteral("\n") + FromStd(line);
     text += QStringLiteral("\n\nRun the table?");
-    return ShowMsg(text, 2, true) == mrOK;
+    return ShowMsg(text, MsgKind::WarningOkCancel, true) == mrOK;
 }
 
 bool TDORVANELFORM::EngineForTableRuns(std::string& exe) {
@@ -269,7 +270,7 @@ bool TDORVANELFORM::RunsMayShareFiles(const std::vector<std::string>& shared, in
                          QFileInfo(FromStd(shared.front())).suffix() +
                          QStringLiteral(") in its ASSIGN line to run several at a time.\n\n"
                                         "Run the table one run at a time?");
-    if (ShowMsg(text, 2, true) != mrOK)
+    if (ShowMsg(text, MsgKind::WarningOkCancel, true) != mrOK)
         return false;
     parallel = 1;
     return true;

@@ -57,7 +57,7 @@ void TDORVANELFORM::NewTable1Click() {
     if (!constants) {
         ShowMsg(QStringLiteral("File ") + FromStd(deck) +
                     QStringLiteral(" does not have any KALMOS Constant statements."),
-                2, false);
+                MsgKind::WarningOkCancel, false);
         return;
     }
     TNewTableDlg dialog(deck, *constants, this);

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
 #include <QDialog>
 
 #include <cstdlib>
@@ -24,19 +25,9 @@ void Print(const char* key, const QString& value) {
 
 class TCheckPlatform : public Platform {
 public:
-    int MessageBox(const QString& text, int kind) override {
+    int MessageBox(const QString& text, MsgKind kind) override {
         Print("message", text);
-        switch (kind) {
-        case 2:
-        case 7:
-            return mrCancel;
-        case 3:
-        case 5:
-        case 6:
-            return mrNo;
-        default:
-            return mrOK;
-        }
+        return SafeAnswer(kind);
     }
     void Beep() override {}
     std::optional<FileDialogResult> OpenFileDialog(const FileDialogRequest& request) override {

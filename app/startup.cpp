@@ -35,10 +35,10 @@ bool DeliverReporting(const std::function<bool()>& deliver) {
     try {
         return deliver();
     } catch (const std::exception& e) {
-        ShowMsg(QStringLiteral("The command stopped with an error: ") + QString::fromLocal8Bit(e.what()), 0,
-                true);
+        ShowMsg(QStringLiteral("The command stopped with an error: ") + QString::fromLocal8Bit(e.what()),
+                MsgKind::Error, true);
     } catch (...) {
-        ShowMsg(QStringLiteral("The command stopped with an unknown error."), 0, true);
+        ShowMsg(QStringLiteral("The command stopped with an unknown error."), MsgKind::Error, true);
     }
     return false;
 }

@@ -1,6 +1,5 @@
 #include "batchtable.h"
 
-#include "appstate.h"
 #include "batchexit.h"
 #include "batchinput.h"
 #include "batchrun.h"
@@ -11,9 +10,9 @@
 #include "lib1.h"
 #include "paths.h"
 #include "qtconv.h"
-#include "runprogress.h"
+#include "runprogram.h"
 #include "runsettings.h"
-#include "shellglobals.h"
+#include "runtexts.h"
 #include "shellrunprograms.h"
 #include "tabledeck.h"
 #include "tablefile.h"
@@ -302,7 +301,7 @@ int RunTableBatch(const std::string& tableArgument, const TBatchTableOptions& op
     // Messages about programs that cannot start go to err; nobody answers questions.
     const ScopedConsolePlatform console(err);
     const StopSignals onStop;
-    AppState().StopRequested = false;
+    StopRequest() = false;
     const auto show = [&] {
         if (progress)
             err << '\r'
@@ -315,13 +314,13 @@ int RunTableBatch(const std::string& tableArgument, const TBatchTableOptions& op
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &service, [&] {
         if (stopSignal)
-            AppState().StopRequested = true;
+            StopRequest() = true;
     });
     watch.start(10);
     const bool started = service.Run(request);
     watch.stop();
-    const bool stopped = AppState().StopRequested;
-    AppState().StopRequested = false;
+    const bool stopped = StopRequest();
+    StopRequest() = false;
     if (progress)
         err << '\n';
 

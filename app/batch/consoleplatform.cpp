@@ -4,19 +4,9 @@
 
 namespace bramoli {
 
-int ConsolePlatform::MessageBox(const QString& text, int kind) {
+int ConsolePlatform::MessageBox(const QString& text, MsgKind kind) {
     err_ << text.toStdString() << '\n' << std::flush;
-    switch (kind) {
-    case 0:
-    case 1:
-    case 4:
-        return mrOK;
-    case 2:
-    case 7:
-        return mrCancel;
-    default:
-        return mrNo;
-    }
+    return SafeAnswer(kind);
 }
 
 ScopedConsolePlatform::ScopedConsolePlatform(std::ostream& err) : platform_(err), previous_(&ThePlatform()) {

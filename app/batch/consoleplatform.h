@@ -1,19 +1,22 @@
 // The platform layer of bramoli-batch: nobody is there to answer. Messages go to a stream as lines,
 // every question is answered with Cancel (or No when Cancel is not offered), dialogs are cancelled and
-// no document is opened; programs still start as the program starts them.
+// no document is opened; programs still start as the program starts them. bramoli-batch uses it while no
+// other platform is installed.
 #pragma once
 
-#include "qtplatform.h"
+#include "platform.h"
+
+#include <QColor>
 
 #include <iosfwd>
 
 namespace bramoli {
 
-class ConsolePlatform : public QtPlatform {
+class ConsolePlatform : public Platform {
 public:
     explicit ConsolePlatform(std::ostream& err) : err_(err) {}
 
-    int MessageBox(const QString& text, int kind) override;
+    int MessageBox(const QString& text, MsgKind kind) override;
     void Beep() override {}
     std::optional<FileDialogResult> OpenFileDialog(const FileDialogRequest&) override { return std::nullopt; }
     std::optional<FileDialogResult> SaveFileDialog(const FileDialogRequest&) override { return std::nullopt; }

@@ -1,6 +1,6 @@
 // bramoli-batch: BRAMOLI's commands from a shell, without a display.
-#include "appstate.h"
 #include "batchcommand.h"
+#include "consoleplatform.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -25,8 +25,9 @@ int main(int argc, char** argv) {
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
-    // The state the runner of table runs shares with the program's windows (its stop request).
-    bramoli::TAppState state;
+    // Nobody is there to answer: messages go to the terminal, questions get their safe answer.
+    bramoli::ConsolePlatform console(std::cerr);
+    bramoli::SetDefaultPlatform(&console);
     // The real path: a link in a bin directory still finds the installation's defaults file and engine.
     const std::string programDir =
         QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath().toStdString();

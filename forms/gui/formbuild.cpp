@@ -5,6 +5,7 @@
 #include "formtext.h"
 #include "lib1.h"
 #include "paths.h"
+#include "qtcolor.h"
 #include "qtconv.h"
 #include "qtmetrics.h"
 #include "setupdlg.h"

@@ -28,7 +28,7 @@ bool CheckRunning = false;
 } // namespace
 
 std::optional<std::string> BrowseForMissingFile(const QString& question, const std::string& fileName) {
-    if (ShowMsg(question, 6, true) != mrYes)
+    if (ShowMsg(question, MsgKind::QuestionYesNo, true) != mrYes)
         return std::nullopt;
     FileDialogRequest request;
     request.Filter = QStringLiteral("Applications (.EXE)|*.EXE|All files (*.*)|*.*");
@@ -114,7 +114,7 @@ bool TInput::ExitV() {
     host_.SetInputError(100);
     const bool outer = !CheckRunning;
     CheckRunning = true;
-    ShowMsg(message, 0, true);
+    ShowMsg(message, MsgKind::Error, true);
     // After the box: it took the focus while it was up.
     setFocus(Qt::OtherFocusReason);
     selectAll();

@@ -179,13 +179,13 @@ void TQUIVARForm::ShowFormMessage(const FormMessage& message) {
         QApplication::restoreOverrideCursor();
     switch (message.Kind) {
     case MessageKind::Error:
-        ShowMsg(FromStd(message.Text), 0, message.Beep);
+        ShowMsg(FromStd(message.Text), MsgKind::Error, message.Beep);
         break;
     case MessageKind::Information:
-        ShowMsg(FromStd(message.Text), 1, message.Beep);
+        ShowMsg(FromStd(message.Text), MsgKind::Information, message.Beep);
         break;
     case MessageKind::Warning:
-        ShowMsg(FromStd(message.Text), 6, message.Beep);
+        ShowMsg(FromStd(message.Text), MsgKind::QuestionYesNo, message.Beep);
         break;
     case MessageKind::BeepOnly:
         Beep();
@@ -393,10 +393,10 @@ bool TQUIVARForm::CheckAssigns() {
     if (!problem)
         return true;
     if (problem->What == AssignProblem::Kind::BlankName) {
-        ShowMsg(FromStd(problem->Message.Text), 0, true);
+        ShowMsg(FromStd(problem->Message.Text), MsgKind::Error, true);
         return false;
     }
-    return ShowMsg(FromStd(problem->Message.Text), 6, problem->Message.Beep) == mrYes;
+    return ShowMsg(FromStd(problem->Message.Text), MsgKind::QuestionYesNo, problem->Message.Beep) == mrYes;
 }
 
 QString TQUIVARForm::BeforeCommand() const {
@@ -411,7 +411,7 @@ bool TQUIVARForm::RestoreFromTemp() {
         return false;
     QString error;
     if (!CopyDocument(TempDocumentName, FileName(), error)) {
-        ShowMsg(error, 0, true);
+        ShowMsg(error, MsgKind::Error, true);
         return false;
     }
     return true;
@@ -421,7 +421,7 @@ bool TQUIVARForm::RenewSavedState() {
     QString error;
     if (CopyDocument(FileName(), TempDocumentName, error))
         return true;
-    ShowMsg(error, 0, true);
+    ShowMsg(error, MsgKind::Error, true);
     return false;
 }
 
@@ -444,7 +444,7 @@ bool TQUIVARForm::FormCloseQuery() {
         if (const QString problem = field->Problem(); !problem.isEmpty()) {
             const QString question = problem + QStringLiteral(".  Discard the changes to ") + FileName() +
                                      QStringLiteral(" and close it?");
-            if (ShowMsg(question, 6, true) != mrYes) {
+            if (ShowMsg(question, MsgKind::QuestionYesNo, true) != mrYes) {
                 field->setFocus(Qt::OtherFocusReason);
                 field->selectAll();
                 return false;
@@ -456,7 +456,8 @@ bool TQUIVARForm::FormCloseQuery() {
             return true;
         }
     }
-    const int answer = ShowMsg(FileName() + QStringLiteral(" has been changed.  Save it?"), 7, false);
+    const int answer =
+        ShowMsg(FileName() + QStringLiteral(" has been changed.  Save it?"), MsgKind::YesNoCancel, false);
     if (answer == mrYes) {
         if (SourcePageShown()) {
             // Text typed on the Source page, or a text the form cannot be read from, is only in the

@@ -1,5 +1,6 @@
 #include "quivarform_highlighter.h"
 
+#include "qtcolor.h"
 #include "qtconv.h"
 #include "settings.h"
 

@@ -30,7 +30,7 @@ bool TQUIVARForm::LoadEditor(const QString& path) {
     const bool loaded = LoadTextFile(path, *Editor, shape, error);
     loadingEditor_ = false;
     if (!loaded) {
-        ShowMsg(error, 0, true);
+        ShowMsg(error, MsgKind::Error, true);
         return false;
     }
     shape_ = std::move(shape);
@@ -53,7 +53,7 @@ bool TQUIVARForm::SaveEditorLines(const QString& fileName) {
     const std::string bytes = SavedTextBytes(*Editor->document(), shape_, &unmappable, "*");
     std::string error;
     if (!WriteFileAtomically(Unquote(ToStd(fileName)), bytes, error)) {
-        ShowMsg(FromStd(error), 0, true);
+        ShowMsg(FromStd(error), MsgKind::Error, true);
         return false;
     }
     return true;

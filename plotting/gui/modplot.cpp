@@ -294,7 +294,7 @@ QLineEdit* TModPlot::StoreRowRange(TPlotLine& line) {
         ShowMsg(QStringLiteral("This line holds the values of rows %1 to %2 only: choose rows within them.")
                     .arg(first)
                     .arg(last),
-                0, true);
+                MsgKind::Error, true);
         return bad;
     }
     const auto skip = static_cast<std::ptrdiff_t>(*from - first);

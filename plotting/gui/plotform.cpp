@@ -241,9 +241,9 @@ bool TPlotForm::Open(const QString& path) {
     const PlotFileStatus status = ReadPlotFile(ToStd(path), doc);
     if (!status.Ok()) {
         if (status.Error == PlotFileError::NoMemory)
-            ShowMsg(QString::fromLatin1(PlotNoMemoryMessage), 2, true);
+            ShowMsg(QString::fromLatin1(PlotNoMemoryMessage), MsgKind::WarningOkCancel, true);
         else
-            ShowMsg(FromStd(status.Message), 0, true);
+            ShowMsg(FromStd(status.Message), MsgKind::Error, true);
         return false;
     }
     SetDocument(std::move(doc));
@@ -254,7 +254,7 @@ bool TPlotForm::Open(const QString& path) {
 bool TPlotForm::Save(const QString& path) {
     const PlotFileStatus status = WritePlotFile(ToStd(path), doc_);
     if (!status.Ok()) {
-        ShowMsg(FromStd(status.Message), 0, true);
+        ShowMsg(FromStd(status.Message), MsgKind::Error, true);
         return false;
     }
     SetFileName(path);
@@ -355,7 +355,7 @@ bool TPlotForm::ExportTo(const QString& path, TPlotExportFormat format) {
             ok = WriteFileAtomically(ToStd(path), bytes.toStdString(), error);
     }
     if (!ok)
-        ShowMsg(FromStd(error), 0, true);
+        ShowMsg(FromStd(error), MsgKind::Error, true);
     return ok;
 }
 

@@ -236,7 +236,7 @@ void TPlotSetup::ReadPlt(const QString& path) {
     if (!ok) {
         table_.Clear();
         if (!cancelled)
-            ShowMsg(FromStd(error), 0);
+            ShowMsg(FromStd(error), MsgKind::Error);
     }
 }
 
@@ -384,7 +384,7 @@ bool TPlotSetup::ReadRows(int32_t& from, int32_t& to) {
                     .arg(from)
                     .arg(PlotFileList->currentText())
                     .arg(rows),
-                0);
+                MsgKind::Error);
         FromRowV->setFocus();
         FromRowV->selectAll();
         return false;
@@ -433,7 +433,7 @@ void TPlotSetup::OKBtnClick() {
     try {
         made = mode_ == Mode::Overlay && target_ ? OkOverlay() : OkNewPlot();
     } catch (const std::bad_alloc&) {
-        ShowMsg(QStringLiteral("Not enough memory for the values of the plot lines."), 0);
+        ShowMsg(QStringLiteral("Not enough memory for the values of the plot lines."), MsgKind::Error);
         return;
     }
     if (!made)
@@ -503,7 +503,7 @@ bool TPlotSetup::OkOverlay() {
                     .arg(MaxPlotLines)
                     .arg(m)
                     .arg(added),
-                0);
+                MsgKind::Error);
         return false;
     }
     int32_t from = 1, to = 1;

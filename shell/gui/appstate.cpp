@@ -1,5 +1,7 @@
 #include "appstate.h"
 
+#include "runprogram.h"
+
 #include <QPrinter>
 
 #include <cstdio>
@@ -36,7 +38,7 @@ void TAppState::Reset() {
     AssignedOutputFiles.clear();
     DeckSaved = false;
     InputError = 0;
-    StopRequested = false;
+    StopRequest() = false;
     TableRunning = false;
     Settings = TSettingsRecord{};
     PrintJob.End();

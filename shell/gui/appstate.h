@@ -57,7 +57,6 @@ public:
     QStringList AssignedOutputFiles; ///< output files named in the current deck's assignment lines
     bool DeckSaved = false;
     int InputError = 0; ///< 0 after a successful form reading or check, 100 after a failure
-    bool StopRequested = false;
     bool TableRunning = false;
 
     /// The settings record (the defaults file's values).

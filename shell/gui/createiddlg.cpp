@@ -149,19 +149,19 @@ void TCreateIDDlg::OKBtnClick() {
 
     TPackCallbacks callbacks;
     callbacks.AskCreate = [](const std::string& question) {
-        return ShowMsg(FromStd(question), 5, true) == mrYes;
+        return ShowMsg(FromStd(question), MsgKind::WarningYesNo, true) == mrYes;
     };
     callbacks.Remember = [this] { Remember(); };
     const TPackResult result = Pack(request, callbacks);
     switch (result.Outcome) {
     case TPackOutcome::NameRefused:
-        ShowMsg(QString::fromLatin1(PackNameMessage), 0, true);
+        ShowMsg(QString::fromLatin1(PackNameMessage), MsgKind::Error, true);
         return;
     case TPackOutcome::Stopped: {
         QString message = FromStd(result.Error);
         if (QFileInfo(FromStd(result.Destination)).isDir())
             message += QStringLiteral("\n\nThe files copied so far stay in ") + FromStd(result.Destination);
-        ShowMsg(message, 0, true);
+        ShowMsg(message, MsgKind::Error, true);
         return; // the dialog stays open for another try
     }
     case TPackOutcome::Done:
@@ -174,7 +174,7 @@ void TCreateIDDlg::OKBtnClick() {
         ShowMsg(QStringLiteral("These files were found neither in ") + QDir::currentPath() +
                     QStringLiteral(" nor in the engine directory and are not in the package:\n") +
                     names.join(QLatin1Char('\n')),
-                1, true);
+                MsgKind::Information, true);
     }
     accept();
 }

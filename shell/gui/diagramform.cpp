@@ -118,7 +118,7 @@ bool TDiagramForm::SavePicture(const QString& path) {
     std::string error;
     const bool ok = WriteFileAtomically(ToStd(path), bytes_.toStdString(), error);
     if (!ok)
-        ShowMsg(FromStd(error), 0, true);
+        ShowMsg(FromStd(error), MsgKind::Error, true);
     return ok;
 }
 

@@ -6,7 +6,8 @@
 namespace bramoli {
 
 bool AskSaveChanges(const QString& name, const std::function<bool()>& save) {
-    const int answer = ShowMsg(name + QStringLiteral(" has been changed.  Save it?"), 7, false);
+    const int answer =
+        ShowMsg(name + QStringLiteral(" has been changed.  Save it?"), MsgKind::YesNoCancel, false);
     if (answer == mrNo)
         return true;
     if (answer != mrYes)

@@ -228,7 +228,7 @@ bool TEditForm::Open(const QString& path) {
     QString error;
     if (!LoadTextFile(path, *Editor, shape, error)) {
         Editor->show();
-        ShowMsg(error, 0, true);
+        ShowMsg(error, MsgKind::Error, true);
         return false;
     }
     shape_ = std::move(shape);
@@ -248,7 +248,7 @@ bool TEditForm::Save() {
     const std::string bytes = SavedTextBytes(*Editor->document(), shape_, &unmappable);
     std::string error;
     if (!WriteFileAtomically(name, bytes, error)) {
-        ShowMsg(FromStd(error), 0, true);
+        ShowMsg(FromStd(error), MsgKind::Error, true);
         return false;
     }
     SetModified(false);
@@ -256,7 +256,7 @@ bool TEditForm::Save() {
         ShowMsg(FromStd(name) + QStringLiteral(" is kept in the Windows-1252 encoding, which cannot hold ") +
                     QString::number(unmappable) +
                     QStringLiteral(" of the characters typed; they were written as \"?\"."),
-                1, true);
+                MsgKind::Information, true);
     return true;
 }
 

@@ -35,7 +35,7 @@ int ReadWholeNumberEdit(QLineEdit* edit, int lowest, bool& ok) {
                         .arg(quoted)
                         .arg(lowest)
                   : QStringLiteral("%1 is not a valid whole number.").arg(quoted),
-                0, true);
+                MsgKind::Error, true);
         edit->setFocus();
         edit->selectAll();
         return 0;

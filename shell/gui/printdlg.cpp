@@ -248,7 +248,7 @@ void TPrintDlg::OKBtnClick() {
     QApplication::restoreOverrideCursor();
     progress.close();
     if (!ok)
-        ShowMsg(QStringLiteral("Printing failed: ") + error + QStringLiteral("."), 0, true);
+        ShowMsg(QStringLiteral("Printing failed: ") + error + QStringLiteral("."), MsgKind::Error, true);
     accept();
 }
 

@@ -1,9 +1,9 @@
 #include "qtplatform.h"
 
 #include "qtconv.h"
-#include "tools.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -20,72 +20,49 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace bramoli {
 
-namespace {
-
-Platform* installed = nullptr;
-
-QtPlatform& RealPlatform() {
-    static QtPlatform real;
-    return real;
-}
-
-} // namespace
-
-Platform& ThePlatform() {
-    return installed ? *installed : RealPlatform();
-}
-
-void SetPlatform(Platform* platform) {
-    installed = platform;
-}
-
-void Beep() {
-    ThePlatform().Beep();
-}
-
-int ShowMsg(const QString& text, int kind, bool beep) {
-    if (beep)
-        Beep();
-    if (kind < 0 || kind > 7)
+int QtPlatform::MessageBox(const QString& text, MsgKind kind) {
+    const MsgKindRow* row = FindMsgKind(kind);
+    if (!row)
         return mrNone;
-    return ThePlatform().MessageBox(text, kind);
-}
-
-int QtPlatform::MessageBox(const QString& text, int kind) {
     QMessageBox::Icon icon = QMessageBox::Warning;
     QString title = QStringLiteral("Warning");
-    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
-    switch (kind) {
-    case 0:
-    case 4:
-        icon = QMessageBox::Critical, title = QStringLiteral("Error"), buttons = QMessageBox::Ok;
-        break;
-    case 1:
-        icon = QMessageBox::Information, title = QStringLiteral("Information"), buttons = QMessageBox::Ok;
-        break;
-    case 2:
-        buttons = QMessageBox::Ok | QMessageBox::Cancel;
-        break;
-    case 3:
+    switch (row->Type) {
+    case MsgDialogType::Error:
         icon = QMessageBox::Critical, title = QStringLiteral("Error");
         break;
-    case 7:
-        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgDialogType::Information:
+        icon = QMessageBox::Information, title = QStringLiteral("Information");
         break;
-    default:
+    case MsgDialogType::Warning:
         break;
     }
+    QMessageBox::StandardButtons buttons;
+    const std::pair<MsgButton, QMessageBox::StandardButton> standard[] = {{mbYes, QMessageBox::Yes},
+                                                                          {mbNo, QMessageBox::No},
+                                                                          {mbOK, QMessageBox::Ok},
+                                                                          {mbCancel, QMessageBox::Cancel}};
+    for (const auto& [button, qt] : standard)
+        if (row->Buttons & button)
+            buttons |= qt;
     QMessageBox box(icon, title, text, buttons, DialogParent);
     // A screen reader reads the box's question with its title, not only the buttons.
     box.setAccessibleName(title);
     box.setAccessibleDescription(text);
-    // With Cancel on offer, Escape means Cancel; otherwise Escape answers No (or OK).
-    if (buttons & QMessageBox::Cancel)
+    // Escape gives the answer that commits to nothing: Cancel where it is offered, else No (or OK).
+    switch (SafeAnswer(kind)) {
+    case mrCancel:
         box.setEscapeButton(QMessageBox::Cancel);
-    else if (buttons & QMessageBox::No)
+        break;
+    case mrNo:
         box.setEscapeButton(QMessageBox::No);
+        break;
+    default:
+        break;
+    }
     switch (box.exec()) {
     case QMessageBox::Ok:
         return mrOK;
@@ -96,7 +73,7 @@ int QtPlatform::MessageBox(const QString& text, int kind) {
     case QMessageBox::No:
         return mrNo;
     default:
-        return (buttons & QMessageBox::Cancel) ? mrCancel : mrNone;
+        return (row->Buttons & mbCancel) ? mrCancel : mrNone;
     }
 }
 
@@ -268,20 +245,6 @@ bool QtPlatform::HasHandler(const QString& mimeTypeOrScheme) {
     if (!query.waitForFinished(5000))
         return false;
     return !query.readAllStandardOutput().trimmed().isEmpty();
-}
-
-bool QtPlatform::StartDetached(const QString& program, const QStringList& arguments,
-                               const QString& workingDir, int& errorCode) {
-    std::string path;
-    errorCode = CheckProgramStart(ToStd(program), ToStd(workingDir), path);
-    if (errorCode != 0)
-        return false;
-    const QString resolved = FromStd(path);
-    if (!QProcess::startDetached(resolved, arguments, workingDir)) {
-        errorCode = 8; // ENOEXEC: the system could not run it
-        return false;
-    }
-    return true;
 }
 
 } // namespace bramoli

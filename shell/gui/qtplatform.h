@@ -3,11 +3,13 @@
 
 #include "platform.h"
 
+#include <QColor>
+
 namespace bramoli {
 
 class QtPlatform : public Platform {
 public:
-    int MessageBox(const QString& text, int kind) override;
+    int MessageBox(const QString& text, MsgKind kind) override;
     void Beep() override;
     std::optional<FileDialogResult> OpenFileDialog(const FileDialogRequest& request) override;
     std::optional<FileDialogResult> SaveFileDialog(const FileDialogRequest& request) override;
@@ -21,8 +23,6 @@ public:
     bool PrintSetupDialog(QPrinter& printer) override;
     bool OpenUrl(const QUrl& url) override;
     bool HasHandler(const QString& mimeTypeOrScheme) override;
-    bool StartDetached(const QString& program, const QStringList& arguments, const QString& workingDir,
-                       int& errorCode) override;
 };
 
 /// "Decks (*.DCK)|*.DCK|All|*.*" as Qt name filters "Decks (*.DCK)", "All (*.*)".

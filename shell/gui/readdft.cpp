@@ -19,11 +19,11 @@ bool ReadDFT() {
     if (status.Error == DftError::Missing) {
         ShowMsg(QStringLiteral("Please copy the BRAMOLI.DFT file into the ") + AppState().ProgramDir +
                     QStringLiteral(" directory."),
-                0, true);
+                MsgKind::Error, true);
         return false;
     }
     if (!status.Ok()) {
-        ShowMsg(QString::fromLocal8Bit(status.Message), 0, true);
+        ShowMsg(QString::fromLocal8Bit(status.Message), MsgKind::Error, true);
         return false;
     }
     AppState().Settings = std::move(record);
@@ -31,7 +31,7 @@ bool ReadDFT() {
     std::string error;
     if (!ReadRunSettings(ToStd(RunSettingsPath()), AppState().RunSettings, error)) {
         AppState().RunSettings = TRunSettings{};
-        ShowMsg(FromStd(error), 0, true);
+        ShowMsg(FromStd(error), MsgKind::Error, true);
     }
     return true;
 }

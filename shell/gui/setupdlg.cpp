@@ -4,6 +4,7 @@
 #include "documentwindow.h"
 #include "lib1.h"
 #include "platform.h"
+#include "qtcolor.h"
 #include "qtconv.h"
 #include "readdft.h"
 #include "runsettings.h"
@@ -306,7 +307,7 @@ void TSetupDlg::StoreClick() {
     QString error;
     if (!StoreDFT(&error)) {
         // The dialog stays open so that the user can retry or leave with OK or Cancel.
-        ShowMsg(error, 0, true);
+        ShowMsg(error, MsgKind::Error, true);
         return;
     }
     CloseWithOne();
@@ -327,7 +328,8 @@ void TSetupDlg::SpeedButton1Click(int k) {
     if (!chosen)
         return;
     if (QImage(*chosen).isNull()) {
-        ShowMsg(QStringLiteral("The picture ") + *chosen + QStringLiteral(" cannot be loaded."), 0, true);
+        ShowMsg(QStringLiteral("The picture ") + *chosen + QStringLiteral(" cannot be loaded."),
+                MsgKind::Error, true);
         return;
     }
     AppState().Settings.PicturePaths[k - 1] = ToStd(*chosen);

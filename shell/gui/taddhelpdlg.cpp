@@ -88,7 +88,8 @@ void TAddHelpDlg::SetupWindow() {
     try {
         text.reserve(IndexHelpMax);
     } catch (const std::bad_alloc&) {
-        ShowMsg(QStringLiteral("There is not enough memory to complete this operation.  Sorry..."), 1, true);
+        ShowMsg(QStringLiteral("There is not enough memory to complete this operation.  Sorry..."),
+                MsgKind::Information, true);
         return;
     }
     ShownInHelpViewer = false;
@@ -115,7 +116,7 @@ void TAddHelpDlg::SetupWindow() {
     if (size > IndexHelpMax) {
         ShowMsg(QStringLiteral("This file contains ") + QString::number(size) +
                     QStringLiteral(" characters.  The maximum is 60000 characters.  Sorry..."),
-                1, true);
+                MsgKind::Information, true);
         return;
     }
     std::string content;
@@ -136,13 +137,13 @@ void TAddHelpDlg::OpenInHelpViewer(const QString& path) {
                     QStringLiteral(" needs a viewer for Windows help files (") +
                     QString::fromLatin1(HelpViewerMimeType) +
                     QStringLiteral("), which is not installed on this system."),
-                1, true);
+                MsgKind::Information, true);
         return;
     }
     if (!ThePlatform().OpenUrl(QUrl::fromLocalFile(fileName)))
         ShowMsg(QStringLiteral("The help file ") + fileName +
                     QStringLiteral(" could not be opened with the viewer installed for it."),
-                0, true);
+                MsgKind::Error, true);
 }
 
 } // namespace bramoli

@@ -449,7 +449,7 @@ void TTextView::Copy() {
     if (!text) {
         ShowMsg(QStringLiteral("The selection is too large to copy; at most %1 MB can be copied at a time.")
                     .arg(MaxCopyBytes / (1024 * 1024)),
-                1, true);
+                MsgKind::Information, true);
         return;
     }
     QApplication::clipboard()->setText(*text);

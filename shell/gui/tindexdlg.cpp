@@ -79,7 +79,7 @@ void TIndexDlg::FormActivate() {
         return;
     std::string content, error;
     if (!ReadWholeFile(Unquote(ToStd(IndexFileName)), content, error)) {
-        ShowMsg(QStringLiteral("The project index cannot be read: ") + FromStd(error), 0, true);
+        ShowMsg(QStringLiteral("The project index cannot be read: ") + FromStd(error), MsgKind::Error, true);
         // Called from the show event: the dialog closes once it is up.
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
@@ -151,8 +151,8 @@ bool TIndexDlg::OKBtnClick() {
         return false;
     const std::string document = Resolved(entry->Document);
     if (!FileExistsUnquoted(document)) {
-        ShowMsg(QStringLiteral("File ") + FromStd(entry->Document) + QStringLiteral(" was not found"), 0,
-                true);
+        ShowMsg(QStringLiteral("File ") + FromStd(entry->Document) + QStringLiteral(" was not found"),
+                MsgKind::Error, true);
         return false;
     }
     entry->Document = CompleteIndexPath(ToStd(IndexFileName), entry->Document);

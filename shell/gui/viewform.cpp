@@ -55,7 +55,7 @@ TViewForm::TViewForm(QWidget* parent) : TDocumentWindow(kindListingView, parent)
 bool TViewForm::Open(const QString& path) {
     QString error;
     if (!Viewer->Open(FromStd(Unquote(ToStd(path))), error)) {
-        ShowMsg(path + QStringLiteral(" cannot be opened: ") + error, 0, true);
+        ShowMsg(path + QStringLiteral(" cannot be opened: ") + error, MsgKind::Error, true);
         return false;
     }
     Progress->setValue(Viewer->IndexProgress());

@@ -128,14 +128,14 @@ void TInsertRunsDlg::OKBtnClick() {
     case TRunsError::Rows:
     case TRunsError::TooManyRuns:
         if (!result.Message.empty())
-            ShowMsg(QString::fromStdString(result.Message), 0);
+            ShowMsg(QString::fromStdString(result.Message), MsgKind::Error);
         else
             Beep();
         FocusRefused(RowsEdit);
         return;
     case TRunsError::AfterRow:
         if (!result.Message.empty())
-            ShowMsg(QString::fromStdString(result.Message), 0);
+            ShowMsg(QString::fromStdString(result.Message), MsgKind::Error);
         else
             Beep();
         FocusRefused(AfterRowEdit);

@@ -259,7 +259,7 @@ void TNewTableDlg::OKBtnClick() {
     std::string message;
     const std::optional<int> runs = ParseRunCount(Runs->text().toStdString(), message);
     if (!runs) {
-        ShowMsg(QString::fromStdString(message), 0);
+        ShowMsg(QString::fromStdString(message), MsgKind::Error);
         Runs->setFocus();
         Runs->selectAll();
         return;

@@ -133,7 +133,7 @@ bool TTableForm::ReadTable(const QString& name) {
     TTable read;
     const TableFileStatus status = ReadTableFile(ToStd(name), read);
     if (!status.Ok()) {
-        ShowMsg(FromStd(status.Message), 0, true);
+        ShowMsg(FromStd(status.Message), MsgKind::Error, true);
         return false;
     }
     setWindowTitle(name);
@@ -155,9 +155,9 @@ bool TTableForm::ReadTable(const QString& name) {
     SetClientSize(QSize(g.Right - g.Left, g.Bottom - g.Top));
     FormResize();
     if (!deck.Message.empty())
-        ShowMsg(FromStd(deck.Message), 1, true);
+        ShowMsg(FromStd(deck.Message), MsgKind::Information, true);
     if (!resultsError.empty())
-        ShowMsg(FromStd(resultsError), 1, true);
+        ShowMsg(FromStd(resultsError), MsgKind::Information, true);
     return true;
 }
 
@@ -172,7 +172,7 @@ bool TTableForm::SaveTable(const QString& name) {
     StoreGeometry();
     const TableFileStatus status = WriteTableFile(ToStd(name), table_);
     if (!status.Ok()) {
-        ShowMsg(FromStd(status.Message), 0, true);
+        ShowMsg(FromStd(status.Message), MsgKind::Error, true);
         return false;
     }
     std::string error;
@@ -183,9 +183,9 @@ bool TTableForm::SaveTable(const QString& name) {
     if (keepSideFile) {
         ShowMsg(FromStd("The table was saved. Its result quantities were not: " + unreadSideFile_ +
                         " The file is kept as it is."),
-                1, true);
+                MsgKind::Information, true);
     } else if (!WriteResultsSideFile(sideFile, results_.Quantities, error)) {
-        ShowMsg(FromStd(error), 0, true);
+        ShowMsg(FromStd(error), MsgKind::Error, true);
         return false;
     } else {
         unreadSideFile_.clear();
@@ -245,7 +245,7 @@ void TTableForm::Paste() {
     const TPasteResult result = PasteText(table_, at.x(), at.y(), text.toStdString());
     model_->CellsEdited({1, at.y(), static_cast<int>(table_.Variables.size()), table_.RunCount});
     if (!result.Message.empty())
-        ShowMsg(FromStd(result.Message), 0, true);
+        ShowMsg(FromStd(result.Message), MsgKind::Error, true);
     grid_->setFocus();
 }
 

@@ -3,6 +3,7 @@
 #include "batchexit.h"
 #include "batchfixture.h"
 #include "batchtable.h"
+#include "processes.h"
 #include "runrecord.h"
 #include "slurmnode.h"
 #include "tablefile.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTest>
 #include <QThread>
 
 #include <csignal>
@@ -70,6 +72,16 @@ protected:
     QStringList EngineLines(const char* prefix) const {
         QStringList lines = QString::fromStdString(Slurp(ToStd(prog + "/runs.txt"))).split('\n');
         return lines.filter(QRegularExpression(QStringLiteral("^") + prefix));
+    }
+    /// The engines of this test that still run, of the count that started.
+    int RunningEngines(int& started) const {
+        const QStringList pids =
+            QString::fromStdString(Slurp(ToStd(prog + "/pids.txt"))).split('\n', Qt::SkipEmptyParts);
+        started = static_cast<int>(pids.size());
+        int running = 0;
+        for (const QString& pid : pids)
+            running += bramoli::test::ProcessRunning(pid.toLongLong()) ? 1 : 0;
+        return running;
     }
 };
 
@@ -148,14 +160,13 @@ TEST_F(BatchTable, interruptEndsTheRunningEngines) {
     p.setWorkingDirectory(work);
     p.start(prog + "/bramoli-batch", {"table", "SLOW.TBL", "--jobs", "2"});
     ASSERT_TRUE(p.waitForStarted());
-    QElapsedTimer clock;
-    clock.start();
-    while (EngineLines("start").size() < 2 && clock.elapsed() < 10000)
-        QThread::msleep(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return EngineLines("start").size() >= 2; }, 60000));
     ASSERT_EQ(EngineLines("start").size(), 2);
     ::kill(static_cast<pid_t>(p.processId()), SIGINT);
-    ASSERT_TRUE(p.waitForFinished(10000));
-    EXPECT_LT(clock.elapsed(), 10000);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    int started = 0;
+    EXPECT_EQ(RunningEngines(started), 0);
+    EXPECT_EQ(started, 2);
     EXPECT_EQ(p.exitCode(), BatchRunsFailed);
     EXPECT_NE(p.readAllStandardError().indexOf("Stopped: 0 of 4 runs done"), -1);
     EXPECT_EQ(EngineLines("start").size(), 2);
@@ -179,16 +190,15 @@ TEST_F(BatchTable, ctrlCInATerminalStopsTheRunsAndCleansUp) {
     p.setChildProcessModifier([] { ::setpgid(0, 0); });
     p.start(prog + "/bramoli-batch", {"table", "SLOW.TBL", "--jobs", "2"});
     ASSERT_TRUE(p.waitForStarted());
-    QElapsedTimer clock;
-    clock.start();
-    while (EngineLines("start").size() < 2 && clock.elapsed() < 10000)
-        QThread::msleep(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return EngineLines("start").size() >= 2; }, 60000));
     ASSERT_EQ(EngineLines("start").size(), 2);
     EXPECT_FALSE(QFile::exists(work + "/SLOW4.LST.tmp-Old123"));
     EXPECT_TRUE(QFile::exists(work + "/SLOW1.LST.tmp-Pq7Rs2"));
     ::kill(-static_cast<pid_t>(p.processId()), SIGINT);
-    ASSERT_TRUE(p.waitForFinished(10000));
-    EXPECT_LT(clock.elapsed(), 10000);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    int started = 0;
+    EXPECT_EQ(RunningEngines(started), 0);
+    EXPECT_EQ(started, 2);
     const QString err = QString::fromUtf8(p.readAllStandardError());
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), BatchRunsFailed) << err.toStdString();

@@ -8,6 +8,7 @@
 #include "dftfile.h"
 #include "mervol.h"
 #include "qtconv.h"
+#include "qtplatform.h"
 #include "scriptedplatform.h"
 #include "settings.h"
 #include "tableform.h"
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    bramoli::QtPlatform qtPlatform;
+    bramoli::SetDefaultPlatform(&qtPlatform);
     std::setlocale(LC_NUMERIC, "C");
     TAppState state;
     ScopedScriptedPlatform platform;

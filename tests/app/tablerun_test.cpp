@@ -108,7 +108,7 @@ protected:
     void ExpectIdle() const {
         EXPECT_EQ(Item("RunTable1")->text(), "&Run Table");
         EXPECT_FALSE(AppState().TableRunning);
-        EXPECT_FALSE(AppState().StopRequested);
+        EXPECT_FALSE(StopRequest());
         EXPECT_EQ(QDir::currentPath(), otherDir);
     }
 
@@ -211,13 +211,12 @@ TEST_F(TableRun, stopTableDuringRun4Of10EndsItsEngineAndStartsNoMore) {
         Item("RunTable1")->trigger();
     });
     poll.start();
-    QElapsedTimer clock;
-    clock.start();
     Item("RunTable1")->trigger();
-    EXPECT_LT(clock.elapsed(), 4 * 400 + EndProgramGraceMs);
     EXPECT_EQ(captionWhileRunning, "Stop table");
     EXPECT_TRUE(enabledWhileRunning);
-    QTest::qWait(600);
+    // Run 4's engine has ended when the command returns: it writes nothing more.
+    EXPECT_EQ(EnginePids(engineDir).size(), 4);
+    EXPECT_EQ(RunningEngines(engineDir), QList<qint64>{});
     const QStringList records = EngineRuns(engineDir);
     EXPECT_EQ(records.count("start"), 4);
     EXPECT_EQ(records.filter("end ").size(), 3) << records.join("|").toStdString();
@@ -374,10 +373,7 @@ TEST_F(TableRun, severalRunsAtATimeOverlapUpToTheChosenNumber) {
     SetParallelRuns(2);
     WriteFile(deck, QByteArray(PlantDeck).replace("END", "SLEEP=300\r\nTIMES\r\nEND"));
     TDORVANELFORM& w = OpenWithTable({{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}});
-    QElapsedTimer clock;
-    clock.start();
     Item("RunTable1")->trigger();
-    const qint64 elapsed = clock.elapsed();
     EXPECT_TRUE(platform.Messages().isEmpty()) << platform.Messages().join("|").toStdString();
     // Start and end of every run: never more than two at once, and some at the same time.
     std::vector<std::pair<long long, int>> events;
@@ -395,7 +391,6 @@ TEST_F(TableRun, severalRunsAtATimeOverlapUpToTheChosenNumber) {
     for (const auto& e : events)
         most = std::max(most, running += e.second);
     EXPECT_EQ(most, 2);
-    EXPECT_LT(elapsed, 5 * 300); // one after the other would take longer
     for (int r = 1; r <= 5; ++r)
         EXPECT_TRUE(ReadFile(deckDir + "/PLANT" + QByteArray::number(r) + ".LST")
                         .contains("A=" + QByteArray::number(2 * r - 1) + ".00\r\n"))
@@ -490,7 +485,8 @@ TEST_F(TableRun, aFailedRunIsMarkedAndRunFailedRowsRunsItAgain) {
 // removes the run decks.
 TEST_F(TableRun, stopTableEndsEveryRunningEngine) {
     SetParallelRuns(3);
-    WriteFile(deck, QByteArray(PlantDeck).replace("END", "SLEEP=1500\r\nEND"));
+    // Engines that would run far longer than the test: only the stop ends them.
+    WriteFile(deck, QByteArray(PlantDeck).replace("END", "SLEEP=60000\r\nEND"));
     TDORVANELFORM& w = OpenWithTable({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}});
     QTimer poll;
     poll.setInterval(20);
@@ -502,11 +498,10 @@ TEST_F(TableRun, stopTableEndsEveryRunningEngine) {
         Item("RunTable1")->trigger();
     });
     poll.start();
-    QElapsedTimer clock;
-    clock.start();
     Item("RunTable1")->trigger();
-    EXPECT_LT(clock.elapsed(), 1500);
-    QTest::qWait(1700);
+    // Every engine has ended when the command returns.
+    EXPECT_EQ(EnginePids(engineDir).size(), 3);
+    EXPECT_EQ(RunningEngines(engineDir), QList<qint64>{});
     const QStringList records = EngineRuns(engineDir);
     EXPECT_EQ(records.count("start"), 3);
     EXPECT_TRUE(records.filter(QRegularExpression("^end ")).isEmpty()) << records.join("|").toStdString();

@@ -6,7 +6,10 @@
 // "times NAME FROM TO" with the milliseconds of the wall clock at its start and end. A line "PARTIAL"
 // makes it leave, before any wait, the temporary file a writer of the listing would make
 // ("PLANT3.LST.tmp-Ab12Cd"), as an engine ended while writing leaves it. A line "LOG text" adds the
-// text as a line of the log; a line "NOLOG" makes it write neither listing nor log.
+// text as a line of the log; a line "NOLOG" makes it write neither listing nor log. Its process id goes
+// to "pids.txt" beside itself, a line for each run, so a test can tell whether a run's engine still runs.
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +27,7 @@ int main(int argc, char** argv) {
         return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     };
     const long long begun = now();
+    std::ofstream(self.parent_path() / "pids.txt", std::ios::app | std::ios::binary) << getpid() << '\n';
     runs << "start\n";
     for (int i = 1; i < argc; ++i)
         runs << "arg " << argv[i] << '\n';

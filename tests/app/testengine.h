@@ -2,6 +2,7 @@
 #pragma once
 
 #include "appfixture.h"
+#include "processes.h"
 
 #include <QFile>
 #include <QString>
@@ -34,6 +35,26 @@ inline QStringList EngineRuns(const QString& dir) {
     QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
     lines.removeAll(QString());
     return lines;
+}
+
+/// The process ids of the test engines started in the directory, in the order they started.
+inline QList<qint64> EnginePids(const QString& dir) {
+    QList<qint64> pids;
+    QFile f(dir + "/pids.txt");
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (!line.isEmpty())
+                pids << line.toLongLong();
+    return pids;
+}
+
+/// The test engines started in the directory that still run.
+inline QList<qint64> RunningEngines(const QString& dir) {
+    QList<qint64> running;
+    for (const qint64 pid : EnginePids(dir))
+        if (ProcessRunning(pid))
+            running << pid;
+    return running;
 }
 
 } // namespace bramoli::test

@@ -55,6 +55,9 @@ TEST(Compiling, updateShowsTheKindOfWork) {
 TEST(Compiling, updatesAtMostEvery100ms) {
     TCompiling w;
     w.show();
+    // Its activation lets the next update show at once: it comes before the updates below.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::processEvents();
     w.Update(5);
     ASSERT_EQ(w.LineL->text(), "5");
     const auto first = w.LastUpdate();
@@ -62,10 +65,14 @@ TEST(Compiling, updatesAtMostEvery100ms) {
     EXPECT_EQ(w.label1->text(), "Reading line ");
     EXPECT_EQ(w.LineL->text(), "5");
     EXPECT_EQ(w.LastUpdate(), first);
-    QTest::qWait(120);
-    w.Update(6);
-    EXPECT_EQ(w.LineL->text(), "6");
-    EXPECT_GT(w.LastUpdate(), first);
+    // The first update more than 100 ms later shows.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            w.Update(6);
+            return w.LineL->text() == "6";
+        },
+        60000));
+    EXPECT_GT(w.LastUpdate() - first, 100);
 }
 
 TEST(Compiling, inputTypedMeanwhileIsDropped) {

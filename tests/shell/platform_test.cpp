@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -19,52 +20,63 @@ using namespace bramoli;
 
 TEST(ShowMsg, kindsAboveSevenBeepButShowNothing) {
     ScopedScriptedPlatform platform;
-    EXPECT_EQ(ShowMsg("x", 8, true), 0);
+    EXPECT_EQ(ShowMsg("x", static_cast<MsgKind>(8), true), 0);
     ASSERT_EQ(platform.Log.size(), 1);
     EXPECT_EQ(platform.Log[0].Kind, "beep");
-    EXPECT_EQ(ShowMsg("y", 7, false), mrYes);
+    EXPECT_EQ(ShowMsg("y", MsgKind::YesNoCancel, false), mrYes);
     EXPECT_EQ(platform.Log.size(), 2);
     EXPECT_EQ(platform.Log[1].Details, QStringList{"7"});
 }
 
-// The real message box of each kind: its icon, its buttons, and the answer of the button pressed.
+// The real message box of each kind: its icon, its buttons, the answer of the button pressed and the
+// answer of Escape (the one every unattended platform gives).
 TEST(QtMessageBox, eachKindShowsItsButtonsAndReturnsThePressedOne) {
     struct Case {
-        int kind;
+        MsgKind kind;
         QMessageBox::Icon icon;
         QMessageBox::StandardButtons buttons;
         QMessageBox::StandardButton press;
         int result;
+        int escape;
     };
+    const auto Ok = QMessageBox::Ok, Cancel = QMessageBox::Cancel, Yes = QMessageBox::Yes,
+               No = QMessageBox::No;
     const Case cases[] = {
-        {0, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok, mrOK},
-        {1, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok, mrOK},
-        {2, QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, mrCancel},
-        {3, QMessageBox::Critical, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, mrNo},
-        {4, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok, mrOK},
-        {5, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, mrYes},
-        {6, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, mrNo},
-        {7, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-         QMessageBox::Cancel, mrCancel},
+        {MsgKind::Error, QMessageBox::Critical, Ok, Ok, mrOK, mrOK},
+        {MsgKind::Information, QMessageBox::Information, Ok, Ok, mrOK, mrOK},
+        {MsgKind::WarningOkCancel, QMessageBox::Warning, Ok | Cancel, Cancel, mrCancel, mrCancel},
+        {MsgKind::ErrorYesNo, QMessageBox::Critical, Yes | No, No, mrNo, mrNo},
+        {MsgKind::ErrorOk, QMessageBox::Critical, Ok, Ok, mrOK, mrOK},
+        {MsgKind::WarningYesNo, QMessageBox::Warning, Yes | No, Yes, mrYes, mrNo},
+        {MsgKind::QuestionYesNo, QMessageBox::Warning, Yes | No, No, mrNo, mrNo},
+        {MsgKind::YesNoCancel, QMessageBox::Warning, Yes | No | Cancel, Cancel, mrCancel, mrCancel},
     };
+    ASSERT_EQ(std::size(cases), MsgKinds.size());
     QtPlatform real;
     for (const Case& c : cases) {
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(box);
-            seen = true;
-            EXPECT_EQ(box->icon(), c.icon) << c.kind;
-            EXPECT_EQ(box->standardButtons(), c.buttons) << c.kind;
-            EXPECT_EQ(box->text(), "text of the message");
-            // A screen reader reads the text, not only the title and the buttons.
-            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box);
-            EXPECT_EQ(read->text(QAccessible::Description), "text of the message") << c.kind;
-            EXPECT_EQ(read->text(QAccessible::Name), box->windowTitle()) << c.kind;
-            box->button(c.press)->click();
-        });
-        EXPECT_EQ(real.MessageBox("text of the message", c.kind), c.result) << c.kind;
-        EXPECT_TRUE(seen);
+        const int number = static_cast<int>(c.kind);
+        for (const bool escape : {false, true}) {
+            bool seen = false;
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_TRUE(box);
+                seen = true;
+                EXPECT_EQ(box->icon(), c.icon) << number;
+                EXPECT_EQ(box->standardButtons(), c.buttons) << number;
+                EXPECT_EQ(box->text(), "text of the message");
+                // A screen reader reads the text, not only the title and the buttons.
+                QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box);
+                EXPECT_EQ(read->text(QAccessible::Description), "text of the message") << number;
+                EXPECT_EQ(read->text(QAccessible::Name), box->windowTitle()) << number;
+                if (escape)
+                    QTest::keyClick(box, Qt::Key_Escape);
+                else
+                    box->button(c.press)->click();
+            });
+            EXPECT_EQ(real.MessageBox("text of the message", c.kind), escape ? c.escape : c.result) << number;
+            EXPECT_TRUE(seen);
+        }
+        EXPECT_EQ(SafeAnswer(c.kind), c.escape) << number;
     }
 }
 

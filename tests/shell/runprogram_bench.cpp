@@ -1,6 +1,7 @@
 // Timing of RunProgramOK against plain process starts: N runs of a program that exits at once, each
 // way. Not a test; run by hand: runprogram_bench [N] [program].
 #include "appstate.h"
+#include "qtplatform.h"
 #include "runprogram.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    bramoli::QtPlatform qtPlatform;
+    bramoli::SetDefaultPlatform(&qtPlatform);
     bramoli::TAppState state;
     const int n = argc > 1 ? std::atoi(argv[1]) : 1000;
     const QString program = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/bin/true");

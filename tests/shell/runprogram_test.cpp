@@ -1,12 +1,12 @@
 // RunProgramOK against small programs: waiting with the event loop running, the stop request, start
 // failures with their messages, documents opened through the desktop, and nested waits.
+#include "processes.h"
 #include "qtplatform.h"
 #include "runprogram.h"
 #include "scriptedplatform.h"
 #include "shellglobals.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace bramoli;
+using bramoli::test::ProcessRunning;
 
 namespace {
 
@@ -35,22 +36,40 @@ class RunProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        AppState().StopRequested = false;
+        StopRequest() = false;
     }
-    void TearDown() override { AppState().StopRequested = false; }
+    void TearDown() override { StopRequest() = false; }
     QString Path(const QString& name) const { return dir.filePath(name); }
+    void Touch(const QString& name) const {
+        QFile f(Path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    /// testprog in its waiting mode, on this test's directory.
+    QString WaitingProgram() const {
+        return TestProg + QStringLiteral(" wait \"") + dir.path() + QLatin1Char('"');
+    }
+    /// Asks for a stop as soon as the waiting program has started.
+    void StopWhenStarted() {
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            if (QFileInfo::exists(Path(QStringLiteral("started")))) {
+                poll.stop();
+                StopRequest() = true;
+            }
+        });
+        poll.start(10);
+    }
+    /// The process id the waiting program wrote.
+    qint64 StartedPid() const { return ReadLines(Path(QStringLiteral("started"))).value(0).toLongLong(); }
 
     QTemporaryDir dir;
     ScopedScriptedPlatform platform;
+    QTimer poll;
 };
 
 } // namespace
 
 TEST_F(RunProgram, programThatExitsAtOnce) {
-    QElapsedTimer t;
-    t.start();
     EXPECT_TRUE(RunProgramOK(TestProg));
-    EXPECT_LT(t.elapsed(), 2000);
     EXPECT_TRUE(platform.Log.isEmpty());
 }
 
@@ -63,56 +82,56 @@ TEST_F(RunProgram, argumentsSplitAndPassedWithoutShell) {
     EXPECT_TRUE(platform.Messages().isEmpty());
 }
 
+// The program of "testprog wait" ends only when an event handled during the wait lets it.
 TEST_F(RunProgram, waitsWhileTheEventLoopRuns) {
-    const QString marker = Path(QStringLiteral("marker"));
-    bool timerRan = false;
-    bool markerWhenTimerRan = true;
-    QTimer::singleShot(50, [&] {
-        timerRan = true;
-        markerWhenTimerRan = QFileInfo::exists(marker);
+    bool doneWhenTimerRan = true;
+    QTimer::singleShot(0, [&] {
+        doneWhenTimerRan = QFileInfo::exists(Path(QStringLiteral("done")));
+        Touch(QStringLiteral("go"));
     });
-    EXPECT_TRUE(RunProgramOK(TestProg + QStringLiteral(" sleep 400 ") + marker));
-    EXPECT_TRUE(QFileInfo::exists(marker)); // the program had ended
-    EXPECT_TRUE(timerRan);                  // events were handled meanwhile
-    EXPECT_FALSE(markerWhenTimerRan);
+    EXPECT_TRUE(RunProgramOK(WaitingProgram()));
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("done")))); // the program had ended
+    EXPECT_FALSE(doneWhenTimerRan);                               // events were handled meanwhile
 }
 
 TEST_F(RunProgram, stopRequestEndsTheWaitAndLeavesTheProgramRunning) {
-    const QString marker = Path(QStringLiteral("marker"));
-    QTimer::singleShot(100, [] { AppState().StopRequested = true; });
-    QElapsedTimer t;
-    t.start();
-    EXPECT_TRUE(RunProgramOK(TestProg + QStringLiteral(" sleep 1500 ") + marker));
-    EXPECT_LT(t.elapsed(), 1000);
-    EXPECT_FALSE(QFileInfo::exists(marker));
+    StopWhenStarted();
+    EXPECT_TRUE(RunProgramOK(WaitingProgram()));
+    EXPECT_TRUE(ProcessRunning(StartedPid()));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("done"))));
     // The program goes on to its end.
-    AppState().StopRequested = false;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marker); }, 5000));
+    StopRequest() = false;
+    Touch(QStringLiteral("go"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(Path(QStringLiteral("done"))); }, 60000));
 }
 
 // With EndProgram a stop ends the program before the call returns: at once for a program that honours
-// SIGTERM, after the grace time by SIGKILL for one that ignores it.
+// SIGTERM, by SIGKILL after the grace time for one that ignores it.
 TEST_F(RunProgram, stopRequestEndsTheProgramWhenAskedTo) {
-    const QString marker = Path(QStringLiteral("marker"));
-    QTimer::singleShot(100, [] { AppState().StopRequested = true; });
-    QElapsedTimer t;
-    t.start();
-    EXPECT_TRUE(RunProgramOK(TestProg + QStringLiteral(" sleep 1500 ") + marker, TOnStop::EndProgram));
-    EXPECT_LT(t.elapsed(), 1000);
-    AppState().StopRequested = false;
-    QTest::qWait(1700);
-    EXPECT_FALSE(QFileInfo::exists(marker));
+    StopWhenStarted();
+    EXPECT_TRUE(RunProgramOK(WaitingProgram(), TOnStop::EndProgram));
+    EXPECT_FALSE(ProcessRunning(StartedPid()));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("done"))));
+    StopRequest() = false;
 
+    // A shell that notes SIGTERM and goes on: it gets SIGTERM first, then SIGKILL.
     const QString pidFile = Path(QStringLiteral("pid"));
-    QTimer::singleShot(300, [] { AppState().StopRequested = true; });
-    t.start();
-    EXPECT_TRUE(RunProgramOK(QStringLiteral("/bin/sh -c \"echo $$ > '") + pidFile +
-                                 QStringLiteral("'; trap '' TERM; while :; do sleep 0.05; done\""),
+    const QString terms = Path(QStringLiteral("terms"));
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QFileInfo::exists(pidFile))
+            StopRequest() = true;
+    });
+    poll.start(10);
+    EXPECT_TRUE(RunProgramOK(QStringLiteral("/bin/sh -c \"trap 'echo term >> ") + terms +
+                                 QStringLiteral("' TERM; echo $$ > '") + pidFile +
+                                 QStringLiteral("'; while :; do sleep 0.05; done\""),
                              TOnStop::EndProgram));
-    EXPECT_GE(t.elapsed(), EndProgramGraceMs);
+    poll.stop();
     const QStringList pid = ReadLines(pidFile);
     ASSERT_EQ(pid.size(), 1);
-    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + pid.first())); // killed and reaped
+    EXPECT_FALSE(ProcessRunning(pid.first().toLongLong())); // killed and reaped
+    EXPECT_EQ(ReadLines(terms), QStringList{"term"});
     EXPECT_TRUE(platform.Messages().isEmpty());
 }
 

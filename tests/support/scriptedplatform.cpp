@@ -41,14 +41,12 @@ std::optional<QVariant> ScriptedPlatform::Take(const QString& kind, const QStrin
     return answer;
 }
 
-int ScriptedPlatform::MessageBox(const QString& text, int kind) {
-    const auto a = Take(QStringLiteral("message"), text, {QString::number(kind)});
+int ScriptedPlatform::MessageBox(const QString& text, MsgKind kind) {
+    const auto a = Take(QStringLiteral("message"), text, {QString::number(static_cast<int>(kind))});
     if (a && a->isValid())
         return a->toInt();
-    // Cancelled as by Escape: Cancel where the box offers it, else No, else OK.
-    if (a)
-        return (kind == 2 || kind == 7) ? mrCancel : (kind == 3 || kind == 5 || kind == 6) ? mrNo : mrOK;
-    return (kind == 3 || kind >= 5) ? mrYes : mrOK;
+    // Cancelled as by Escape; unanswered, the first button.
+    return a ? SafeAnswer(kind) : FirstButton(kind);
 }
 
 void ScriptedPlatform::Beep() {

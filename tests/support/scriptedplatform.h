@@ -5,6 +5,7 @@
 
 #include "platform.h"
 
+#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QVariant>
@@ -43,7 +44,7 @@ public:
     /// Start error code returned by StartDetached when "start" is answered false.
     int StartErrorCode = 2;
 
-    int MessageBox(const QString& text, int kind) override;
+    int MessageBox(const QString& text, MsgKind kind) override;
     void Beep() override;
     std::optional<FileDialogResult> OpenFileDialog(const FileDialogRequest& request) override;
     std::optional<FileDialogResult> SaveFileDialog(const FileDialogRequest& request) override;

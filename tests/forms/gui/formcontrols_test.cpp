@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -536,7 +535,8 @@ TEST_F(FormControlsTest, build_fixtureDocument_parentsValuesStatesAndTabOrder) {
     EXPECT_TRUE(controls.Elements().empty());
 }
 
-TEST_F(FormControlsTest, build_twoThousandValueInputs_takesWellUnderASecond) {
+// How long building takes is measured by quivarform_bench.
+TEST_F(FormControlsTest, build_twoThousandValueInputs_makesEveryControl) {
     std::vector<std::string> lines;
     for (int i = 0; i < 2000; ++i) {
         lines.push_back("V" + std::to_string(i) + "=" + std::to_string(i));
@@ -545,16 +545,12 @@ TEST_F(FormControlsTest, build_twoThousandValueInputs_takesWellUnderASecond) {
     Open(lines);
     // As in the program, the controls of the earlier reading have been shown before the next one.
     QApplication::processEvents();
-    QElapsedTimer timer;
-    timer.start();
     controls.Build(pages);
-    const qint64 ms = timer.elapsed();
-    RecordProperty("BuildMilliseconds", static_cast<int>(ms));
-    std::printf("Build of 2000 value inputs: %lld ms\n", static_cast<long long>(ms));
-    EXPECT_EQ(controls.Elements().size(), 2000u);
-#ifndef BRAMOLI_SANITIZED
-    EXPECT_LT(ms, 1000);
-#endif
+    ASSERT_EQ(controls.Elements().size(), 2000u);
+    for (const int i : {0, 1999}) {
+        EXPECT_EQ(C(i).Field->text(), QString::number(i) + ".0") << i;
+        EXPECT_EQ(C(i).UnitLabel->text(), "m") << i;
+    }
 }
 
 TEST_F(FormControlsTest, showValues_afterUnitConversion_showsTextsAndUnitsLeavingFieldsUnedited) {

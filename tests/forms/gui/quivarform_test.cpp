@@ -300,7 +300,7 @@ TEST_F(QuivarFormTest, failingReadingShowsTheSourcePageWithThePictureLineSelecte
 /// Notes whether the hourglass was up when a message box came.
 class CursorWatchingPlatform : public ScriptedPlatform {
 public:
-    int MessageBox(const QString& text, int kind) override {
+    int MessageBox(const QString& text, MsgKind kind) override {
         HourglassAtMessage.push_back(QApplication::overrideCursor() != nullptr);
         return ScriptedPlatform::MessageBox(text, kind);
     }

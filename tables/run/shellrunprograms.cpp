@@ -1,7 +1,6 @@
 #include "shellrunprograms.h"
 
 #include "runprogram.h"
-#include "shellglobals.h"
 
 namespace bramoli {
 
@@ -26,7 +25,7 @@ void TShellRunPrograms::End(const QList<QPointer<QProcess>>& processes) {
 }
 
 bool TShellRunPrograms::StopRequested() const {
-    return AppState().StopRequested;
+    return StopRequest();
 }
 
 } // namespace bramoli

@@ -1,7 +1,6 @@
 // Conversions between Qt strings and the byte strings of the plain C++ code.
 #pragma once
 
-#include <QColor>
 #include <QFile>
 #include <QString>
 
@@ -26,11 +25,6 @@ inline QString FromStd(const std::string& path) {
 /// Text bytes of a file or record as shown: UTF-8 when they are valid UTF-8, else Windows-1252.
 inline QString FromStoredText(std::string_view bytes) {
     return QString::fromStdString(DecodeText(bytes, DetectEncoding(bytes)));
-}
-
-/// A stored platform colour value (0x00BBGGRR).
-inline QColor FromColorRef(int32_t c) {
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
 } // namespace bramoli

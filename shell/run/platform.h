@@ -1,10 +1,12 @@
 // The platform layer: the one place that talks to the desktop. Message boxes, file, directory, colour,
 // picture and input dialogs, starting programs and opening documents. The program installs the Qt
 // implementation (QtPlatform); tests install a ScriptedPlatform that answers from a queue and records
-// every question.
+// every question. The interface and ShowMsg need Qt Core only; bramoli-batch installs its console
+// platform, the windowed program and the GUI tests the Qt one.
 #pragma once
 
-#include <QColor>
+#include "msgkinds.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -12,13 +14,11 @@
 
 #include <optional>
 
+class QColor;
 class QWidget;
 class QPrinter;
 
 namespace bramoli {
-
-/// The buttons a message box returns.
-enum MsgResult { mrNone = 0, mrOK = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 
 /// A request for an open or save file dialog.
 struct FileDialogRequest {
@@ -44,8 +44,8 @@ class Platform {
 public:
     virtual ~Platform() = default;
 
-    /// A modal message box of one of the eight kinds (0..7); returns the button pressed.
-    virtual int MessageBox(const QString& text, int kind) = 0;
+    /// A modal message box of one of the kinds of the MsgKinds table; returns the button pressed.
+    virtual int MessageBox(const QString& text, MsgKind kind) = 0;
     /// The message beep.
     virtual void Beep() = 0;
 
@@ -75,22 +75,25 @@ public:
     /// Whether the desktop has a handler for the MIME type ("application/pdf") or URL scheme ("https").
     virtual bool HasHandler(const QString& mimeTypeOrScheme) = 0;
     /// Starts a program without waiting for it. On failure returns false and sets errorCode
-    /// (2 missing program, 3 missing directory, else errno).
+    /// (2 missing program, 3 missing directory, else errno). Test doubles answer it themselves.
     virtual bool StartDetached(const QString& program, const QStringList& arguments,
-                               const QString& workingDir, int& errorCode) = 0;
+                               const QString& workingDir, int& errorCode);
 
     /// The window dialogs are centred on (may be null).
     QWidget* DialogParent = nullptr;
 };
 
-/// The platform layer in use.
+/// The platform layer in use: the installed one, else the default one.
 Platform& ThePlatform();
-/// Installs a platform layer (not owned); null restores the Qt implementation.
+/// Installs a platform layer (not owned); null goes back to the default one.
 void SetPlatform(Platform* platform);
+/// The platform layer used while none is installed (not owned): the Qt one in the windowed program and
+/// the GUI tests, the console one in bramoli-batch. Without one, asking the platform ends the program.
+void SetDefaultPlatform(Platform* platform);
 
 /// The common message box: beeps first when asked, then shows the box of the kind; returns the button
-/// (1 OK, 2 Cancel, 6 Yes, 7 No) or 0 for a kind above 7, which shows nothing.
-int ShowMsg(const QString& text, int kind, bool beep = true);
+/// (mrOK, mrCancel, mrYes, mrNo) or mrNone for a number that is no kind, which shows nothing.
+int ShowMsg(const QString& text, MsgKind kind, bool beep = true);
 
 /// The message beep through the platform layer.
 void Beep();

@@ -3,7 +3,6 @@
 #include "cmdline.h"
 #include "platform.h"
 #include "qtconv.h"
-#include "shellglobals.h"
 #include "tools.h"
 
 #include <QEventLoop>
@@ -21,6 +20,11 @@
 
 namespace bramoli {
 
+bool& StopRequest() {
+    static bool requested = false;
+    return requested;
+}
+
 namespace {
 
 /// The command as a document: an existing file that is not executable (surrounding quotes removed).
@@ -34,11 +38,11 @@ bool IsDocument(const QString& command, QString& path) {
 
 void ReportFailure(const QString& command, int code) {
     if (code == 2)
-        ShowMsg(QStringLiteral("File ") + command + QStringLiteral(" was not found."), 0, true);
+        ShowMsg(QStringLiteral("File ") + command + QStringLiteral(" was not found."), MsgKind::Error, true);
     else
         ShowMsg(QStringLiteral("Error ") + QString::number(code) +
                     QStringLiteral(" encountered while trying to call ") + command,
-                0, true);
+                MsgKind::Error, true);
 }
 
 /// Waits for the process while the event loop runs. The process ends the wait through its signal, the
@@ -49,10 +53,10 @@ void WaitFor(QProcess* process) {
     QTimer stopCheck;
     stopCheck.setInterval(10);
     QObject::connect(&stopCheck, &QTimer::timeout, &loop, [&loop] {
-        if (AppState().StopRequested)
+        if (StopRequest())
             loop.quit();
     });
-    if (process->state() == QProcess::NotRunning || AppState().StopRequested)
+    if (process->state() == QProcess::NotRunning || StopRequest())
         return;
     stopCheck.start();
     loop.exec();
@@ -92,7 +96,7 @@ TStarted StartProgram(const QString& command, QProcess*& process, QObject* paren
             return TStarted::Opened;
         // The file is there: what is missing is a program that opens it.
         ShowMsg(QStringLiteral("No program is set up to open the file ") + documentPath + QStringLiteral("."),
-                0, true);
+                MsgKind::Error, true);
         return TStarted::Failed;
     }
 

@@ -3,7 +3,7 @@
 #include "lib1.h"
 #include "paths.h"
 #include "qtconv.h"
-#include "runprogress.h"
+#include "runtexts.h"
 #include "textio.h"
 
 #include <QEventLoop>

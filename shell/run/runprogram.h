@@ -9,16 +9,20 @@
 
 namespace bramoli {
 
+/// Whether the user asked the programs that run to stop (Stop table in the window, Ctrl+C in
+/// bramoli-batch): the waits below and the table runs end when it is set. One flag for the program.
+bool& StopRequest();
+
 /// Opens a document or starts a command line and waits for the program to end.
 /// A command that names an existing file that is not executable is a document: it opens with the
 /// desktop's handler and is not waited for. Otherwise the command line is split (SplitCommandLine) and
 /// the program started directly, never through a shell, in the current directory; the event loop runs
-/// until the program ends or StopRequested is set (the program then keeps running). The exit code is
+/// until the program ends or StopRequest() is set (the program then keeps running). The exit code is
 /// not examined. When nothing could be started, the failure is reported in a message box and the
 /// result is false.
 bool RunProgramOK(const QString& command);
 
-/// What a wait that ends through StopRequested does with the program still running.
+/// What a wait that ends through StopRequest() does with the program still running.
 enum class TOnStop {
     LeaveRunning, ///< the program goes on by itself
     EndProgram,   ///< the program is asked to end (SIGTERM) and killed when it has not ended in time
