@@ -3,6 +3,7 @@
 #include "platform.h"
 #include "plotexport.h"
 #include "plotfile.h"
+#include "plotfollow.h"
 #include "printjob.h"
 #include "qtconv.h"
 #include "textio.h"
@@ -106,6 +107,8 @@ TPlotForm::TPlotForm(QWidget* parent) : TDocumentWindow(kindPlot, parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ScrollBox);
     resize(InitialSize);
+    follow_ = new TPlotFollow(doc_, this);
+    connect(follow_, &TPlotFollow::DataChanged, this, &TPlotForm::Invalidate);
 }
 
 TPlotForm::~TPlotForm() = default;
@@ -125,6 +128,9 @@ void TPlotForm::SetDocument(TPlotDocument doc) {
 }
 
 void TPlotForm::RecordChanged() {
+    // Lines may have come or gone: their files are followed anew.
+    follow_->LimitsSet();
+    follow_->Sync();
     Invalidate();
 }
 
@@ -199,7 +205,8 @@ bool TPlotForm::Open(const QString& path) {
 }
 
 bool TPlotForm::Save(const QString& path) {
-    const PlotFileStatus status = WritePlotFile(ToStd(path), doc_);
+    // Limits that follow the data are a view: the file keeps the limits as set.
+    const PlotFileStatus status = follow_->WithSetLimits([&] { return WritePlotFile(ToStd(path), doc_); });
     if (!status.Ok()) {
         ShowMsg(FromStd(status.Message), 0, true);
         return false;

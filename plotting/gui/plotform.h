@@ -24,6 +24,8 @@ class QScrollArea;
 
 namespace bramoli {
 
+class TPlotFollow;
+
 class TPlotForm : public TDocumentWindow, public TPrintable {
     Q_OBJECT
 public:
@@ -92,6 +94,8 @@ public:
     QImage Picture();
     /// How many times the whole plot was drawn on the screen since the window was made.
     int ScreenDrawings() const { return drawings_; }
+    /// The following of the lines' output files while an engine writes them, and "follow data".
+    TPlotFollow& Follow() const { return *follow_; }
 
     /// The print scale for the job's page (see PrintOn).
     double PrintScale(const TPrintJob& job) const;
@@ -140,6 +144,7 @@ private:
     QRect pictureRect_; ///< the part of the plot area the picture holds
     bool pictureValid_ = false;
     int drawings_ = 0;
+    TPlotFollow* follow_ = nullptr;
 
     // Mouse state.
     bool moving_ = false;
