@@ -2,6 +2,8 @@
 // commands to it. Both read the window's Capabilities, so an enabled command always reaches the window.
 #include "mervol.h"
 
+#include "plotfollow.h"
+#include "plotform.h"
 #include "shellglobals.h"
 #include "tableform.h"
 
@@ -84,6 +86,10 @@ void TDORVANELFORM::UpdateMenu() {
         a->setEnabled(table && !AppState().TableRunning);
     ModifyPlot1->setEnabled(c.ModifyPlot);
     OverlayPlot1->setEnabled(c.OverlayPlot);
+    auto* plot = qobject_cast<TPlotForm*>(AppState().CurrentForm);
+    const QSignalBlocker block(FollowData1);
+    FollowData1->setEnabled(plot && (plot->Follow().Following() || plot->Follow().FollowData()));
+    FollowData1->setChecked(plot && plot->Follow().FollowData());
 }
 
 void TDORVANELFORM::Plot1Click() {
