@@ -6,6 +6,7 @@
 // view and the plot showed it (median and largest), the CPU time of the windows' side (the process less
 // the writer) against the time of reading the final file once with the output reader, and the CPU time
 // of three idle seconds after the writer stopped.
+#include "appstate.h"
 #include "outputfile.h"
 #include "plotfollow.h"
 #include "plotform.h"
@@ -58,6 +59,7 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    TAppState state;
     const double seconds = argc > 1 ? std::atof(argv[1]) : 30;
     const double rate = (argc > 2 ? std::atof(argv[2]) : 20) * 1e6;
     QTemporaryDir dir;
