@@ -328,6 +328,8 @@ private:
     QAction *N12, *ResultQuantities1, *CollectResults1, *PlotResult1, *OverlayColumn1;
     QAction *NewPlot1, *OverlayPlot1, *ModifyPlot1;
     QAction *N13, *ZoomMode1, *PanMode1, *ZoomBack1, *ZoomForward1, *ResetZoom1, *ApplyView1;
+    /// Checked: the active plot's axis limits follow its data as its files grow.
+    QAction* FollowData1;
     QAction *Input1, *Listing1, *Log1, *Table1, *Diagram1, *N1, *Tile1, *Cascade1, *LinkXAxes1;
     QMenu* Output1;
     QAction *BRAMOLIHelp, *KALMOSHelp, *N8, *AboutDORVANEL1, *Website;

@@ -1,6 +1,8 @@
 // Menu set-up of the main window, one function per menu.
 #include "mervol.h"
 
+#include "plotfollow.h"
+#include "plotform.h"
 #include "settings.h"
 #include "shellglobals.h"
 
@@ -138,6 +140,12 @@ void TDORVANELFORM::CreatePlotMenu() {
     NewPlot1 = Item(Plot1, "NewPlot1", QStringLiteral("&New Plot"));
     OverlayPlot1 = Item(Plot1, "OverlayPlot1", QStringLiteral("&Overlay Plot"));
     ModifyPlot1 = Item(Plot1, "ModifyPlot1", QStringLiteral("&Modify Plot"));
+    FollowData1 = Item(Plot1, "FollowData1", QStringLiteral("&Follow Data"));
+    FollowData1->setCheckable(true);
+    connect(FollowData1, &QAction::toggled, this, [this](bool on) {
+        if (auto* plot = qobject_cast<TPlotForm*>(AppState().CurrentForm))
+            plot->Follow().SetFollowData(on);
+    });
     connect(Plot1, &QMenu::aboutToShow, this, &TDORVANELFORM::Plot1Click);
     connect(NewPlot1, &QAction::triggered, this, &TDORVANELFORM::NewPlot1Click);
     connect(OverlayPlot1, &QAction::triggered, this, &TDORVANELFORM::OverlayPlot1Click);

@@ -2,6 +2,7 @@
 // commands to it. Both read the window's Capabilities, so an enabled command always reaches the window.
 #include "mervol.h"
 
+#include "plotfollow.h"
 #include "plotform.h"
 #include "shellglobals.h"
 #include "tableform.h"
@@ -89,7 +90,7 @@ void TDORVANELFORM::UpdateMenu() {
     ModifyPlot1->setEnabled(c.ModifyPlot);
     OverlayPlot1->setEnabled(c.OverlayPlot);
     // The view commands: a plot window active.
-    const auto* plot = qobject_cast<const TPlotForm*>(AppState().CurrentForm.data());
+    auto* plot = qobject_cast<TPlotForm*>(AppState().CurrentForm.data());
     for (QAction* a : {ZoomMode1, PanMode1, ResetZoom1})
         a->setEnabled(plot != nullptr);
     ZoomMode1->setChecked(plot && plot->MouseMode() == TPlotMouseMode::Zoom);
@@ -97,6 +98,9 @@ void TDORVANELFORM::UpdateMenu() {
     ZoomBack1->setEnabled(plot && plot->CanZoomBack());
     ZoomForward1->setEnabled(plot && plot->CanZoomForward());
     ApplyView1->setEnabled(plot && plot->Zoomed());
+    const QSignalBlocker block(FollowData1);
+    FollowData1->setEnabled(plot && (plot->Follow().Following() || plot->Follow().FollowData()));
+    FollowData1->setChecked(plot && plot->Follow().FollowData());
 }
 
 void TDORVANELFORM::Plot1Click() {

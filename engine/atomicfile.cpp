@@ -43,25 +43,59 @@ bool SyncDirectoryOf(const std::string& path, int* error) {
     return ok;
 }
 
-} // namespace
-
-AtomicFile::~AtomicFile() {
-    Discard();
-}
-
-bool AtomicFile::Open(const std::string& path, std::string* error) {
-    Discard();
-    path_ = path;
-    failed_ = false;
-    errno_ = 0;
-    // Only a regular file is ever replaced: a deck must not be able to swap a device, a pipe or a
-    // directory for a file of numbers (which a run with enough rights would do by renaming).
+// Only a regular file is ever replaced: a deck must not be able to swap a device, a pipe or a
+// directory for a file of numbers (which a run with enough rights would do by renaming).
+bool WritableTarget(const std::string& path, std::string* error) {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         *error = "cannot write " + path + ": it exists and is not a regular file";
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+AtomicFile::~AtomicFile() {
+    Discard();
+}
+
+bool AtomicFile::OpenInPlace(const std::string& path, std::string* error) {
+    Discard();
+    path_ = path;
+    failed_ = false;
+    inPlace_ = true;
+    errno_ = 0;
+    if (!WritableTarget(path, error))
+        return false;
+    // "x": the run removed the file of an earlier run; whatever is there now is not overwritten.
+    file_ = std::fopen(path.c_str(), "wbx");
+    if (!file_) {
+        *error = "cannot create " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    // Unbuffered: each Write reaches the file as one piece, so readers see whole batches of lines.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    temp_ = path;
+    return true;
+}
+
+void AtomicFile::Flush() {
+    if (file_ && !failed_ && std::fflush(file_) != 0) {
+        failed_ = true;
+        errno_ = errno;
+    }
+}
+
+bool AtomicFile::Open(const std::string& path, std::string* error) {
+    Discard();
+    path_ = path;
+    failed_ = false;
+    inPlace_ = false;
+    errno_ = 0;
+    if (!WritableTarget(path, error))
+        return false;
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp_ = path + ".tmp-" + RandomSuffix();
         // "x": never open a file that exists, so a left-over or foreign file is not overwritten.
@@ -110,6 +144,10 @@ bool AtomicFile::Commit(std::string* error) {
         *error = "cannot write " + path_ + ": " + std::strerror(errno_);
         Discard();
         return false;
+    }
+    if (inPlace_) {
+        temp_.clear();
+        return true;
     }
     std::error_code ec;
     std::filesystem::rename(temp_, path_, ec);

@@ -18,6 +18,11 @@ public:
 
     /// Creates the temporary file; false with *error ("cannot create NAME: reason").
     bool Open(const std::string& path, std::string* error);
+    /// Creates the target itself, which must not exist, for a file that others read while it is written
+    /// (the rows of a running simulation). Commit then syncs and closes it; a failure or Discard removes it.
+    bool OpenInPlace(const std::string& path, std::string* error);
+    /// Hands the bytes written so far to the system, so that readers of the file see them.
+    void Flush();
     /// Appends bytes; a failure is remembered and reported by Commit.
     void Write(std::string_view bytes);
     bool Failed() const { return failed_; }
@@ -37,6 +42,7 @@ private:
     std::string path_;
     std::string temp_;
     bool failed_ = false;
+    bool inPlace_ = false;
     int errno_ = 0;
 };
 

@@ -20,7 +20,7 @@ bool ColumnFile::Open(const std::string& path, const std::vector<std::string>& n
     rows_ = 0;
     buffer_.clear();
     buffer_.reserve(kFlushSize + 4096);
-    if (!file_.Open(path, error))
+    if (!file_.OpenInPlace(path, error))
         return false;
     widths_.clear();
     for (std::size_t c = 0; c < names.size(); ++c) {
@@ -38,6 +38,8 @@ bool ColumnFile::Open(const std::string& path, const std::vector<std::string>& n
         }
     }
     buffer_ += "\r\n";
+    // The names reach the file at once: a window that follows the file shows its columns.
+    Flush();
     return true;
 }
 
@@ -57,14 +59,18 @@ bool ColumnFile::Row(const double* values) {
     }
     buffer_ += "\r\n";
     ++rows_;
-    if (buffer_.size() >= kFlushSize)
+    if (buffer_.size() >= kFlushSize ||
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - lastFlush_).count() >= FlushSeconds)
+        // The names reach the file at once: a window that follows the file shows its columns.
         Flush();
-    return !file_.Failed();
+    return true;
 }
 
 void ColumnFile::Flush() {
     file_.Write(buffer_);
+    file_.Flush();
     buffer_.clear();
+    lastFlush_ = std::chrono::steady_clock::now();
 }
 
 bool ColumnFile::Commit(std::string* error) {

@@ -10,13 +10,17 @@
 #include "textutil.h"
 #include "unitfiles.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -45,11 +49,30 @@ std::string Plural(std::size_t n, const char* word) {
     return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
-// Hands every row to the open column files.
+// The seconds a run is to take at least, from ZEPHOR_PACE; 0 when unset or not a positive number.
+double PaceSeconds() {
+    const char* text = std::getenv("ZEPHOR_PACE");
+    if (!text || !*text)
+        return 0;
+    char* end = nullptr;
+    const double seconds = std::strtod(text, &end);
+    return *end == '\0' && std::isfinite(seconds) && seconds > 0 ? std::min(seconds, 86400.0) : 0;
+}
+
+// Hands every row to the open column files. With a pace, step k is written no earlier than k / steps
+// of the pace after the start, so a demonstration can be watched as it grows.
 class FileSink : public StepSink {
 public:
-    explicit FileSink(std::vector<std::unique_ptr<ColumnFile>>& files) : files_(files) {}
+    FileSink(std::vector<std::unique_ptr<ColumnFile>>& files, std::size_t steps, double pace)
+        : files_(files), steps_(std::max<std::size_t>(1, steps)), pace_(pace) {}
     bool Row(const double* values) override {
+        if (pace_ > 0) {
+            const auto due = started_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                            std::chrono::duration<double>(pace_ * static_cast<double>(row_) /
+                                                                          static_cast<double>(steps_)));
+            std::this_thread::sleep_until(due);
+        }
+        ++row_;
         bool ok = true;
         for (auto& f : files_)
             ok = f->Row(values) && ok;
@@ -58,6 +81,10 @@ public:
 
 private:
     std::vector<std::unique_ptr<ColumnFile>>& files_;
+    std::size_t steps_;
+    double pace_;
+    std::size_t row_ = 0;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
 // Runs the program, writing the plot file (TIME and every equation) and each PRINT file (TIME and its
@@ -100,9 +127,9 @@ bool SimulateToFiles(Program& program, const UnitFiles& files, const std::string
              out.line);
     }
     if (writeFailed)
-        return false; // the files opened so far are discarded with their temporary names
+        return false; // the files opened so far are removed
 
-    FileSink sink(columnFiles);
+    FileSink sink(columnFiles, program.steps, PaceSeconds());
     Simulator::Outcome outcome = Simulator::Run(program, sink);
     report.simulated = true;
     report.stepsDone = outcome.stepsDone;

@@ -2,6 +2,7 @@
 
 #include "filereader.h"
 #include "lib1.h"
+#include "outputparse.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,31 +14,14 @@
 #include <cstring>
 #include <memory>
 #include <sys/mman.h>
+#include <thread>
 
 namespace bramoli {
 
 namespace {
 
-/// The bytes of the line that starts at pos (without its line end), and where the next line starts.
-std::string_view LineAt(std::string_view bytes, std::size_t pos, std::size_t& next) {
-    const std::size_t lf = bytes.find('\n', pos);
-    std::size_t end = lf == std::string_view::npos ? bytes.size() : lf;
-    next = lf == std::string_view::npos ? bytes.size() : lf + 1;
-    if (lf != std::string_view::npos && end > pos && bytes[end - 1] == '\r')
-        --end;
-    return bytes.substr(pos, end - pos);
-}
-
-/// Bytes of code 32 or less end a value.
-bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
 /// The part of a file whose lines foretell how many rows the whole file has.
 constexpr std::size_t SampleBytes = std::size_t{1} << 20;
-
-/// Rows parsed before they are appended to the columns.
-constexpr std::size_t BlockRows = 256;
 
 bool IsLetter(char c) {
     const char u = static_cast<char>(c & ~0x20);
@@ -77,29 +61,6 @@ char* FileBuffer(std::size_t size) {
     return p;
 }
 
-/// Asks for large pages under a column's reserved storage and has them supplied at once. Fresh memory
-/// is otherwise paid for by a fault on every page first written; with 4 KiB pages those faults cost
-/// more than a fifth of a large read.
-void PrepareColumnMemory(std::vector<double>& column) {
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t Large = std::uintptr_t{2} << 20;
-    const auto begin = reinterpret_cast<std::uintptr_t>(column.data());
-    const std::uintptr_t end = begin + column.capacity() * sizeof(double);
-    const std::uintptr_t first = (begin + Large - 1) & ~(Large - 1);
-    const std::uintptr_t last = end & ~(Large - 1);
-    if (last > first) {
-        // Advice only: failing is fine.
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
-        // One call that supplies every page instead of a fault per page.
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-#endif
-    }
-#else
-    (void)column;
-#endif
-}
-
 std::string MegaBytes(std::uint64_t bytes) {
     return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB";
 }
@@ -134,12 +95,21 @@ protected:
 
 class TMemorySource final : public TByteSource {
 public:
-    explicit TMemorySource(std::string_view bytes) : bytes_(bytes) {
+    /// The bytes are handed out batch bytes at a time, so progress is told as the parse goes on.
+    TMemorySource(std::string_view bytes, std::size_t batch)
+        : bytes_(bytes), batch_(std::max<std::size_t>(1, batch)) {
         if (!bytes.empty())
             last_ = bytes.back();
     }
-    TWindow Start() const { return {bytes_.data(), bytes_.data() + bytes_.size(), true}; }
-    void Fill(TWindow& w) override { w.AtEnd = true; }
+    TWindow Start() const {
+        const char* end = bytes_.data() + std::min(batch_, bytes_.size());
+        return {bytes_.data(), end, end == bytes_.data() + bytes_.size()};
+    }
+    void Fill(TWindow& w) override {
+        const char* const last = bytes_.data() + bytes_.size();
+        w.End += std::min(batch_, static_cast<std::size_t>(last - w.End));
+        w.AtEnd = w.End == last;
+    }
     std::uint64_t Offset(const char* p) const override {
         return static_cast<std::uint64_t>(p - bytes_.data());
     }
@@ -147,6 +117,7 @@ public:
 
 private:
     std::string_view bytes_;
+    std::size_t batch_;
 };
 
 /// Reads a file with pread in chunks through one buffer, reused from chunk to chunk: no memory the size
@@ -244,6 +215,15 @@ std::uint64_t CountRestLines(TByteSource& source, TWindow& w) {
 bool ParseColumns(TByteSource& source, TWindow w, const std::string& fileName, TColumnTable& table,
                   std::string& error, const TOutputReadOptions& options);
 
+/// The most bytes parsed at a time; with progress, several runs go to a progress step, so that each
+/// step is told.
+std::size_t RunBytes(const TOutputReadOptions& options) {
+    std::size_t bytes = std::max<std::size_t>(1, options.ReadChunkBytes);
+    if (options.Progress)
+        bytes = std::min<std::size_t>(bytes, std::max<std::uint64_t>(1, options.ProgressStepBytes / 4));
+    return bytes;
+}
+
 } // namespace
 
 void TColumnTable::Clear() {
@@ -309,7 +289,7 @@ bool IsNumberBeyondDouble(std::string_view token) {
 
 bool ParseOutputFile(std::string_view bytes, const std::string& fileName, TColumnTable& table,
                      std::string& error, const TOutputReadOptions& options) {
-    TMemorySource source(bytes);
+    TMemorySource source(bytes, RunBytes(options));
     return ParseColumns(source, source.Start(), fileName, table, error, options);
 }
 
@@ -345,72 +325,77 @@ bool ReadOutputFile(const std::string& fileName, TColumnTable& table, std::strin
 
 namespace {
 
+/// Each thread's share of a run of whole lines, parsed apart and joined in file order.
+struct TPiece {
+    TRowParser Parser;
+    std::vector<std::vector<double>> Values; ///< kept from run to run for its memory
+    const char* Begin = nullptr;
+    const char* End = nullptr;
+    bool Last = false;
+};
+
+/// How the columns of the table grow: to the rows the bytes read so far promise for the whole input.
+struct TGrowth {
+    std::uint64_t DataBytes = 0; ///< bytes of data in the input
+    std::uint64_t DoneBytes = 0; ///< bytes of data parsed once the present run is done
+    std::uint64_t MaxRows = 0;
+
+    static std::size_t Grow(void* context, std::size_t need) {
+        const auto& g = *static_cast<const TGrowth*>(context);
+        if (need > g.MaxRows)
+            return 0;
+        std::uint64_t promise = need;
+        if (g.DoneBytes > 0 && g.DoneBytes < g.DataBytes)
+            promise = need + need * (g.DataBytes - g.DoneBytes) / g.DoneBytes;
+        promise += promise / 50 + TRowParser::BlockRows;
+        return static_cast<std::size_t>(
+            std::min<std::uint64_t>(g.MaxRows, std::max<std::uint64_t>(need, promise)));
+    }
+};
+
+unsigned ThreadsFor(const TOutputReadOptions& options) {
+    if (options.Threads > 0)
+        return options.Threads;
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 bool ParseColumns(TByteSource& source, TWindow w, const std::string& fileName, TColumnTable& table,
                   std::string& error, const TOutputReadOptions& options) {
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
     std::vector<std::vector<double>> spare = std::move(table.Values);
     table.Clear();
-    // The header and the sample of rows are taken from the first bytes.
-    const std::size_t sampleBytes = std::min(SampleBytes, options.ReadChunkBytes);
+    const std::size_t batch = RunBytes(options);
+    const std::size_t sampleBytes = std::min(SampleBytes, batch);
     Need(source, w, 1);
     if (w.P == w.End) {
         error = w.AtEnd && source.Error().empty() ? fileName + " is empty" : source.Error();
         return false;
     }
 
-    // The header: an optional names line and, after it, an optional units line. A header line longer
-    // than the first bytes makes the window grow until it holds the line.
-    const auto headerLine = [&](std::size_t pos, std::size_t& next) {
-        for (;;) {
-            const std::string_view bytes(w.P, static_cast<std::size_t>(w.End - w.P));
-            if (bytes.find('\n', pos) != std::string_view::npos || w.AtEnd)
-                return LineAt(bytes, pos, next);
-            source.Fill(w);
-        }
-    };
-    std::size_t next = 0;
-    const std::string line1(headerLine(0, next));
-    std::size_t dataStart = 0; // from w.P
-    std::vector<std::string> names;
-    std::vector<std::string> units;
-    if (IsNamesLine(line1)) {
-        table.HasNames = true;
-        names = SplitHeaderTokens(line1);
-        dataStart = next;
-        Need(source, w, dataStart + 1);
-        if (w.P + dataStart < w.End) {
-            const std::string line2(headerLine(dataStart, next));
-            const bool numeric = !line2.empty() && std::strchr("0123456789.+-", line2[0]) && line2[0] != '\0';
-            if (!numeric) {
-                table.HasUnits = true;
-                units = SplitHeaderTokens(line2);
-                dataStart = next;
-            }
-        }
-    } else {
-        const std::size_t count = SplitHeaderTokens(line1).size();
-        for (std::size_t c = 0; c < count; ++c)
-            names.push_back(c == 0 ? std::string("TIME") : "Col " + std::to_string(c + 1));
+    // The header; a header line longer than the first bytes makes the window grow until it holds it.
+    TOutputHeader header;
+    for (;;) {
+        const THeaderResult r = ParseOutputHeader(
+            std::string_view(w.P, static_cast<std::size_t>(w.End - w.P)), w.AtEnd, fileName, header, error);
+        if (r == THeaderResult::Failed)
+            return false;
+        if (r == THeaderResult::Done)
+            break;
+        source.Fill(w);
     }
-    if (names.empty()) {
-        error = fileName + ": the first line holds neither column names nor numbers";
-        return false;
-    }
-    const std::size_t columns = names.size();
-    units.resize(columns);
-    const auto headerLineEnds = static_cast<std::uint64_t>(std::count(w.P, w.P + dataStart, '\n'));
-    Need(source, w, dataStart + sampleBytes);
-    w.P += dataStart;
+    const std::size_t columns = header.Names.size();
+    Need(source, w, header.DataStart + sampleBytes);
+    w.P += header.DataStart;
     const std::uint64_t dataOffset = source.Offset(w.P);
 
-    // Every line after the header is a row, and there is at least one. Rows are counted while they are
-    // read; the columns are reserved for the rows that the first megabyte promises for the whole file
-    // (a small file is counted exactly), and grow by an eighth when that was too few. The row count
-    // comes from the file's own size, and MaxTableBytes bounds what is allocated.
+    // The columns are reserved for the rows that the first megabyte promises for the whole input (a
+    // small input is counted exactly) and grow by what the bytes read so far promise. MaxTableBytes
+    // bounds what is allocated.
     const std::uint64_t dataBytes = source.Size() - dataOffset;
-    const std::uint64_t maxRows =
-        std::min<std::uint64_t>(INT32_MAX, options.MaxTableBytes / (columns * sizeof(double)));
+    TGrowth growth;
+    growth.DataBytes = dataBytes;
+    growth.MaxRows = std::min<std::uint64_t>(INT32_MAX, options.MaxTableBytes / (columns * sizeof(double)));
     const auto tooLarge = [&](std::uint64_t lines) {
         const std::uint64_t tableBytes = lines * columns * sizeof(double);
         error = fileName + ": " + std::to_string(lines) + " rows of " + std::to_string(columns) +
@@ -425,129 +410,139 @@ bool ParseColumns(TByteSource& source, TWindow w, const std::string& fileName, T
     std::uint64_t expected = std::max<std::uint64_t>(1, CountLines(std::string_view(w.P, sample), 0));
     if (sample < dataBytes)
         expected = expected * dataBytes / std::max<std::size_t>(1, sample) +
-                   expected * dataBytes / std::max<std::size_t>(1, sample) / 20 + 64;
-    else if (expected > maxRows)
+                   expected * dataBytes / std::max<std::size_t>(1, sample) / 50 + 64;
+    else if (expected > growth.MaxRows)
         return tooLarge(expected);
-    const auto reserved = static_cast<std::size_t>(std::min(expected, maxRows));
+    const auto reserved = static_cast<std::size_t>(std::min(expected, growth.MaxRows));
 
     // The columns of the table's previous file are reused where they are large enough, and not much
-    // too large: faulting in fresh memory costs more than parsing on some systems. New columns are
-    // reserved, not resized, since zeroing them first would cost as much again.
+    // too large. New columns are reserved, not resized, since zeroing them first would cost as much again.
     std::vector<std::vector<double>> values = std::move(spare);
     values.resize(columns);
     for (auto& column : values) {
         column.clear();
-        if (column.capacity() > reserved + reserved / 5)
+        if (column.capacity() > reserved + reserved / 20)
             std::vector<double>().swap(column);
         if (column.capacity() < reserved) {
             std::vector<double>().swap(column);
             column.reserve(reserved);
-            PrepareColumnMemory(column);
+            TRowParser::PrepareColumn(column);
         }
     }
 
-    std::uint64_t nextCheck = dataOffset + options.ProgressStepBytes; // an offset into the input
-    bool progressShown = false;
-    std::uint64_t lineEnds = 0;
     const auto fail = [&](std::string message) {
         table.Clear();
         error = std::move(message);
         return false;
     };
 
-    // Rows are parsed into a small block that stays in the cache, one run of BlockRows values per
-    // column, and appended to the columns a block at a time.
-    std::vector<double> block(columns * BlockRows);
-    std::size_t filled = 0;
-    const auto flush = [&]() {
-        for (std::size_t c = 0; c < columns; ++c) {
-            std::vector<double>& column = values[c];
-            const std::size_t need = column.size() + filled;
-            if (need > column.capacity()) {
-                if (need > maxRows)
-                    return false;
-                column.reserve(
-                    std::min<std::size_t>(maxRows, std::max(need, column.size() + column.size() / 8 + 1024)));
-                PrepareColumnMemory(column);
-            }
-            const double* run = block.data() + c * BlockRows;
-            column.insert(column.end(), run, run + filled);
-        }
-        filled = 0;
-        return true;
-    };
-    const auto tooManyRows = [&]() {
-        return tooLarge(lineEnds + CountRestLines(source, w) + (source.LastByte() != '\n'));
-    };
+    // The input is taken a run of whole lines at a time; a line cut at the end of the bytes read so
+    // far waits for the next ones. A run is split among the threads at line starts: each piece is
+    // parsed as if a row started there, which is so unless the piece before ends inside a row (a row
+    // over several lines, blank lines): that piece is then parsed again, on from the true state.
+    TRowParser main;
+    main.Start(columns, &values, &TGrowth::Grow, &growth);
+    const unsigned threads = ThreadsFor(options);
+    std::vector<TPiece> pieces(threads);
+    for (TPiece& piece : pieces)
+        piece.Values.resize(columns);
+    const std::size_t minPiece = std::max<std::size_t>(1, options.MinBytesPerThread);
 
-    const char*& p = w.P;
-    const char*& end = w.End;
+    std::uint64_t nextCheck = dataOffset + options.ProgressStepBytes;
+    bool progressShown = false;
     for (;;) {
-        if (p == end) {
-            if (w.AtEnd)
-                break;
+        if (!w.AtEnd && static_cast<std::size_t>(w.End - w.P) < batch)
             source.Fill(w);
-            continue;
-        }
-        double* const row = block.data() + filled;
-        for (std::size_t c = 0; c < columns; ++c) {
-            for (;;) {
-                while (p < end && IsBlank(*p))
-                    lineEnds += *p++ == '\n';
-                if (p < end || w.AtEnd)
-                    break;
-                source.Fill(w);
-            }
-            if (p == end) {
-                // Values at the end of the file read as 0.
-                for (; c < columns; ++c)
-                    row[c * BlockRows] = 0;
-                break;
-            }
-            if (static_cast<std::size_t>(end - p) <= MaxValueTokenLength)
-                Need(source, w, MaxValueTokenLength + 1);
-            const char* const limit =
-                p + std::min<std::size_t>(MaxValueTokenLength, static_cast<std::size_t>(end - p));
-            double v = 0;
-            const auto res = std::from_chars(p, limit, v);
-            // A number that from_chars reads as infinite or not a number is spelled "inf" or "nan":
-            // a number too large for a double is reported as out of range instead.
-            if (res.ec == std::errc() && (res.ptr == limit || IsBlank(*res.ptr)) && std::isfinite(v)) {
-                p = res.ptr;
-            } else {
-                const char* e = p;
-                while (e < limit && !IsBlank(*e))
-                    ++e;
-                const std::string_view token(p, static_cast<std::size_t>(e - p));
-                if (!ParseValueToken(token, v) || !std::isfinite(v)) {
-                    const std::string place =
-                        fileName + ": line " + std::to_string(1 + headerLineEnds + lineEnds);
-                    if (IsNumberBeyondDouble(token))
-                        return fail(place + " (row " + std::to_string(values[0].size() + filled + 1) +
-                                    ") holds \"" + std::string(token) +
-                                    "\", a number too large to plot (the largest is about 1.8e308)");
-                    return fail(place + " holds \"" + std::string(token) + "\" where a number is expected");
-                }
-                p = e;
-            }
-            row[c * BlockRows] = v;
-        }
-        if (++filled == BlockRows && !flush())
-            return tooManyRows();
-        // The rest of the row's last line is skipped.
-        for (;;) {
-            const void* lf = p < end ? std::memchr(p, '\n', static_cast<std::size_t>(end - p)) : nullptr;
+        const char* limit = static_cast<std::size_t>(w.End - w.P) > batch ? w.P + batch : w.End;
+        bool last = w.AtEnd && limit == w.End;
+        const char* runEnd = limit;
+        if (!last) {
+            const void* lf =
+                limit > w.P ? ::memrchr(w.P, '\n', static_cast<std::size_t>(limit - w.P)) : nullptr;
+            if (!lf && limit < w.End)
+                lf = std::memchr(limit, '\n', static_cast<std::size_t>(w.End - limit));
             if (lf) {
-                p = static_cast<const char*>(lf) + 1;
-                ++lineEnds;
-                break;
+                runEnd = static_cast<const char*>(lf) + 1;
+            } else if (w.AtEnd) {
+                runEnd = w.End;
+                last = true;
+            } else {
+                source.Fill(w); // a line longer than the bytes there: the window grows
+                continue;
             }
-            p = end;
-            if (w.AtEnd)
-                break;
-            source.Fill(w);
         }
-        const std::uint64_t done = source.Offset(p);
+        const char* const runStart = w.P;
+        const std::uint64_t lineEndsBefore = main.LineEnds();
+        growth.DoneBytes = source.Offset(runEnd) - dataOffset;
+
+        // The pieces of the run.
+        const auto n = static_cast<std::size_t>(runEnd - runStart);
+        const std::size_t used = std::clamp<std::size_t>(n / minPiece, 1, pieces.size());
+        const char* begin = runStart;
+        for (std::size_t i = 0; i < used; ++i) {
+            const char* end = runEnd;
+            if (i + 1 < used) {
+                const char* nominal = std::max(begin, runStart + n / used * (i + 1));
+                const void* lf = std::memchr(nominal, '\n', static_cast<std::size_t>(runEnd - nominal));
+                end = lf ? static_cast<const char*>(lf) + 1 : runEnd;
+            }
+            pieces[i].Begin = begin;
+            pieces[i].End = end;
+            pieces[i].Last = last && end == runEnd;
+            begin = end;
+        }
+        std::vector<std::thread> workers;
+        for (std::size_t i = 1; i < used; ++i) {
+            TPiece& piece = pieces[i];
+            for (auto& column : piece.Values)
+                column.clear();
+            piece.Parser.Start(columns, &piece.Values);
+            if (piece.Begin < piece.End)
+                workers.emplace_back([&piece] { piece.Parser.Parse(piece.Begin, piece.End, piece.Last); });
+        }
+        bool ok = main.Parse(pieces[0].Begin, pieces[0].End, pieces[0].Last);
+        for (std::thread& t : workers)
+            t.join();
+        // The pieces joined in file order; the first fault in the file is the one reported.
+        for (std::size_t i = 1; ok && i < used; ++i) {
+            TPiece& piece = pieces[i];
+            if (main.InRow() || piece.Begin == piece.End) {
+                ok = main.Parse(piece.Begin, piece.End, piece.Last);
+                continue;
+            }
+            if (piece.Parser.Failed())
+                return fail(piece.Parser.BadTokenMessage(fileName, 1 + header.LineEnds + main.LineEnds(),
+                                                         main.Rows()));
+            for (std::size_t c = 0; c < columns && ok; ++c) {
+                std::vector<double>& column = values[c];
+                const std::vector<double>& add = piece.Values[c];
+                const std::size_t need = column.size() + add.size();
+                if (need > column.capacity()) {
+                    const std::size_t capacity = TGrowth::Grow(&growth, need);
+                    if (capacity < need) {
+                        ok = false;
+                        break;
+                    }
+                    column.reserve(capacity);
+                    TRowParser::PrepareColumn(column);
+                }
+                column.insert(column.end(), add.begin(), add.end());
+            }
+            if (!ok)
+                break;
+            main.AddCounts(piece.Parser.LineEnds(), piece.Parser.Rows());
+            main.AdoptPending(piece.Parser);
+        }
+        if (!ok) {
+            if (main.Failed())
+                return fail(main.BadTokenMessage(fileName, 1 + header.LineEnds, 0));
+            // Too many rows: the message names the rows of the whole input.
+            w.P = runStart;
+            return tooLarge(lineEndsBefore + CountRestLines(source, w) + (source.LastByte() != '\n'));
+        }
+        w.P = runEnd;
+
+        const std::uint64_t done = source.Offset(w.P);
         if (done >= nextCheck && options.Progress) {
             nextCheck = done + options.ProgressStepBytes;
             const std::chrono::duration<double> spent = Clock::now() - started;
@@ -557,41 +552,19 @@ bool ParseColumns(TByteSource& source, TWindow w, const std::string& fileName, T
                     return fail("Reading " + fileName + " was stopped");
             }
         }
+        if (last)
+            break;
     }
-    if (!flush())
-        return tooManyRows();
-    const std::uint64_t total = source.Offset(end);
+    const std::uint64_t total = source.Offset(w.End);
     if (progressShown)
         options.Progress(total, total);
 
     // A last line without a line end counts too.
-    const std::uint64_t lines = lineEnds + (total > dataOffset && source.LastByte() != '\n' ? 1 : 0);
+    const std::uint64_t lines = main.LineEnds() + (total > dataOffset && source.LastByte() != '\n' ? 1 : 0);
     const auto rows = static_cast<std::size_t>(std::max<std::uint64_t>(1, lines));
-    if (rows > maxRows)
+    if (rows > growth.MaxRows)
         return tooLarge(rows);
-    // Values past the end of the file read as 0.
-    for (auto& column : values) {
-        column.resize(rows);
-        if (column.capacity() > rows + rows / 5)
-            column.shrink_to_fit();
-    }
-
-    table.ColumnCount = static_cast<std::int32_t>(columns);
-    table.RowCount = static_cast<std::int32_t>(rows);
-    table.Names = std::move(names);
-    table.Units = std::move(units);
-    table.Minimum.assign(columns, 9e30);
-    table.Maximum.assign(columns, -9e30);
-    for (std::size_t c = 0; c < columns; ++c) {
-        double lo = table.Minimum[c], hi = table.Maximum[c];
-        for (const double v : values[c]) {
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-        }
-        table.Minimum[c] = lo;
-        table.Maximum[c] = hi;
-    }
-    table.Values = std::move(values);
+    FinishColumnTable(std::move(header), std::move(values), rows, table);
     return true;
 }
 

@@ -45,6 +45,10 @@ struct TOutputReadOptions {
     std::uint64_t MaxTableBytes = std::uint64_t{8} << 30;
     /// A file is read this many bytes at a time through one reused buffer (at least 1).
     std::size_t ReadChunkBytes = std::size_t{4} << 20;
+    /// Threads that parse a chunk side by side; 0: one for every core.
+    unsigned Threads = 0;
+    /// A chunk is shared among threads only where each gets at least this many bytes.
+    std::size_t MinBytesPerThread = std::size_t{256} << 10;
 };
 
 /// Splits a header line at blanks, commas and tabs: the line is cut to 255 characters, empty tokens

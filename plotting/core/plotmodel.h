@@ -49,6 +49,10 @@ struct TPlotLine {
     int32_t Color = 0;              ///< palette index; outside 0..15 draws black
     bool Smoothing = false;         ///< kept, but curves are always drawn as straight segments
 
+    /// The output file the values were read from, while the window that made the line is open: a plot
+    /// follows it as it grows. Not stored in plot files.
+    std::string SourceFile;
+
     /// The values of rows FromRow..ToRow; X and Y always have the same size (the point count).
     std::vector<double> X;
     std::vector<double> Y;

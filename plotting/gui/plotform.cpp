@@ -3,6 +3,7 @@
 #include "platform.h"
 #include "plotexport.h"
 #include "plotfile.h"
+#include "plotfollow.h"
 #include "printjob.h"
 #include "qtconv.h"
 #include "textio.h"
@@ -139,6 +140,8 @@ TPlotForm::TPlotForm(QWidget* parent) : TDocumentWindow(kindPlot, parent) {
     layout->addWidget(StatusLine);
     setFocusProxy(view_);
     resize(InitialSize);
+    follow_ = new TPlotFollow(doc_, this);
+    connect(follow_, &TPlotFollow::DataChanged, this, &TPlotForm::Invalidate);
 }
 
 TPlotForm::~TPlotForm() = default;
@@ -168,6 +171,9 @@ void TPlotForm::RestartView() {
 }
 
 void TPlotForm::RecordChanged() {
+    // Lines may have come or gone: their files are followed anew.
+    follow_->LimitsSet();
+    follow_->Sync();
     // Values may have changed in place.
     orders_.Clear();
     // New limits or scales (the modify dialog) start the view again from them; other changes keep it.
@@ -252,7 +258,8 @@ bool TPlotForm::Open(const QString& path) {
 }
 
 bool TPlotForm::Save(const QString& path) {
-    const PlotFileStatus status = WritePlotFile(ToStd(path), doc_);
+    // Limits that follow the data are a view: the file keeps the limits as set.
+    const PlotFileStatus status = follow_->WithSetLimits([&] { return WritePlotFile(ToStd(path), doc_); });
     if (!status.Ok()) {
         ShowMsg(FromStd(status.Message), MsgKind::Error, true);
         return false;

@@ -32,6 +32,8 @@ class QScrollArea;
 
 namespace bramoli {
 
+class TPlotFollow;
+
 /// What a left-button drag inside the plot rectangle does: move or resize it (Normal), zoom to a band,
 /// or pan the view.
 enum class TPlotMouseMode { Normal, Zoom, Pan };
@@ -111,6 +113,8 @@ public:
     QImage Picture();
     /// How many times the whole plot was drawn on the screen since the window was made.
     int ScreenDrawings() const { return drawings_; }
+    /// The following of the lines' output files while an engine writes them, and "follow data".
+    TPlotFollow& Follow() const { return *follow_; }
 
     /// The print scale for the job's page (see PrintOn).
     double PrintScale(const TPrintJob& job) const;
@@ -230,6 +234,7 @@ private:
     QRect pictureRect_; ///< the part of the plot area the picture holds
     bool pictureValid_ = false;
     int drawings_ = 0;
+    TPlotFollow* follow_ = nullptr;
 
     // Mouse state.
     bool moving_ = false;

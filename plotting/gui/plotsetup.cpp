@@ -414,6 +414,7 @@ std::vector<TPlotLine> TPlotSetup::MakeLines(int32_t firstNumber, int32_t from, 
         line.YUnit = table_.Units[yc];
         line.FromRow = from;
         line.ToRow = to;
+        line.SourceFile = ToStd(fileName_);
         line.Style = SpinLine->Index();
         line.Symbol = SpinSymbol->Index() == 0 ? 0 : SpinSymbol->Index() + offset;
         line.Color = SpinColor->Index() + offset;

@@ -52,4 +52,19 @@ std::size_t TFileReader::ReadAt(std::uint64_t offset, char* buffer, std::size_t 
     return done;
 }
 
+bool TFileReader::IsStillAt(const std::string& path) const {
+    struct stat mine {};
+    struct stat named {};
+    if (fd_ < 0 || ::fstat(fd_, &mine) != 0 || ::stat(path.c_str(), &named) != 0)
+        return false;
+    return mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
+}
+
+bool TFileReader::StillHolds(std::uint64_t offset, const std::string& tail) const {
+    if (tail.size() > offset)
+        return false;
+    std::string now(tail.size(), '\0');
+    return ReadAt(offset - tail.size(), now.data(), now.size()) == tail.size() && now == tail;
+}
+
 } // namespace bramoli

@@ -33,6 +33,12 @@ public:
     /// the file, also when the file has shrunk since it was opened, and 0 on a read error.
     std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t n) const;
 
+    /// Whether path still names the open file (and not a file that replaced it under its name).
+    bool IsStillAt(const std::string& path) const;
+    /// Whether the file still holds tail right before offset: a file rewritten in place since those bytes
+    /// were read holds others there.
+    bool StillHolds(std::uint64_t offset, const std::string& tail) const;
+
 private:
     int fd_ = -1;
     std::uint64_t sizeAtOpen_ = 0;

@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::size_t ChunkBytes = 1024 * 1024;
 constexpr std::size_t ReadBytes = 64 * 1024;
+constexpr std::size_t TailBytes = 64;
 
 /// The index of the first LF at or after from in data[0, n), or n.
 std::size_t NextLf(const char* data, std::size_t from, std::size_t n) {
@@ -106,9 +107,11 @@ bool TLineIndex::Open(const std::string& fileName, std::string& error) {
     Close();
     if (!reader_.Open(fileName, error))
         return false;
+    fileName_ = fileName;
     offset_ = lineStart_ = lines_ = longest_ = 0;
     lastWasCr_ = false;
     pending_.clear();
+    tail_.clear();
     {
         std::lock_guard lock(mutex_);
         starts_.assign(1, 0);
@@ -142,6 +145,25 @@ void TLineIndex::Close() {
     lineCount_ = 0;
     finished_ = true;
     finishedChanged_.notify_all();
+}
+
+TLineIndex::TGrowth TLineIndex::Grow() {
+    if (!reader_.IsOpen() || !finished_.load())
+        return TGrowth::Same;
+    const std::uint64_t size = reader_.CurrentSize();
+    if (!reader_.IsStillAt(fileName_) || size < offset_ || !reader_.StillHolds(offset_, tail_))
+        return TGrowth::Changed;
+    if (size == offset_)
+        return TGrowth::Same;
+    if (worker_.joinable())
+        worker_.join();
+    {
+        std::lock_guard lock(mutex_);
+        finished_ = false;
+    }
+    stop_ = false;
+    worker_ = std::thread([this] { Run(); });
+    return TGrowth::Grew;
 }
 
 void TLineIndex::WaitUntilFinished() const {
@@ -184,13 +206,12 @@ void TLineIndex::IndexBytes(const char* data, std::size_t n) {
     if (n > 0)
         lastWasCr_ = data[n - 1] == '\r';
     offset_ = base + n;
+    tail_.append(data + n - std::min(n, TailBytes), std::min(n, TailBytes));
+    if (tail_.size() > TailBytes)
+        tail_.erase(0, tail_.size() - TailBytes);
 }
 
 void TLineIndex::Finish() {
-    // A last line without an end; a CR at its end is a byte of the line.
-    if (lineStart_ < offset_)
-        EndLine(offset_, offset_);
-    lastWasCr_ = false;
     Publish();
     {
         std::lock_guard lock(mutex_);
@@ -203,9 +224,11 @@ void TLineIndex::Publish() {
     std::lock_guard lock(mutex_);
     starts_.insert(starts_.end(), pending_.begin(), pending_.end());
     pending_.clear();
-    longestLine_ = longest_;
+    // A last line without an end (yet) counts; a CR at its end is a byte of the line.
+    const bool open = lineStart_ < offset_;
+    longestLine_ = std::max(longest_, open ? offset_ - lineStart_ : 0);
     bytesIndexed_ = offset_;
-    lineCount_ = lines_;
+    lineCount_ = lines_ + (open ? 1 : 0);
 }
 
 void TLineIndex::ForEachLine(std::uint64_t first, const LineVisitor& visit, std::size_t maxLineBytes) const {

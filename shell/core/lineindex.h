@@ -3,6 +3,10 @@
 // the index grows. Lines are those of SplitLines: a line ends at LF, a CR right before the LF belongs
 // to the line end, any other CR is a byte of its line, and a last line without an end counts.
 //
+// The index follows a file that grows: Grow indexes what was appended, and tells when the file was
+// replaced or shortened instead. A last line without an end counts as a line; it gets longer as the
+// file grows.
+//
 // Memory stays small: the index keeps the start of every Stride-th line only, and a line is found by
 // reading forward from the nearest kept start. Reads go through TFileReader, so a file that shrinks
 // while it is indexed or shown yields fewer or shorter lines instead of a crash.
@@ -53,6 +57,14 @@ public:
     /// Stops the indexing and closes the file.
     void Close();
 
+    enum class TGrowth {
+        Same,   ///< nothing new, or the index is still busy with what came before
+        Grew,   ///< bytes were appended: they are being indexed
+        Changed ///< the file was replaced, shortened or rewritten: open it again to see it
+    };
+    /// Looks whether the file grew since it was indexed, and indexes what was appended in the background.
+    TGrowth Grow();
+
     /// Whether the whole file has been indexed.
     bool Finished() const { return finished_.load(); }
     /// Blocks until the whole file has been indexed.
@@ -81,13 +93,14 @@ private:
     void IndexBytes(const char* data, std::size_t n);
     /// Counts the line that ends at end; the next line starts at next.
     void EndLine(std::uint64_t end, std::uint64_t next);
-    /// Counts a last line without an end, publishes the counts and marks the index finished.
+    /// Publishes the counts and marks the index finished.
     void Finish();
-    /// Makes the lines counted so far visible to readers.
+    /// Makes the lines counted so far visible to readers, with a last line that has no end yet.
     void Publish();
     void Run();
 
     TFileReader reader_;
+    std::string fileName_;
     std::thread worker_;
     std::atomic<bool> stop_{false};
 
@@ -98,6 +111,7 @@ private:
     std::uint64_t longest_ = 0;
     bool lastWasCr_ = false;             ///< the last byte indexed was a CR (an LF next ends its line)
     std::vector<std::uint64_t> pending_; ///< kept line starts not yet published
+    std::string tail_;                   ///< the last bytes indexed, to see a file rewritten in place
 
     // Published state.
     mutable std::mutex mutex_;

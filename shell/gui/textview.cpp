@@ -1,5 +1,6 @@
 #include "textview.h"
 
+#include "filewatch.h"
 #include "platform.h"
 #include "qtconv.h"
 #include "textfile.h"
@@ -8,6 +9,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -149,12 +151,26 @@ private:
 
 } // namespace
 
-TTextView::TTextView(QWidget* parent) : QAbstractScrollArea(parent), indexTimer_(new QTimer(this)) {
+TTextView::TTextView(QWidget* parent)
+    : QAbstractScrollArea(parent), indexTimer_(new QTimer(this)), watch_(new TFileWatch(this)) {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     verticalScrollBar()->setSingleStep(1);
     indexTimer_->setInterval(50);
     connect(indexTimer_, &QTimer::timeout, this, &TTextView::IndexTick);
+    connect(watch_, &TFileWatch::Changed, this, &TTextView::CheckFile);
+    // At the end means following; the range growing under a following view keeps it at the end.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        const bool atEnd = value == verticalScrollBar()->maximum();
+        if (atEnd != following_) {
+            following_ = atEnd;
+            emit FollowingChanged(following_);
+        }
+    });
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
+        if (following_)
+            verticalScrollBar()->setValue(max);
+    });
 }
 
 TTextView::~TTextView() = default;
@@ -167,17 +183,96 @@ bool TTextView::Open(const QString& path, QString& error) {
         return false;
     }
     index_ = std::move(index);
+    path_ = path;
+    fileGone_ = false;
     cursor_ = anchor_ = TTextPos();
     desiredX_ = -1;
     widestSeen_ = 0;
+    following_ = false;
     UpdateScrollRanges();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
+    // A file that fits in the window is followed from the start, as one at its end would be.
+    following_ = verticalScrollBar()->maximum() == 0;
+    emit FollowingChanged(following_);
     if (index_->Finished())
         indexTimer_->stop();
     else
         indexTimer_->start();
+    watch_->SetPath(path);
+    emit FileNote(QString());
     viewport()->update();
+    return true;
+}
+
+void TTextView::SetFollowing(bool on) {
+    if (on) {
+        following_ = true;
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    } else {
+        following_ = false;
+    }
+    emit FollowingChanged(following_);
+}
+
+bool TTextView::Notified() const {
+    return watch_->Notified();
+}
+
+void TTextView::CheckFile() {
+    if (path_.isEmpty())
+        return;
+    if (!QFileInfo::exists(path_)) {
+        if (!fileGone_) {
+            // Removed (a new run is about to write it): nothing of the old file stays on the screen.
+            fileGone_ = true;
+            index_.reset();
+            cursor_ = anchor_ = TTextPos();
+            UpdateScrollRanges();
+            viewport()->update();
+            emit FileNote(QStringLiteral("%1 was removed; waiting for it to be written again")
+                              .arg(QFileInfo(path_).fileName()));
+        }
+        return;
+    }
+    if (fileGone_ || !index_) {
+        if (Reopen())
+            fileGone_ = false;
+        return;
+    }
+    switch (index_->Grow()) {
+    case TLineIndex::TGrowth::Changed:
+        Reopen();
+        break;
+    case TLineIndex::TGrowth::Grew:
+        indexTimer_->start();
+        break;
+    case TLineIndex::TGrowth::Same:
+        break;
+    }
+}
+
+bool TTextView::Reopen() {
+    auto index = std::make_unique<TLineIndex>();
+    std::string why;
+    if (!index->Open(ToStd(path_), why))
+        return false;
+    index_ = std::move(index);
+    const qint64 lines = LineCount();
+    const auto clamp = [lines](TTextPos p) {
+        return p.Line < lines ? p : TTextPos{std::max<qint64>(0, lines - 1), 0};
+    };
+    cursor_ = clamp(cursor_);
+    anchor_ = clamp(anchor_);
+    widestSeen_ = 0;
+    UpdateScrollRanges();
+    if (following_)
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    if (!index_->Finished())
+        indexTimer_->start();
+    viewport()->update();
+    emit FileNote(QStringLiteral("%1 was replaced or shortened: read again from the start")
+                      .arg(QFileInfo(path_).fileName()));
     return true;
 }
 
@@ -205,11 +300,15 @@ void TTextView::WaitUntilIndexed() {
 }
 
 void TTextView::IndexTick() {
-    if (!Indexing())
+    const bool done = !Indexing();
+    if (done)
         indexTimer_->stop();
     UpdateScrollRanges();
     viewport()->update();
     emit IndexProgressChanged(IndexProgress());
+    // Bytes written while the index was busy came after its last notification.
+    if (done && indexTimer_ && !path_.isEmpty() && index_)
+        CheckFile();
 }
 
 void TTextView::ForEachLine(qint64 first, const std::function<bool(qint64, const QString&)>& visit) const {
@@ -407,7 +506,7 @@ void TTextView::SelectAll() {
 }
 
 std::optional<QString> TTextView::SelectedText() const {
-    if (!HasSelection())
+    if (!HasSelection() || !index_)
         return QString();
     const TTextPos start = SelectionStart();
     const TTextPos end = SelectionEnd();
@@ -498,6 +597,8 @@ std::optional<std::pair<TTextPos, TTextPos>> TTextView::Find(const QString& what
         return std::nullopt;
     // The search covers the whole file, so it needs every line known.
     WaitUntilIndexed();
+    if (!index_) // the file went away meanwhile
+        return std::nullopt;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const TLineSearch search(what, matchCase, wholeWord);
     TFound found;

@@ -2,6 +2,11 @@
 // background while the first screen shows, and only the visible lines are read, decoded (UTF-8 when a
 // line is valid UTF-8, else Windows-1252) and drawn. Selection with mouse and keyboard, copy, find and
 // go-to-line work on the whole file.
+//
+// The view follows its file while it grows (the platform's file notification, or polling where there
+// is none): new lines appear as they are written, and a view scrolled to the end stays at the end
+// ("following"; scrolling up stops it, scrolling back to the end or SetFollowing resumes it). A file that
+// is replaced, shortened or rewritten is read again from its start, with a note.
 #pragma once
 
 #include "lineindex.h"
@@ -90,11 +95,24 @@ public:
     /// Scrolls so that the place is visible.
     void EnsureVisible(TTextPos pos);
 
+    /// Whether the view stays at the end of the file while it grows.
+    bool Following() const { return following_; }
+    /// Starts following (scrolling to the end) or stops it.
+    void SetFollowing(bool on);
+    /// Whether the file is watched through the platform's notification (else it is polled).
+    bool Notified() const;
+    /// Looks at the file now: appended lines are indexed, a replaced or shortened file is read again.
+    void CheckFile();
+
 signals:
     /// Ctrl+G was pressed.
     void GoToLineRequested();
     /// The index grew; percent of the file indexed.
     void IndexProgressChanged(int percent);
+    /// Following started or stopped.
+    void FollowingChanged(bool following);
+    /// A note on the file for the status line (read again, removed); empty to clear it.
+    void FileNote(const QString& note);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -122,10 +140,16 @@ private:
     void MoveCursor(TTextPos pos, bool extend);
     void UpdateScrollRanges();
     void IndexTick();
+    /// Shows the file again from its start after it was replaced; false when it cannot be opened.
+    bool Reopen();
 
     /// Shared with a search running on another thread, which keeps the index it started on.
     std::shared_ptr<TLineIndex> index_;
     QTimer* indexTimer_;
+    QString path_;
+    class TFileWatch* watch_;
+    bool following_ = false;
+    bool fileGone_ = false;
     TTextPos cursor_;
     TTextPos anchor_;
     /// The x position up and down keep while the caret goes through shorter lines; -1 when none.

@@ -8,7 +8,10 @@
 #include "shellglobals.h"
 #include "textview.h"
 
+#include <QCheckBox>
 #include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -38,16 +41,35 @@ TViewForm::TViewForm(QWidget* parent) : TDocumentWindow(kindListingView, parent)
     Progress->setMaximumHeight(Progress->sizeHint().height() * 2 / 3);
     Progress->setFormat(QStringLiteral("Reading lines %p%"));
     Progress->hide();
+    // Lines appended to a followed file are indexed in moments: the bar is for a file being opened.
     connect(Viewer, &TTextView::IndexProgressChanged, this, [this](int percent) {
         Progress->setValue(percent);
-        Progress->setVisible(Viewer->Indexing());
+        Progress->setVisible(Viewer->Indexing() && percent < 100);
     });
+
+    FollowBox = new QCheckBox(QStringLiteral("Follow"), this);
+    FollowBox->setObjectName(QStringLiteral("FollowBox"));
+    FollowBox->setToolTip(QStringLiteral("Keep the end of the file in view while it grows"));
+    FollowBox->setFocusPolicy(Qt::NoFocus);
+    connect(FollowBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (on != Viewer->Following())
+            Viewer->SetFollowing(on);
+    });
+    connect(Viewer, &TTextView::FollowingChanged, FollowBox, &QCheckBox::setChecked);
+    FileNote = new QLabel(this);
+    FileNote->setObjectName(QStringLiteral("FileNote"));
+    connect(Viewer, &TTextView::FileNote, FileNote, &QLabel::setText);
+    auto* status = new QHBoxLayout;
+    status->setContentsMargins(4, 0, 4, 0);
+    status->addWidget(FileNote, 1);
+    status->addWidget(FollowBox);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(Viewer);
     layout->addWidget(Progress);
+    layout->addLayout(status);
 
     AppState().ViewForm = this;
 }
@@ -59,7 +81,7 @@ bool TViewForm::Open(const QString& path) {
         return false;
     }
     Progress->setValue(Viewer->IndexProgress());
-    Progress->setVisible(Viewer->Indexing());
+    Progress->setVisible(Viewer->Indexing() && Viewer->IndexProgress() < 100);
     setWindowTitle(path);
     SetFileName(path);
     return true;

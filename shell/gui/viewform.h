@@ -1,11 +1,14 @@
 // The view window: a read-only text of a listing or plot file (kind 3000), a log (3500) or an output file
 // (6000). Files of any size open at once: the text view reads only the lines it shows and indexes the
-// rest in the background, with the progress shown below the text.
+// rest in the background, with the progress shown below the text. The view follows the file while it
+// grows; a status line below the text holds the "Follow" switch and notes on the file.
 #pragma once
 
 #include "documentwindow.h"
 #include "printable.h"
 
+class QCheckBox;
+class QLabel;
 class QProgressBar;
 
 namespace bramoli {
@@ -49,6 +52,10 @@ public:
     TTextView* Viewer;
     /// The indexing progress of a large file; hidden once every line is known.
     QProgressBar* Progress;
+    /// Keeps the view at the end of the file while it grows; follows the view's own state.
+    QCheckBox* FollowBox;
+    /// Notes on the file: read again after it was replaced, removed.
+    QLabel* FileNote;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -141,7 +141,8 @@ TEST(WriteFailures, everyReplacedFileIsSyncedBeforeItsRenameAndTheDirectoryAfter
         EXPECT_EQ(calls[i + 1].rfind("fsync(", 0), 0u) << calls[i];
         EXPECT_TRUE(Contains(calls[i], ".tmp-") && Contains(calls[i], "= 0")) << calls[i];
     }
-    EXPECT_EQ(renames, 4u); // plot, PRINT file, listing, log
+    // The listing and the log; the plot and PRINT files are written in place while the run computes.
+    EXPECT_EQ(renames, 2u);
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 // Speed and memory of the output-file reader. Not a test; run by hand:
 //   outputfile_bench [rows, default 1000000]
 // Writes an output file of 21 columns (about 430 MB for a million rows) to a temporary directory,
-// then reads it side by side with a plain from_chars loop over the same mapped bytes, best of five
-// each, and prints both speeds, their ratio (goal: the reader at 0.75 of the loop or better) and the
-// memory of the columns against the size of the values (goal: at most 1.2). The file is removed.
+// then reads it side by side with a plain single-threaded from_chars loop over the same mapped bytes,
+// best of five each, and prints the speeds and their ratios measured in the same run: the reader on
+// every core (goal: 1.5 x the loop or better on two cores) and on one thread (goal: 0.9 x or better),
+// and the memory of the columns against the size of the values (goal: at most 1.05). The file is removed.
 #include "mappedfile.h"
 #include "outputfile.h"
 
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 using namespace bramoli;
@@ -112,10 +114,12 @@ TTimes PlainLoop(const std::string& path, double& sum, long& count) {
     return watch.Elapsed();
 }
 
-TTimes Reader(const std::string& path, TColumnTable& table) {
+TTimes Reader(const std::string& path, TColumnTable& table, unsigned threads = 0) {
     const TStopwatch watch;
     std::string error;
-    if (!ReadOutputFile(path, table, error)) {
+    TOutputReadOptions options;
+    options.Threads = threads;
+    if (!ReadOutputFile(path, table, error, options)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::exit(1);
     }
@@ -134,25 +138,27 @@ int main(int argc, char** argv) {
     const double mb = static_cast<double>(fs::file_size(path)) / 1e6;
     std::printf("file: %.1f MB\n", mb);
 
-    // Best of five each, by wall time and by CPU time (the machine may be shared).
-    TTimes loop{1e30, 1e30}, reader{1e30, 1e30};
+    // Best of five each, by wall time and by CPU time (the machine may be shared), taken in turns so
+    // that a busy moment of the machine falls on all of them.
+    TTimes loop{1e30, 1e30}, reader{1e30, 1e30}, single{1e30, 1e30};
     double sum = 0;
     long count = 0;
     TColumnTable table;
+    const auto best = [](TTimes& b, const TTimes& t) {
+        b = {std::min(b.Wall, t.Wall), std::min(b.Cpu, t.Cpu)};
+    };
     for (int run = 0; run < Runs; ++run) {
-        const TTimes l = PlainLoop(path.string(), sum, count);
+        best(loop, PlainLoop(path.string(), sum, count));
         table.Clear();
-        const TTimes r = Reader(path.string(), table);
-        loop = {std::min(loop.Wall, l.Wall), std::min(loop.Cpu, l.Cpu)};
-        reader = {std::min(reader.Wall, r.Wall), std::min(reader.Cpu, r.Cpu)};
+        best(reader, Reader(path.string(), table));
+        table.Clear();
+        best(single, Reader(path.string(), table, 1));
     }
     // Reading again into the same table reuses its columns' memory, as the plot setup does when
     // another file is chosen.
     TTimes again{1e30, 1e30};
-    for (int run = 0; run < Runs; ++run) {
-        const TTimes r = Reader(path.string(), table);
-        again = {std::min(again.Wall, r.Wall), std::min(again.Cpu, r.Cpu)};
-    }
+    for (int run = 0; run < Runs; ++run)
+        best(again, Reader(path.string(), table));
     fs::remove_all(dir);
 
     double tableSum = 0;
@@ -165,13 +171,16 @@ int main(int argc, char** argv) {
     const double valueBytes = static_cast<double>(table.RowCount) * table.ColumnCount * sizeof(double);
     std::printf("plain from_chars loop: %.0f MB/s wall, %.0f MB/s CPU (%ld values, sum %.6g)\n",
                 mb / loop.Wall, mb / loop.Cpu, count, sum);
-    std::printf("reader:                %.0f MB/s wall, %.0f MB/s CPU (%d rows x %d columns, sum %.6g)\n",
+    std::printf("reader, all cores:     %.0f MB/s wall, %.0f MB/s CPU (%d rows x %d columns, sum %.6g)\n",
                 mb / reader.Wall, mb / reader.Cpu, table.RowCount, table.ColumnCount, tableSum);
-    std::printf("ratio reader/loop:     %.2f wall, %.2f CPU (goal >= 0.75)\n", loop.Wall / reader.Wall,
-                loop.Cpu / reader.Cpu);
-    std::printf("reader, memory reused: %.0f MB/s wall, %.0f MB/s CPU, ratio %.2f wall, %.2f CPU\n",
-                mb / again.Wall, mb / again.Cpu, loop.Wall / again.Wall, loop.Cpu / again.Cpu);
-    std::printf("column memory:         %.1f MB for %.1f MB of values, %.3f x (goal <= 1.2)\n",
+    std::printf("reader, one thread:    %.0f MB/s wall, %.0f MB/s CPU\n", mb / single.Wall, mb / single.Cpu);
+    std::printf("ratio all cores/loop:  %.2f wall (goal >= 1.5 on 2 cores; %u cores here)\n",
+                loop.Wall / reader.Wall, std::thread::hardware_concurrency());
+    std::printf("ratio one thread/loop: %.2f wall, %.2f CPU (goal >= 0.9)\n", loop.Wall / single.Wall,
+                loop.Cpu / single.Cpu);
+    std::printf("reader, memory reused: %.0f MB/s wall, ratio %.2f wall\n", mb / again.Wall,
+                loop.Wall / again.Wall);
+    std::printf("column memory:         %.1f MB for %.1f MB of values, %.3f x (goal <= 1.05)\n",
                 static_cast<double>(capacity * sizeof(double)) / 1e6, valueBytes / 1e6,
                 static_cast<double>(capacity * sizeof(double)) / valueBytes);
     return 0;

@@ -434,17 +434,23 @@ TEST_F(OutputFileOnDisk, readInChunksOfAnySize_givesTheTableOfTheWholeFile) {
         TColumnTable whole;
         std::string wholeError;
         const bool wholeOk = ParseOutputFile(text, path, whole, wholeError);
-        for (const std::size_t chunk : {1, 2, 3, 7, 64, 65, 66, 100, 4096}) {
-            TOutputReadOptions options;
-            options.ReadChunkBytes = chunk;
-            TColumnTable t;
-            std::string error;
-            EXPECT_EQ(ReadOutputFile(path, t, error, options), wholeOk) << text << " chunk " << chunk;
-            EXPECT_EQ(error, wholeError) << "chunk " << chunk;
-            EXPECT_EQ(t.Names, whole.Names) << "chunk " << chunk;
-            EXPECT_EQ(t.Units, whole.Units) << "chunk " << chunk;
-            EXPECT_EQ(t.RowCount, whole.RowCount) << "chunk " << chunk;
-            EXPECT_EQ(t.Values, whole.Values) << text << " chunk " << chunk;
-        }
+        // On several threads the chunks are split again at line starts, down to single lines here.
+        for (const unsigned threads : {1u, 2u, 3u})
+            for (const std::size_t chunk : {1, 2, 3, 7, 64, 65, 66, 100, 4096}) {
+                TOutputReadOptions options;
+                options.ReadChunkBytes = chunk;
+                options.Threads = threads;
+                options.MinBytesPerThread = 1;
+                TColumnTable t;
+                std::string error;
+                const std::string what =
+                    text + " chunk " + std::to_string(chunk) + " threads " + std::to_string(threads);
+                EXPECT_EQ(ReadOutputFile(path, t, error, options), wholeOk) << what;
+                EXPECT_EQ(error, wholeError) << what;
+                EXPECT_EQ(t.Names, whole.Names) << what;
+                EXPECT_EQ(t.Units, whole.Units) << what;
+                EXPECT_EQ(t.RowCount, whole.RowCount) << what;
+                EXPECT_EQ(t.Values, whole.Values) << what;
+            }
     }
 }

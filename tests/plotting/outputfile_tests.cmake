@@ -1,5 +1,5 @@
 bramoli_test(outputfile_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/outputfile_test.cpp ${CMAKE_CURRENT_LIST_DIR}/scale_test.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/outputfile_test.cpp ${CMAKE_CURRENT_LIST_DIR}/outputfollower_test.cpp ${CMAKE_CURRENT_LIST_DIR}/scale_test.cpp
   LIBS bramoli_plotcore)
 
 # Speed and memory of the reader on a generated 430 MB file; run by hand, not a test.

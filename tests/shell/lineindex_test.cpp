@@ -183,3 +183,54 @@ TEST_F(LineIndexTest, aFileThatShrinksYieldsFewerLines) {
 }
 
 } // namespace
+
+namespace {
+
+void Append(const std::string& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+// A file written as an engine writes it: the index grows with what is appended, a line cut at the end
+// (a CR LF cut between its CR and LF too) is completed, and a file replaced or rewritten is told.
+TEST_F(LineIndexTest, growingFile_indexesWhatIsAppended_andTellsAFileReplacedOrRewritten) {
+    const std::string path = Write("run.lst", "a\r\nb");
+    TLineIndex index;
+    std::string error;
+    ASSERT_TRUE(index.Open(path, error));
+    index.WaitUntilFinished();
+    EXPECT_EQ(Lines(index, 0), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(index.Grow(), TLineIndex::TGrowth::Same);
+
+    Append(path, "c\r");
+    ASSERT_EQ(index.Grow(), TLineIndex::TGrowth::Grew);
+    index.WaitUntilFinished();
+    EXPECT_EQ(Lines(index, 0), (std::vector<std::string>{"a", "bc\r"}));
+    Append(path, "\n" + std::string(300000, 'x') + "\nd\n");
+    ASSERT_EQ(index.Grow(), TLineIndex::TGrowth::Grew);
+    index.WaitUntilFinished();
+    EXPECT_EQ(index.LineCount(), 4u);
+    EXPECT_EQ(Lines(index, 0)[1], "bc");
+    EXPECT_EQ(Lines(index, 3), (std::vector<std::string>{"d"}));
+    EXPECT_EQ(index.LongestLine(), 300000u);
+
+    // Rewritten in place, longer than before: the bytes read differ.
+    const std::string longer = "new\n" + std::string(400000, 'y') + "\n";
+    Write("run.lst", longer);
+    EXPECT_EQ(index.Grow(), TLineIndex::TGrowth::Changed);
+    // Replaced by another file under its name.
+    ASSERT_TRUE(index.Open(path, error));
+    index.WaitUntilFinished();
+    const std::string other = Write("other.lst", longer + "more\n");
+    std::filesystem::rename(other, path);
+    EXPECT_EQ(index.Grow(), TLineIndex::TGrowth::Changed);
+    // Shortened.
+    ASSERT_TRUE(index.Open(path, error));
+    index.WaitUntilFinished();
+    ASSERT_EQ(truncate(path.c_str(), 3), 0);
+    EXPECT_EQ(index.Grow(), TLineIndex::TGrowth::Changed);
+}
+
+} // namespace

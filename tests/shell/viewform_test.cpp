@@ -8,8 +8,10 @@
 #include "viewform.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
+#include <QLabel>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -352,6 +354,66 @@ TEST_F(ViewFormTest, aFileThatShrinksWhileShownDoesNotCrash) {
     view->EditCopy();
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith("         1"));
     EXPECT_LE(QApplication::clipboard()->text().size(), 500);
+}
+
+/// Appends bytes as an engine does, in place.
+void Append(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(bytes);
+}
+
+// tail -f: lines written to the file appear, a view at the end stays there, scrolling up stops following
+// and the Follow switch resumes it; a file truncated and written anew by the next run is read from its
+// start with a note, a removed one shows nothing stale while it is waited for.
+TEST_F(ViewFormTest, followsAGrowingFile_andReadsATruncatedOrReplacedOneFromTheStart) {
+    QByteArray bytes;
+    for (int i = 1; i <= 5; ++i)
+        bytes += ListingLine(i);
+    const QString path = WriteFile(dir, "RUN.OUT", bytes);
+    auto view = Show(path);
+    TTextView& v = *view->Viewer;
+    EXPECT_TRUE(view->FollowBox->isChecked()); // the whole file fits: at its end
+
+    // 300 lines, the last one cut in the middle as the engine was writing it.
+    QByteArray more;
+    for (int i = 6; i <= 305; ++i)
+        more += ListingLine(i);
+    Append(path, more + "  cut in the mid");
+    // The view follows: its last screen shows the last lines.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.FirstVisibleLine() == 306 - v.VisibleLineCount(); }, 5000));
+    EXPECT_EQ(v.LineCount(), 306);
+    EXPECT_EQ(v.LineText(305), "  cut in the mid");
+    Append(path, "dle\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.LineText(305) == "  cut in the middle"; }, 5000));
+
+    // Scrolled up: the view stays where it is while lines arrive.
+    QTest::keyClick(&v, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_FALSE(view->FollowBox->isChecked());
+    Append(path, ListingLine(307));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return v.verticalScrollBar()->maximum() == 307 - v.VisibleLineCount(); }, 5000));
+    EXPECT_EQ(v.FirstVisibleLine(), 0);
+    view->FollowBox->setChecked(true);
+    EXPECT_EQ(v.FirstVisibleLine(), 307 - v.VisibleLineCount());
+
+    // The next run truncates the file and writes it again: only its lines show, with a note.
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("second run\r\nline 2\r\n");
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.LineCount() == 2; }, 5000));
+    EXPECT_EQ(v.LineText(0), "second run");
+    EXPECT_TRUE(view->FileNote->text().contains("read again from the start"))
+        << view->FileNote->text().toStdString();
+
+    // Removed (as a run removes its earlier files), then written anew.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.LineCount() == 0; }, 5000));
+    EXPECT_TRUE(view->FileNote->text().contains("removed"));
+    WriteFile(dir, "RUN.OUT", "third run\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.LineText(0) == "third run"; }, 5000));
 }
 
 } // namespace
