@@ -53,11 +53,11 @@ TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
     CreateHelpMenu();
     // An editor without a file name asks for one when its close question is answered Yes.
     AppState().SaveAsHandler = [this](TEditForm& editor) {
-        SaveWithDialog(&editor, editor.windowTitle(), editor.Kind());
+        SaveWithDialog(&editor, editor.windowTitle());
         return !editor.Modified();
     };
     TPlotForm::SaveAsHandler = [this](TPlotForm& plot) {
-        SaveWithDialog(&plot, plot.windowTitle(), plot.Kind());
+        SaveWithDialog(&plot, plot.windowTitle());
         return !plot.FileName().isEmpty();
     };
 

@@ -233,9 +233,10 @@ bool TPlotForm::FormCloseQuery() {
 bool TPlotForm::SaveWithDialog() {
     FileDialogRequest request;
     request.Title = QStringLiteral("Saving window ") + windowTitle();
-    request.Filter = QStringLiteral("DORVANEL Plot files|*.DVP");
-    request.FileName = QStringLiteral("*.DVP");
-    request.DefaultExt = QStringLiteral("DVP");
+    const QString ext = FromStd(DefaultExtensionOf(kindPlot));
+    request.Filter = FromStd(SaveFilterOf(kindPlot));
+    request.FileName = QStringLiteral("*") + ext;
+    request.DefaultExt = ext.mid(1);
     const auto chosen = ThePlatform().SaveFileDialog(request);
     return chosen && SaveAs(chosen->FileName);
 }
@@ -252,7 +253,7 @@ TWindowCapabilities TPlotForm::Capabilities() const {
     TWindowCapabilities c;
     c.Save = c.SaveAs = c.Print = c.Copy = true;
     c.SaveAsName = TSaveAsName::PlotFileName;
-    c.DefaultExt = ".DVP";
+    c.DefaultExt = DefaultExtensionOf(kindPlot);
     c.ModifyPlot = c.OverlayPlot = true;
     c.Export = true;
     return c;

@@ -15,7 +15,7 @@ bool AskSaveChanges(const QString& name, const std::function<bool()>& save) {
     return save();
 }
 
-TDocumentWindow::TDocumentWindow(int kind, QWidget* parent) : QWidget(parent), kind_(kind) {
+TDocumentWindow::TDocumentWindow(WindowKind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
     setAttribute(Qt::WA_DeleteOnClose);
 }
 

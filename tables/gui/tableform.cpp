@@ -198,8 +198,9 @@ bool TTableForm::SaveTable(const QString& name) {
 
 bool TTableForm::Save() {
     std::string name = table_.FileName;
-    if (ExtensionKey(name) != ".TBL" && FileNamePart(name).find('.') != std::string::npos)
-        name = UpToFirstDot(name) + ".TBL";
+    const std::string ext = DefaultExtensionOf(kindTable);
+    if (ExtensionKey(name) != ext && FileNamePart(name).find('.') != std::string::npos)
+        name = UpToFirstDot(name) + ext;
     return SaveTable(FromStd(name));
 }
 
@@ -267,7 +268,7 @@ TWindowCapabilities TTableForm::Capabilities() const {
     c.Cut = c.Copy = c.Paste = c.SearchAgain = true;
     c.Save = c.SaveAs = c.Print = true;
     c.SaveAsName = TSaveAsName::Caption;
-    c.DefaultExt = ".TBL";
+    c.DefaultExt = DefaultExtensionOf(kindTable);
     c.RunTable = c.AlterTable = true;
     return c;
 }

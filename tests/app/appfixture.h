@@ -80,7 +80,7 @@ public:
 /// declaring the commands the menus enable for that kind.
 class PlannedWindow : public TDocumentWindow {
 public:
-    PlannedWindow(int kind, const QString& fileName) : TDocumentWindow(kind) {
+    PlannedWindow(int kind, const QString& fileName) : TDocumentWindow(static_cast<WindowKind>(kind)) {
         SetFileName(fileName);
         setWindowTitle(fileName);
     }
@@ -136,7 +136,7 @@ inline TDocumentWindow* MakeWindow(int kind, const QString& fileName) {
     default:
         return new RecordingWindow(kind, fileName);
     }
-    w->SetKind(kind);
+    w->SetKind(static_cast<WindowKind>(kind));
     w->SetFileName(fileName);
     w->setWindowTitle(fileName);
     return w;

@@ -82,7 +82,7 @@ TEST_F(DiagramFormTest, showsABitmapAndIsADiagramWindow) {
     EXPECT_EQ(form.ScrollBox->widget(), form.Image);
     EXPECT_FALSE(form.Image->pixmap().isNull());
 
-    form.SetKind(0);
+    form.SetKind(kindNone);
     form.FormActivate();
     EXPECT_EQ(form.Kind(), kindDiagram);
 }
