@@ -34,7 +34,6 @@ constexpr std::uint64_t MaxRecentListBytes = 64 * 1024;
 } // namespace
 
 TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
-    AppState().DORVANELFORM = this;
     setObjectName(QStringLiteral("DORVANELFORM"));
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("MdiArea"));
@@ -51,14 +50,10 @@ TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
     CreatePlotMenu();
     CreateWindowsMenu();
     CreateHelpMenu();
-    // An editor without a file name asks for one when its close question is answered Yes.
-    AppState().SaveAsHandler = [this](TEditForm& editor) {
-        SaveWithDialog(&editor, editor.windowTitle());
-        return !editor.Modified();
-    };
-    TPlotForm::SaveAsHandler = [this](TPlotForm& plot) {
-        SaveWithDialog(&plot, plot.windowTitle());
-        return !plot.FileName().isEmpty();
+    // A text editor or a plot without a file name asks here for one when its close question is answered
+    // Yes; whether it was saved.
+    AppState().SaveAsHandler = [this](TDocumentWindow& window) {
+        return SaveWithDialog(&window, window.windowTitle());
     };
 
     // FormCreate
@@ -106,9 +101,6 @@ TDORVANELFORM::~TDORVANELFORM() {
     delete mdi_;
     mdi_ = nullptr;
     AppState().SaveAsHandler = nullptr;
-    TPlotForm::SaveAsHandler = nullptr;
-    if (AppState().DORVANELFORM == this)
-        AppState().DORVANELFORM = nullptr;
 }
 
 void TDORVANELFORM::FormDestroy() {

@@ -1,5 +1,6 @@
 #include "plotform.h"
 
+#include "appstate.h"
 #include "platform.h"
 #include "plotexport.h"
 #include "plotfile.h"
@@ -45,8 +46,6 @@ bool InRect(const TPlotRect& r, QPoint p) {
 }
 
 } // namespace
-
-std::function<bool(TPlotForm&)> TPlotForm::SaveAsHandler;
 
 /// The surface the plot is drawn on: shows the kept picture, paints the rubber band over it and hands
 /// the mouse to the window.
@@ -226,7 +225,8 @@ bool TPlotForm::FormCloseQuery() {
     return AskSaveChanges(name, [this] {
         if (!FileName().isEmpty())
             return Save(FileName());
-        return SaveAsHandler ? SaveAsHandler(*this) : SaveWithDialog();
+        // The main window's Save as when there is one, else a plot file name asked for here.
+        return AppState().SaveAsHandler ? AppState().SaveAsHandler(*this) : SaveWithDialog();
     });
 }
 

@@ -25,8 +25,7 @@ TDocumentWindow::~TDocumentWindow() {
     TAppState* s = TAppState::Current();
     if (!s)
         return;
-    for (QPointer<TDocumentWindow>* p :
-         {&s->CurrentForm, &s->EditForm, &s->ViewForm, &s->DiagramForm, &s->QUIVARForm, &s->TableForm})
+    for (QPointer<TDocumentWindow>* p : {&s->CurrentForm, &s->EditForm, &s->QUIVARForm, &s->TableForm})
         if (p->data() == this)
             *p = nullptr;
 }

@@ -48,8 +48,6 @@ TViewForm::TViewForm(QWidget* parent) : TDocumentWindow(kindListingView, parent)
     layout->setSpacing(0);
     layout->addWidget(Viewer);
     layout->addWidget(Progress);
-
-    AppState().ViewForm = this;
 }
 
 bool TViewForm::Open(const QString& path) {

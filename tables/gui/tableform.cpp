@@ -140,7 +140,6 @@ bool TTableForm::ReadTable(const QString& name) {
     // The deck is looked for where the table says, then beside the table under the table's name.
     const TTableDeck deck =
         FindTableDeck(ToStd(name), read.DeckName.Text, DeckScanFor(AppState().Settings.UnitSystem));
-    AppState().DeckConstants = deck.Constants;
     read.DeckName.Text = deck.Deck;
     read.FileName = ToStd(name);
     read.Changed = false;

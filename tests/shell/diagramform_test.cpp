@@ -71,7 +71,6 @@ TEST_F(DiagramFormTest, showsABitmapAndIsADiagramWindow) {
     const QString path = Write("RUN.BMP", Bitmap(5, 3));
     TDiagramForm form;
     EXPECT_EQ(form.windowTitle(), "Diagram");
-    EXPECT_EQ(AppState().DiagramForm.data(), &form);
     ASSERT_TRUE(form.LoadPicture(path));
     EXPECT_EQ(form.windowTitle(), path);
     EXPECT_EQ(form.FileName(), path);
