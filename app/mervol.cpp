@@ -35,7 +35,6 @@ constexpr std::uint64_t MaxRecentListBytes = 64 * 1024;
 } // namespace
 
 TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
-    AppState().DORVANELFORM = this;
     setObjectName(QStringLiteral("DORVANELFORM"));
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("MdiArea"));
@@ -52,14 +51,10 @@ TDORVANELFORM::TDORVANELFORM(QWidget* parent) : QMainWindow(parent) {
     CreatePlotMenu();
     CreateWindowsMenu();
     CreateHelpMenu();
-    // An editor without a file name asks for one when its close question is answered Yes.
-    AppState().SaveAsHandler = [this](TEditForm& editor) {
-        SaveWithDialog(&editor, editor.windowTitle(), editor.Kind());
-        return !editor.Modified();
-    };
-    TPlotForm::SaveAsHandler = [this](TPlotForm& plot) {
-        SaveWithDialog(&plot, plot.windowTitle(), plot.Kind());
-        return !plot.FileName().isEmpty();
+    // A text editor or a plot without a file name asks here for one when its close question is answered
+    // Yes; whether it was saved.
+    AppState().SaveAsHandler = [this](TDocumentWindow& window) {
+        return SaveWithDialog(&window, window.windowTitle());
     };
 
     // FormCreate
@@ -108,9 +103,6 @@ TDORVANELFORM::~TDORVANELFORM() {
     delete mdi_;
     mdi_ = nullptr;
     AppState().SaveAsHandler = nullptr;
-    TPlotForm::SaveAsHandler = nullptr;
-    if (AppState().DORVANELFORM == this)
-        AppState().DORVANELFORM = nullptr;
 }
 
 void TDORVANELFORM::FormDestroy() {

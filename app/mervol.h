@@ -56,7 +56,7 @@ public:
     /// A new plot window on the plot file; null (after its message) when it cannot be read.
     class TPlotForm* OpenPlot(const QString& path);
     /// A new view window of the kind on the file; null when it cannot be read.
-    class TViewForm* OpenView(const QString& path, int kind);
+    class TViewForm* OpenView(const QString& path, WindowKind kind);
     /// Adds a document window as an MDI child; shows and activates it unless show is false (a form window
     /// is read into its frame hidden first).
     QMdiSubWindow* AddDocumentWindow(TDocumentWindow* window, bool show = true);
@@ -76,21 +76,21 @@ public:
     void GetTBLFile(const QString& deck, bool show);
     void GetDGMFile(const QString& deck);
     /// Closes, without asking, every document window whose kind is within 100 of k.
-    void DisposeKALMOSWindows(int k);
+    void DisposeKALMOSWindows(WindowKind k);
     /// Asks each document window that DisposeKALMOSWindows would close for one of the kinds its close
     /// question, in window order, without closing it; false at the first Cancel.
-    bool QueryKALMOSWindows(const std::vector<int>& kinds) const;
+    bool QueryKALMOSWindows(const std::vector<WindowKind>& kinds) const;
     /// The document windows open now (but the form window and the table window, of which there is one
     /// each) stay open, until ReleaseKeptWindows, when a later opening disposes the windows of a deck:
     /// the files named together on the command line all stay open.
     void KeepOpenWindows();
     void ReleaseKeptWindows() { keptOpen_.clear(); }
     /// QueryKALMOSWindows for the kinds the running command has not asked already.
-    bool QueryKALMOSWindowsOnce(std::vector<int> kinds) const;
+    bool QueryKALMOSWindowsOnce(std::vector<WindowKind> kinds) const;
     /// While it lives, the windows of these kinds count as asked by the running command (a command
     /// that asks first and then opens does not ask twice).
     struct KindsAskedScope {
-        KindsAskedScope(TDORVANELFORM& w, std::vector<int> kinds) : w_(w) {
+        KindsAskedScope(TDORVANELFORM& w, std::vector<WindowKind> kinds) : w_(w) {
             w_.kindsAsked_ = std::move(kinds);
         }
         ~KindsAskedScope() { w_.kindsAsked_.clear(); }
@@ -114,7 +114,8 @@ public:
     // Saving (see mervol_save.cpp).
     void New1Click();
     void Save1Click();
-    void SaveWithDialog(TDocumentWindow* window, const QString& caption, int kind);
+    /// Asks for a name in the save dialog and saves the window under it; whether it was saved.
+    bool SaveWithDialog(TDocumentWindow* window, const QString& caption);
     void Saveas1Click();
     /// Exports the active window's picture or data (plot windows).
     void ExportPlot1Click();
@@ -270,6 +271,13 @@ private:
     void CreateHelpMenu();
     void TrimForStandalone();
     void SwitchUnits(int unitSystem);
+    /// Opens the file in the window class the way of opening calls for (the opener table,
+    /// mervol_openers.cpp).
+    void OpenAs(TOpenAs how, const QString& path, bool formByMarker);
+    /// ReadaFile's branch for decks: the deck's files in the Windows menu, the deck in a text editor.
+    void OpenDeck(const QString& path);
+    /// The Windows-menu item back to its label, disabled: its window has closed.
+    void ResetWindowsItem(TWindowsMenuItem item);
     /// ReadaFile's branch for form documents: the form window (re)created and the document read into
     /// it; with a Source page when the document opens for editing.
     void OpenFormDocument(const QString& path, bool formByMarker);
@@ -349,7 +357,7 @@ private:
     /// EditQUIVAR is opening a document: ReadaFile gives the form window its Source page.
     bool openingForEditing_ = false;
     /// The window kinds the running command has asked already (KindsAskedScope).
-    std::vector<int> kindsAsked_;
+    std::vector<WindowKind> kindsAsked_;
     /// The windows DisposeKALMOSWindows leaves open (KeepOpenWindows).
     QList<QPointer<TDocumentWindow>> keptOpen_;
 };

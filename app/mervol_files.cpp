@@ -82,28 +82,8 @@ bool FormByMarker(const QString& path) {
 }
 
 /// The window kinds ReadaFile disposes for the file.
-std::vector<int> KindsDisposedBy(const QString& path, bool formByMarker) {
-    switch (OpenAsFor(ToStd(path), formByMarker)) {
-    case TOpenAs::Deck:
-        return {kindDeckEditor, kindDiagram, kindListingView, kindLogView,
-                kindTable,      kindPlot,    kindOutputView};
-    case TOpenAs::Diagram:
-        return {kindDiagram};
-    case TOpenAs::Table:
-        return {kindTable};
-    case TOpenAs::PlotData:
-        return {kindPlot};
-    case TOpenAs::Listing:
-        return {kindListingView};
-    case TOpenAs::Log:
-        return {kindLogView};
-    case TOpenAs::FormDocument:
-        return {kindForm, kindDiagram, kindListingView, kindLogView, kindTable, kindPlot, kindOutputView};
-    case TOpenAs::Plot:
-    case TOpenAs::Text:
-        return {};
-    }
-    return {};
+std::vector<WindowKind> KindsDisposedBy(const QString& path, bool formByMarker) {
+    return KindsClosedByOpening(OpenAsFor(ToStd(path), formByMarker));
 }
 
 QString Derived(const std::string& base, const char* ext) {
@@ -146,11 +126,6 @@ std::pair<std::string, std::uint64_t> FileReadWhole(const std::string& file, TOp
         break;
     }
     return {};
-}
-
-/// Whether DisposeKALMOSWindows(k) closes a window of this kind: kinds within 100 of k.
-bool DisposedBy(int kind, int k) {
-    return std::abs(kind - k) <= 100;
 }
 
 /// The same file: equal paths, or paths that lead to the same existing file.
@@ -218,7 +193,7 @@ TPlotForm* TDORVANELFORM::OpenPlot(const QString& path) {
     return plot;
 }
 
-TViewForm* TDORVANELFORM::OpenView(const QString& path, int kind) {
+TViewForm* TDORVANELFORM::OpenView(const QString& path, WindowKind kind) {
     auto* view = new TViewForm();
     view->SetKind(kind);
     if (!view->Open(path)) {
@@ -287,59 +262,68 @@ void TDORVANELFORM::ReadaFile(const QString& path) {
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    switch (OpenAsFor(ToStd(path), formByMarker)) {
-    case TOpenAs::Deck: {
-        DisposeKALMOSWindows(kindDeckEditor);
-        GetDGMFile(path);
-        GetLSTFile(path, false);
-        GetLOGFile(path, false);
-        GetTBLFile(path, false);
-        GetPLTFile(path, false);
-        // The deck's assignment lines name output files the Windows menu offers.
-        AppState().AssignedOutputFiles = AssignedOutputFilesOf(path);
-        GetOUTFile(path, false);
-        if (OpenEditor(path)) {
-            Input1->setText(QStringLiteral("Input ") + path);
-            Input1->setEnabled(true);
-            CurrentDeckName = path;
-        }
-        break;
-    }
-    case TOpenAs::FormDocument:
-        OpenFormDocument(path, formByMarker);
-        break;
-    case TOpenAs::Plot:
-        OpenPlot(path);
-        break;
-    case TOpenAs::Diagram:
-        GetDGMFile(path);
-        break;
-    case TOpenAs::Table:
-        GetTBLFile(path, true);
-        break;
-    case TOpenAs::PlotData:
-        GetPLTFile(path, true);
-        break;
-    case TOpenAs::Listing:
-        GetLSTFile(path, true);
-        break;
-    case TOpenAs::Log:
-        GetLOGFile(path, true);
-        break;
-    case TOpenAs::Text:
-        OpenEditor(path);
-        break;
-    }
+    OpenAs(OpenAsFor(ToStd(path), formByMarker), path, formByMarker);
     FixFileNameList();
     QApplication::restoreOverrideCursor();
 }
 
-void TDORVANELFORM::DisposeKALMOSWindows(int k) {
+void TDORVANELFORM::OpenDeck(const QString& path) {
+    DisposeKALMOSWindows(kindDeckEditor);
+    GetDGMFile(path);
+    GetLSTFile(path, false);
+    GetLOGFile(path, false);
+    GetTBLFile(path, false);
+    GetPLTFile(path, false);
+    // The deck's assignment lines name output files the Windows menu offers.
+    AppState().AssignedOutputFiles = AssignedOutputFilesOf(path);
+    GetOUTFile(path, false);
+    if (OpenEditor(path)) {
+        Input1->setText(QStringLiteral("Input ") + path);
+        Input1->setEnabled(true);
+        CurrentDeckName = path;
+    }
+}
+
+void TDORVANELFORM::ResetWindowsItem(TWindowsMenuItem item) {
+    switch (item) {
+    case TWindowsMenuItem::Input:
+        Input1->setText(QStringLiteral("Input"));
+        Input1->setEnabled(false);
+        CurrentDeckName.clear();
+        break;
+    case TWindowsMenuItem::Listing:
+        Listing1->setText(QStringLiteral("Listing"));
+        Listing1->setEnabled(false);
+        break;
+    case TWindowsMenuItem::Log:
+        Log1->setText(QStringLiteral("Log"));
+        Log1->setEnabled(false);
+        break;
+    case TWindowsMenuItem::Table:
+        AppState().TableForm = nullptr;
+        Table1->setText(QStringLiteral("Table"));
+        Table1->setEnabled(false);
+        break;
+    case TWindowsMenuItem::Output:
+        Output1->setTitle(QStringLiteral("Output"));
+        Output1->clear();
+        Output1->menuAction()->setEnabled(false);
+        break;
+    case TWindowsMenuItem::Diagram:
+        Diagram1->setText(QStringLiteral("Diagram"));
+        Diagram1->setEnabled(false);
+        break;
+    case TWindowsMenuItem::None:
+        break;
+    }
+}
+
+void TDORVANELFORM::DisposeKALMOSWindows(WindowKind k) {
     ClosedWindowCaptions.clear();
     for (;;) {
         TDocumentWindow* found = nullptr;
         for (TDocumentWindow* w : DocumentWindows())
-            if (DisposedBy(w->Kind(), k) && !keptOpen_.contains(w)) {
+            if (SameKindFamily(w->Kind(), k) && !keptOpen_.contains(w)) {
                 found = w;
                 break;
             }
@@ -353,38 +337,8 @@ void TDORVANELFORM::DisposeKALMOSWindows(int k) {
             delete sub;
         else
             delete found;
-        switch (k) {
-        case kindDeckEditor:
-        case kindForm:
-            Input1->setText(QStringLiteral("Input"));
-            Input1->setEnabled(false);
-            CurrentDeckName.clear();
-            break;
-        case kindListingView:
-            Listing1->setText(QStringLiteral("Listing"));
-            Listing1->setEnabled(false);
-            break;
-        case kindLogView:
-            Log1->setText(QStringLiteral("Log"));
-            Log1->setEnabled(false);
-            break;
-        case kindTable:
-            AppState().TableForm = nullptr;
-            Table1->setText(QStringLiteral("Table"));
-            Table1->setEnabled(false);
-            break;
-        case kindOutputView:
-            Output1->setTitle(QStringLiteral("Output"));
-            Output1->clear();
-            Output1->menuAction()->setEnabled(false);
-            break;
-        case kindDiagram:
-            Diagram1->setText(QStringLiteral("Diagram"));
-            Diagram1->setEnabled(false);
-            break;
-        default:
-            break;
-        }
+        if (const TKindRow* row = KindRowOf(k))
+            ResetWindowsItem(row->MenuItem);
     }
 }
 
@@ -396,18 +350,18 @@ void TDORVANELFORM::KeepOpenWindows() {
             keptOpen_ << w;
 }
 
-bool TDORVANELFORM::QueryKALMOSWindowsOnce(std::vector<int> kinds) const {
-    std::erase_if(kinds, [this](int k) {
+bool TDORVANELFORM::QueryKALMOSWindowsOnce(std::vector<WindowKind> kinds) const {
+    std::erase_if(kinds, [this](WindowKind k) {
         return std::find(kindsAsked_.begin(), kindsAsked_.end(), k) != kindsAsked_.end();
     });
     return QueryKALMOSWindows(kinds);
 }
 
-bool TDORVANELFORM::QueryKALMOSWindows(const std::vector<int>& kinds) const {
+bool TDORVANELFORM::QueryKALMOSWindows(const std::vector<WindowKind>& kinds) const {
     for (TDocumentWindow* w : DocumentWindows()) {
-        const bool disposed = !keptOpen_.contains(w) && std::any_of(kinds.begin(), kinds.end(), [w](int k) {
-            return DisposedBy(w->Kind(), k);
-        });
+        const bool disposed =
+            !keptOpen_.contains(w) && std::any_of(kinds.begin(), kinds.end(),
+                                                  [w](WindowKind k) { return SameKindFamily(w->Kind(), k); });
         if (disposed && !w->QuerySave())
             return false;
     }
@@ -415,7 +369,7 @@ bool TDORVANELFORM::QueryKALMOSWindows(const std::vector<int>& kinds) const {
 }
 
 /// Listing (".LST") and log (".log") names come from the deck path up to its last ".".
-static void FindRunFile(TDORVANELFORM& w, const QString& deck, bool show, int kind, const char* ext,
+static void FindRunFile(TDORVANELFORM& w, const QString& deck, bool show, WindowKind kind, const char* ext,
                         QAction* item, const QString& label) {
     w.DisposeKALMOSWindows(kind);
     const QString name = Derived(UpToLastDot(ToStd(deck)), ext);
@@ -606,7 +560,7 @@ void TDORVANELFORM::Input1Click() {
     UpdateMenu();
 }
 
-static void FrontOrOpen(TDORVANELFORM& w, int kind, const std::function<void()>& open) {
+static void FrontOrOpen(TDORVANELFORM& w, WindowKind kind, const std::function<void()>& open) {
     for (TDocumentWindow* d : w.DocumentWindows())
         if (d->Kind() == kind) {
             BringToFront(w.MdiArea(), d);
@@ -646,7 +600,7 @@ void TDORVANELFORM::ShowIndexDlg(const QString& indexFile) {
 }
 
 void TDORVANELFORM::Open1Click() {
-    const std::vector<int> asked{kindDeckEditor, kindForm, kindFormSource, kindTable};
+    const std::vector<WindowKind> asked{kindDeckEditor, kindForm, kindFormSource, kindTable};
     for (TDocumentWindow* w : DocumentWindows())
         if (std::find(asked.begin(), asked.end(), w->Kind()) != asked.end() && !w->QuerySave())
             return;
@@ -660,10 +614,7 @@ void TDORVANELFORM::Open1Click() {
         request.FilterIndex = 2;
         request.Filter = QStringLiteral("QUIVAR files|*.QVD");
     } else {
-        request.Filter = QStringLiteral(
-            "KALMOS files|*.DCK|QUIVAR files|*.QVD|Index files|*.IDX|FORTRAN files|*.FOR|DORVANEL Plot "
-            "files|*.DVP|Diagram Bitmap files|*.BMP|Diagram Meta files|*.WMF|DORVANEL table files|*.TBL|All "
-            "files|*");
+        request.Filter = FromStd(OpenFilter());
         request.FilterIndex = 2;
     }
     const auto chosen = ThePlatform().OpenFileDialog(request);
@@ -702,7 +653,7 @@ void TDORVANELFORM::OpenFileItem(int index) {
     const bool formByMarker = FormByMarker(path);
     if (!CheckOpenableAs(path, OpenAsFor(Unquote(ToStd(path)), formByMarker)))
         return;
-    std::vector<int> kinds = KindsDisposedBy(path, formByMarker);
+    std::vector<WindowKind> kinds = KindsDisposedBy(path, formByMarker);
     if (!QueryKALMOSWindows(kinds))
         return;
     QDir::setCurrent(FromStd(DirPart(ToStd(path))));

@@ -98,8 +98,7 @@ void TDORVANELFORM::EditQUIVAR(const QString& path, bool force) {
     }
     // The windows the opening closes answer their close question first; a Cancel keeps them and
     // opens nothing.
-    const std::vector<int> closed{kindForm,    kindDeckEditor, kindDiagram, kindListingView,
-                                  kindLogView, kindTable,      kindPlot,    kindOutputView};
+    const std::vector<WindowKind> closed = DeckKinds();
     if (!QueryKALMOSWindowsOnce(closed))
         return;
     const KindsAskedScope asked(*this, closed);
@@ -159,7 +158,7 @@ bool TDORVANELFORM::SaveFormSource(TQUIVARForm* form) {
 void TDORVANELFORM::SaveFormWindow(TQUIVARForm* form) {
     if (form->Kind() == kindFormSource) {
         if (form->FileName().isEmpty())
-            SaveWithDialog(form, form->windowTitle(), form->Kind());
+            SaveWithDialog(form, form->windowTitle());
         else
             SaveFormSource(form);
         return;

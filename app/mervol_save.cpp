@@ -30,12 +30,12 @@ void TDORVANELFORM::Save1Click() {
         if (!w->FileName().isEmpty())
             w->Save();
         else
-            SaveWithDialog(w, w->windowTitle(), w->Kind());
+            SaveWithDialog(w, w->windowTitle());
     }
     UpdateMenu();
 }
 
-void TDORVANELFORM::SaveWithDialog(TDocumentWindow* window, const QString& caption, int kind) {
+bool TDORVANELFORM::SaveWithDialog(TDocumentWindow* window, const QString& caption) {
     FileDialogRequest request;
     request.Title = QStringLiteral("Saving window ") + caption;
     request.Filter = FromStd(SaveFilter());
@@ -44,18 +44,19 @@ void TDORVANELFORM::SaveWithDialog(TDocumentWindow* window, const QString& capti
         request.FileName = QStringLiteral("*") + FromStd(ext);
     const auto chosen = ThePlatform().SaveFileDialog(request);
     if (!chosen)
-        return;
+        return false;
     if (auto* form = qobject_cast<TQUIVARForm*>(window)) {
         // The window takes the name only when its source was written under it.
         const QString oldName = form->FileName();
         form->SetFileName(chosen->FileName);
-        if (SaveFormSource(form))
+        if (SaveFormSource(form)) {
             form->setWindowTitle(chosen->FileName);
-        else
-            form->SetFileName(oldName);
-        return;
+            return true;
+        }
+        form->SetFileName(oldName);
+        return false;
     }
-    window->SaveAs(chosen->FileName);
+    return window->SaveAs(chosen->FileName);
 }
 
 void TDORVANELFORM::Saveas1Click() {
@@ -99,7 +100,7 @@ void TDORVANELFORM::Saveas1Click() {
         // The kind stays changed even when the dialog is cancelled. A window that cannot be of the
         // row's kind (a text editor proposed under ".QVD") keeps its own, and a form window's kind
         // follows the page it shows.
-        if (!form && r.Kind != 0 && r.Kind != w->Kind() && w->TakesKind(r.Kind))
+        if (!form && r.Kind != kindNone && r.Kind != w->Kind() && w->TakesKind(r.Kind))
             w->SetKind(r.Kind);
     }
     const auto chosen = ThePlatform().SaveFileDialog(request);
@@ -110,7 +111,7 @@ void TDORVANELFORM::Saveas1Click() {
             UpdateMenu();
             return;
         }
-        const int kind = w->Kind();
+        const WindowKind kind = w->Kind();
         if (kind == kindTextEditor && EditorKindFor(ToStd(name)) == kindDeckEditor)
             w->SetKind(kindDeckEditor);
         // A failed write has been reported; the window, the Windows menu and the current deck keep

@@ -142,7 +142,7 @@ public:
 
     // TDocumentWindow
     TWindowCapabilities Capabilities() const override;
-    bool TakesKind(int kind) const override { return kind == kindForm || kind == kindFormSource; }
+    bool TakesKind(WindowKind kind) const override { return kind == kindForm || kind == kindFormSource; }
     void FormActivate() override;
     /// The close question without closing (FormCloseQuery).
     bool QuerySave() override;

@@ -1,5 +1,6 @@
 #include "plotform.h"
 
+#include "appstate.h"
 #include "platform.h"
 #include "plotexport.h"
 #include "plotfile.h"
@@ -49,8 +50,6 @@ bool InRect(const TPlotRect& r, QPoint p) {
 }
 
 } // namespace
-
-std::function<bool(TPlotForm&)> TPlotForm::SaveAsHandler;
 
 /// The surface the plot is drawn on: shows the kept picture, paints the rubber band over it and hands
 /// the mouse to the window.
@@ -286,16 +285,18 @@ bool TPlotForm::FormCloseQuery() {
     return AskSaveChanges(name, [this] {
         if (!FileName().isEmpty())
             return Save(FileName());
-        return SaveAsHandler ? SaveAsHandler(*this) : SaveWithDialog();
+        // The main window's Save as when there is one, else a plot file name asked for here.
+        return AppState().SaveAsHandler ? AppState().SaveAsHandler(*this) : SaveWithDialog();
     });
 }
 
 bool TPlotForm::SaveWithDialog() {
     FileDialogRequest request;
     request.Title = QStringLiteral("Saving window ") + windowTitle();
-    request.Filter = QStringLiteral("DORVANEL Plot files|*.DVP");
-    request.FileName = QStringLiteral("*.DVP");
-    request.DefaultExt = QStringLiteral("DVP");
+    const QString ext = FromStd(DefaultExtensionOf(kindPlot));
+    request.Filter = FromStd(SaveFilterOf(kindPlot));
+    request.FileName = QStringLiteral("*") + ext;
+    request.DefaultExt = ext.mid(1);
     const auto chosen = ThePlatform().SaveFileDialog(request);
     return chosen && SaveAs(chosen->FileName);
 }
@@ -312,7 +313,7 @@ TWindowCapabilities TPlotForm::Capabilities() const {
     TWindowCapabilities c;
     c.Save = c.SaveAs = c.Print = c.Copy = true;
     c.SaveAsName = TSaveAsName::PlotFileName;
-    c.DefaultExt = ".DVP";
+    c.DefaultExt = DefaultExtensionOf(kindPlot);
     c.ModifyPlot = c.OverlayPlot = true;
     c.Export = true;
     return c;

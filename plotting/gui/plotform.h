@@ -82,9 +82,6 @@ public:
     /// with Yes, No and Cancel. True when the window may close (No, or Yes and saved).
     bool FormCloseQuery();
     bool QuerySave() override { return FormCloseQuery(); }
-    /// The main window's Save as for a plot that has no file name; returns whether it was saved.
-    /// Without it, the window asks for a ".DVP" name itself.
-    static std::function<bool(TPlotForm&)> SaveAsHandler;
 
     /// Save, Save as (proposing the deck's plot file), Print, Copy, Modify Plot, Overlay Plot, Export.
     TWindowCapabilities Capabilities() const override;

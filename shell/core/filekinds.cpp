@@ -3,38 +3,133 @@
 #include "lib1.h"
 #include "paths.h"
 
+#include <cstdlib>
+
 namespace bramoli {
 
 namespace {
 
-struct TOpenRow {
-    const char* Ext;
-    TOpenAs As;
-};
+using M = TWindowsMenuItem;
 
-// Extensions that open in something other than a text editor. A marker line overrides this table.
-constexpr TOpenRow OpenRows[] = {
-    {".DCK", TOpenAs::Deck},         {".DEK", TOpenAs::Deck},  {".QVD", TOpenAs::FormDocument},
-    {".QVX", TOpenAs::FormDocument}, {".DVP", TOpenAs::Plot},  {".BMP", TOpenAs::Diagram},
-    {".DGM", TOpenAs::Diagram},      {".TBL", TOpenAs::Table}, {".PLT", TOpenAs::PlotData},
-    {".LST", TOpenAs::Listing},      {".LOG", TOpenAs::Log},
-};
+// One row per kind of document window.
+const std::vector<TKindRow>& KindTable() {
+    // clang-format off
+    static const std::vector<TKindRow> rows = {
+        // kind           default ext  holds deck  deck's file  Windows menu
+        {kindDeckEditor,  ".DCK",      true,       false,       M::Input},
+        {kindForm,        "",          true,       false,       M::Input},
+        {kindFormSource,  ".QVD",      true,       false,       M::Input},
+        {kindListingView, "",          false,      true,        M::Listing},
+        {kindLogView,     "",          false,      true,        M::Log},
+        {kindPlot,        ".DVP",      false,      true,        M::None},
+        {kindTable,       ".TBL",      false,      true,        M::Table},
+        {kindOutputView,  "",          false,      true,        M::Output},
+        {kindTextEditor,  ".DCK",      false,      false,       M::None},
+        {kindDiagram,     "",          false,      true,        M::Diagram},
+    };
+    // clang-format on
+    return rows;
+}
+
+// One row per file type, in the order of the open and save dialogs' rows. A marker line overrides the
+// opening by extension; an extension without a row opens in a text editor.
+const std::vector<TFileType>& FileTypeTable() {
+    static const std::vector<TFileType> rows = {
+        // extension, how it opens, the kind it replaces; its Open dialog row; its save dialog row, the
+        // extension that selects that row and the kind a window saved under it takes.
+        {".DCK", TOpenAs::Deck, kindDeckEditor, "KALMOS files|*.DCK", "KALMOS files|*.DCK", ".DCK",
+         kindDeckEditor},
+        {".QVD", TOpenAs::FormDocument, kindForm, "QUIVAR files|*.QVD", "QUIVAR files|*.QVD", ".QVD",
+         kindForm},
+        {".DEK", TOpenAs::Deck, kindDeckEditor, nullptr, "GANDOR files|*.DEK", ".DEK", kindDeckEditor},
+        {".IDX", TOpenAs::Text, kindNone, "Index files|*.IDX", nullptr, nullptr, kindNone},
+        {".FOR", TOpenAs::Text, kindNone, "FORTRAN files|*.FOR", "FORTRAN files|*.FOR", ".FOR",
+         kindTextEditor},
+        {".DVP", TOpenAs::Plot, kindNone, "DORVANEL Plot files|*.DVP", "DORVANEL Plot files|*.DVP", ".DVP",
+         kindPlot},
+        {".BMP", TOpenAs::Diagram, kindDiagram, "Diagram Bitmap files|*.BMP", "Diagram Bitmap files.|*.BMP",
+         ".BMP", kindNone},
+        {".WMF", TOpenAs::Text, kindNone, "Diagram Meta files|*.WMF", "Diagram Meta files|*.WMF", ".WMF",
+         kindNone},
+        {".DGM", TOpenAs::Diagram, kindDiagram, nullptr, nullptr, nullptr, kindNone},
+        {".TBL", TOpenAs::Table, kindTable, "DORVANEL table files|*.TBL", "QUIVAR table files|*.TBL", ".TBL",
+         kindTable},
+        // The encoded form document's save row is chosen for a name without an extension.
+        {".QVX", TOpenAs::FormDocument, kindForm, nullptr, "Encoded QUIVAR file|*.QVX", "", kindNone},
+        {".PLT", TOpenAs::PlotData, kindPlot, nullptr, nullptr, nullptr, kindNone},
+        {".LST", TOpenAs::Listing, kindListingView, nullptr, nullptr, nullptr, kindNone},
+        {".LOG", TOpenAs::Log, kindLogView, nullptr, nullptr, nullptr, kindNone},
+        {nullptr, TOpenAs::Text, kindNone, "All files|*", "All files|*", ".TXT", kindTextEditor},
+    };
+    return rows;
+}
 
 constexpr const char* DeckExtensions[] = {".DCK", ".QVD", ".D15", ".D16"};
 
+std::string Joined(const std::vector<const char*>& parts) {
+    std::string out;
+    for (const char* p : parts) {
+        if (!out.empty())
+            out += '|';
+        out += p;
+    }
+    return out;
+}
+
 } // namespace
+
+bool SameKindFamily(int kind, int k) {
+    return std::abs(kind - k) <= 100;
+}
+
+const std::vector<TKindRow>& Kinds() {
+    return KindTable();
+}
+
+const TKindRow* KindRowOf(int kind) {
+    for (const TKindRow& r : KindTable())
+        if (r.Kind == kind)
+            return &r;
+    return nullptr;
+}
+
+const std::vector<TFileType>& FileTypes() {
+    return FileTypeTable();
+}
 
 TOpenAs OpenAsFor(const std::string& path, bool formByMarker) {
     if (formByMarker)
         return TOpenAs::FormDocument;
     const std::string ext = ExtensionKey(path);
-    for (const TOpenRow& r : OpenRows)
-        if (ext == r.Ext)
-            return r.As;
+    for (const TFileType& t : FileTypeTable())
+        if (t.Ext && ext == t.Ext)
+            return t.As;
     return TOpenAs::Text;
 }
 
-int EditorKindFor(const std::string& path) {
+std::vector<WindowKind> KindsClosedByOpening(TOpenAs how) {
+    for (const TFileType& t : FileTypeTable()) {
+        if (t.As != how || t.Opens == kindNone)
+            continue;
+        std::vector<WindowKind> kinds{t.Opens};
+        if (const TKindRow* own = KindRowOf(t.Opens); own && own->HoldsDeck)
+            for (const TKindRow& r : KindTable())
+                if (r.DeckFile)
+                    kinds.push_back(r.Kind);
+        return kinds;
+    }
+    return {};
+}
+
+std::vector<WindowKind> DeckKinds() {
+    std::vector<WindowKind> kinds;
+    for (const TKindRow& r : KindTable())
+        if (r.HoldsDeck || r.DeckFile)
+            kinds.push_back(r.Kind);
+    return kinds;
+}
+
+WindowKind EditorKindFor(const std::string& path) {
     return ExtensionKey(path) == ".DCK" ? kindDeckEditor : kindTextEditor;
 }
 
@@ -55,43 +150,41 @@ bool IsEncodedFormDocument(const std::string& path) {
 }
 
 std::string DefaultExtensionOf(int kind) {
-    switch (kind) {
-    case kindDeckEditor:
-    case kindTextEditor:
-        return ".DCK";
-    case kindFormSource:
-        return ".QVD";
-    case kindPlot:
-        return ".DVP";
-    default:
-        return {};
-    }
+    const TKindRow* r = KindRowOf(kind);
+    return r ? r->DefaultExt : "";
+}
+
+std::string OpenFilter() {
+    std::vector<const char*> rows;
+    for (const TFileType& t : FileTypeTable())
+        if (t.OpenFilter)
+            rows.push_back(t.OpenFilter);
+    return Joined(rows);
 }
 
 const std::vector<TSaveRow>& SaveRows() {
-    static const std::vector<TSaveRow> rows = {
-        {".DCK", kindDeckEditor, "KALMOS files|*.DCK"},
-        {".QVD", kindForm, "QUIVAR files|*.QVD"},
-        {".DEK", kindDeckEditor, "GANDOR files|*.DEK"},
-        {".FOR", kindTextEditor, "FORTRAN files|*.FOR"},
-        {".DVP", kindPlot, "DORVANEL Plot files|*.DVP"},
-        {".BMP", 0, "Diagram Bitmap files.|*.BMP"},
-        {".WMF", 0, "Diagram Meta files|*.WMF"},
-        {".TBL", kindTable, "QUIVAR table files|*.TBL"},
-        {"", 0, "Encoded QUIVAR file|*.QVX"},
-        {".TXT", kindTextEditor, "All files|*"},
-    };
+    static const std::vector<TSaveRow> rows = [] {
+        std::vector<TSaveRow> out;
+        for (const TFileType& t : FileTypeTable())
+            if (t.SaveFilter)
+                out.push_back({t.SaveExt, t.SaveKind, t.SaveFilter});
+        return out;
+    }();
     return rows;
 }
 
 std::string SaveFilter() {
-    std::string out;
-    for (const TSaveRow& r : SaveRows()) {
-        if (!out.empty())
-            out += '|';
-        out += r.Filter;
-    }
-    return out;
+    std::vector<const char*> rows;
+    for (const TSaveRow& r : SaveRows())
+        rows.push_back(r.Filter);
+    return Joined(rows);
+}
+
+std::string SaveFilterOf(int kind) {
+    for (const TSaveRow& r : SaveRows())
+        if (r.Kind == kind)
+            return r.Filter;
+    return {};
 }
 
 int SaveRowFor(const std::string& name) {

@@ -32,8 +32,7 @@ void TAppState::Reset() {
     ProgramDir.clear();
     StandaloneMode = false;
     AppClosing = false;
-    for (QPointer<TDocumentWindow>* p :
-         {&CurrentForm, &EditForm, &ViewForm, &DiagramForm, &QUIVARForm, &TableForm})
+    for (QPointer<TDocumentWindow>* p : {&CurrentForm, &EditForm, &QUIVARForm, &TableForm})
         *p = nullptr;
     AssignedOutputFiles.clear();
     DeckSaved = false;
@@ -46,8 +45,6 @@ void TAppState::Reset() {
     PrintJob.PrintUnit = PrintJob.PrintLeft = PrintJob.PrintLineHeight = PrintJob.PrintY = 0;
     printer_.reset();
     Compiling = nullptr;
-    DORVANELFORM = nullptr;
-    DeckConstants.reset();
     EditorsCreated = 0;
     SaveAsHandler = nullptr;
 }

@@ -1,12 +1,11 @@
 // The state the program's windows share: the run mode and program directory, the document windows
 // created last, the current deck's shared flags, the settings record, the print job, the progress
-// window, the main window and the deck constants of the parametric tables. One object, owned by the
+// window and the main window's Save as for windows without a name. One object, owned by the
 // application for the whole run (main creates it before the main window) and reached through
 // AppState(); tests return it to its start state with Reset() between cases.
 #pragma once
 
 #include "compiling.h"
-#include "deckconstants.h"
 #include "documentwindow.h"
 #include "printjob.h"
 #include "runsettings.h"
@@ -18,15 +17,12 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QPrinter;
 
 namespace bramoli {
 
-class TDORVANELFORM;
-class TEditForm;
-
+// One object for the whole run; see AppState().
 class TAppState {
 public:
     /// Becomes the program's state until it is destroyed (there is one at a time).
@@ -49,8 +45,6 @@ public:
     QPointer<TDocumentWindow> CurrentForm;
     /// The windows of these classes created last.
     QPointer<TDocumentWindow> EditForm;
-    QPointer<TDocumentWindow> ViewForm;
-    QPointer<TDocumentWindow> DiagramForm;
     QPointer<TDocumentWindow> QUIVARForm;
     QPointer<TDocumentWindow> TableForm;
 
@@ -69,16 +63,13 @@ public:
     QPrinter& Printer();
     /// The progress window, created once at start-up.
     QPointer<TCompiling> Compiling;
-    /// The one main window (null before it is created).
-    TDORVANELFORM* DORVANELFORM = nullptr;
-    /// The constants of the deck scanned last; none before the first scan.
-    std::optional<TDeckConstantList> DeckConstants;
 
     /// Text editor windows created since the start (they are named "NoName<n>.DCK").
     int EditorsCreated = 0;
-    /// The main window's Save as for a text editor without a file name; returns whether the text was
-    /// saved. Without it, the editor asks for a deck name itself.
-    std::function<bool(TEditForm&)> SaveAsHandler;
+    /// The main window's Save as for a document window without a file name (a text editor, a plot)
+    /// whose close question was answered Yes; returns whether the window was saved. Without it, the
+    /// window asks for a name with its own save dialog.
+    std::function<bool(TDocumentWindow&)> SaveAsHandler;
 
 private:
     std::unique_ptr<QPrinter> printer_;

@@ -40,8 +40,6 @@ TDiagramForm::TDiagramForm(QWidget* parent) : TDocumentWindow(kindDiagram, paren
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ScrollBox);
-
-    AppState().DiagramForm = this;
 }
 
 void TDiagramForm::FormActivate() {

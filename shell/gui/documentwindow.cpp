@@ -16,7 +16,7 @@ bool AskSaveChanges(const QString& name, const std::function<bool()>& save) {
     return save();
 }
 
-TDocumentWindow::TDocumentWindow(int kind, QWidget* parent) : QWidget(parent), kind_(kind) {
+TDocumentWindow::TDocumentWindow(WindowKind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
@@ -26,8 +26,7 @@ TDocumentWindow::~TDocumentWindow() {
     TAppState* s = TAppState::Current();
     if (!s)
         return;
-    for (QPointer<TDocumentWindow>* p :
-         {&s->CurrentForm, &s->EditForm, &s->ViewForm, &s->DiagramForm, &s->QUIVARForm, &s->TableForm})
+    for (QPointer<TDocumentWindow>* p : {&s->CurrentForm, &s->EditForm, &s->QUIVARForm, &s->TableForm})
         if (p->data() == this)
             *p = nullptr;
 }

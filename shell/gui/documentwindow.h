@@ -1,6 +1,6 @@
-// The base of every document window (an MDI child of the main window). Its kind is its integer tag:
-// 1000 deck editor, 7000 other text editor, 2000/2100 form window, 3000 listing or plot data view,
-// 3500 log view, 4000 plot, 5000 table, 6000 output file view, 8000 diagram.
+// The base of every document window (an MDI child of the main window). Its kind (WindowKind, the
+// table in filekinds.h) says what it shows: deck editor, other text editor, form window (form page or
+// Source page), listing or plot data view, log view, plot, table, output file view, diagram.
 // Each window class declares which of the main window's commands it takes (Capabilities); the main
 // window enables its menu items from that declaration and its handlers act on the same declaration.
 #pragma once
@@ -62,18 +62,18 @@ bool AskSaveChanges(const QString& name, const std::function<bool()>& save);
 class TDocumentWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TDocumentWindow(int kind, QWidget* parent = nullptr);
+    explicit TDocumentWindow(WindowKind kind, QWidget* parent = nullptr);
     ~TDocumentWindow() override;
 
-    int Kind() const { return kind_; }
-    void SetKind(int kind) { kind_ = kind; }
+    WindowKind Kind() const { return kind_; }
+    void SetKind(WindowKind kind) { kind_ = kind; }
 
     /// What the window takes of the main window's commands in its present state. A window that
     /// declares nothing takes no command.
     virtual TWindowCapabilities Capabilities() const { return {}; }
     /// Whether the window can become a window of the kind (Save as gives the kind of the file's
     /// extension only to a window that can be one).
-    virtual bool TakesKind(int kind) const { return kind == kind_; }
+    virtual bool TakesKind(WindowKind kind) const { return kind == kind_; }
 
     /// The path of the document shown (empty for an unnamed one).
     virtual QString FileName() const { return fileName_; }
@@ -111,7 +111,7 @@ public:
     virtual void RepeatReplace() {}
 
 private:
-    int kind_;
+    WindowKind kind_;
     QString fileName_;
 };
 

@@ -98,7 +98,9 @@ public:
     /// The edit, find and save commands; Calculate for a deck, Compile Module for a module source.
     TWindowCapabilities Capabilities() const override;
     /// A deck editor or a text editor.
-    bool TakesKind(int kind) const override { return kind == kindDeckEditor || kind == kindTextEditor; }
+    bool TakesKind(WindowKind kind) const override {
+        return kind == kindDeckEditor || kind == kindTextEditor;
+    }
 
     void EditUndo() override;
     void EditCut() override;

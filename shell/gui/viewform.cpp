@@ -70,8 +70,6 @@ TViewForm::TViewForm(QWidget* parent) : TDocumentWindow(kindListingView, parent)
     layout->addWidget(Viewer);
     layout->addWidget(Progress);
     layout->addLayout(status);
-
-    AppState().ViewForm = this;
 }
 
 bool TViewForm::Open(const QString& path) {

@@ -140,7 +140,6 @@ bool TTableForm::ReadTable(const QString& name) {
     // The deck is looked for where the table says, then beside the table under the table's name.
     const TTableDeck deck =
         FindTableDeck(ToStd(name), read.DeckName.Text, DeckScanFor(AppState().Settings.UnitSystem));
-    AppState().DeckConstants = deck.Constants;
     read.DeckName.Text = deck.Deck;
     read.FileName = ToStd(name);
     read.Changed = false;
@@ -198,8 +197,9 @@ bool TTableForm::SaveTable(const QString& name) {
 
 bool TTableForm::Save() {
     std::string name = table_.FileName;
-    if (ExtensionKey(name) != ".TBL" && FileNamePart(name).find('.') != std::string::npos)
-        name = UpToFirstDot(name) + ".TBL";
+    const std::string ext = DefaultExtensionOf(kindTable);
+    if (ExtensionKey(name) != ext && FileNamePart(name).find('.') != std::string::npos)
+        name = UpToFirstDot(name) + ext;
     return SaveTable(FromStd(name));
 }
 
@@ -267,7 +267,7 @@ TWindowCapabilities TTableForm::Capabilities() const {
     c.Cut = c.Copy = c.Paste = c.SearchAgain = true;
     c.Save = c.SaveAs = c.Print = true;
     c.SaveAsName = TSaveAsName::Caption;
-    c.DefaultExt = ".TBL";
+    c.DefaultExt = DefaultExtensionOf(kindTable);
     c.RunTable = c.AlterTable = true;
     return c;
 }

@@ -6,10 +6,13 @@
 #include "documentwindow.h"
 #include "editform.h"
 #include "mervol.h"
+#include "plotform.h"
 #include "qtconv.h"
+#include "quivarform.h"
 #include "scriptedplatform.h"
 #include "settings.h"
 #include "shellglobals.h"
+#include "tableform.h"
 #include "viewform.h"
 
 #include <QAction>
@@ -76,48 +79,9 @@ public:
     }
 };
 
-/// A window of a kind whose window class this program does not have yet (form, plot, table),
-/// declaring the commands the menus enable for that kind.
-class PlannedWindow : public TDocumentWindow {
-public:
-    PlannedWindow(int kind, const QString& fileName) : TDocumentWindow(kind) {
-        SetFileName(fileName);
-        setWindowTitle(fileName);
-    }
-    TWindowCapabilities Capabilities() const override {
-        TWindowCapabilities c;
-        c.Print = c.Save = c.SaveAs = true;
-        switch (Kind()) {
-        case kindForm:
-            c.Cut = c.Copy = c.Paste = c.Calculate = c.HoldsDeck = true;
-            c.SaveAsName = TSaveAsName::DeckName;
-            break;
-        case kindFormSource:
-            c.Undo = TUndoTarget::Self;
-            c.Cut = c.Copy = c.Paste = c.Find = c.Replace = c.SearchAgain = c.Calculate = c.HoldsDeck = true;
-            c.SaveAsName = TSaveAsName::DeckName;
-            c.DefaultExt = ".QVD";
-            break;
-        case kindPlot:
-            c.Copy = c.ModifyPlot = c.OverlayPlot = true;
-            c.SaveAsName = TSaveAsName::PlotFileName;
-            c.DefaultExt = ".DVP";
-            break;
-        case kindTable:
-            c.Cut = c.Copy = c.Paste = c.SearchAgain = c.RunTable = c.AlterTable = true;
-            c.SaveAsName = TSaveAsName::Caption;
-            break;
-        default:
-            return {};
-        }
-        return c;
-    }
-};
-
-using RecordingWindow = Recording<PlannedWindow>;
-
-/// A recording window of the kind on the file: the program's own window class where it has one (text
-/// editor, view, diagram), else a planned window.
+/// A recording window of the kind on the file: the program's own window class of the kind (text
+/// editor, view, form window, plot, table, diagram), so what the menus enable is what that window
+/// declares.
 inline TDocumentWindow* MakeWindow(int kind, const QString& fileName) {
     TDocumentWindow* w = nullptr;
     switch (kind) {
@@ -133,10 +97,26 @@ inline TDocumentWindow* MakeWindow(int kind, const QString& fileName) {
     case kindDiagram:
         w = new Recording<TDiagramForm>();
         break;
-    default:
-        return new RecordingWindow(kind, fileName);
+    case kindForm:
+    case kindFormSource: {
+        auto* form = new Recording<TQUIVARForm>();
+        // The Source page is the one shown: activating the window keeps it of kind 2100.
+        if (kind == kindFormSource)
+            form->AddSourceTab();
+        w = form;
+        break;
     }
-    w->SetKind(kind);
+    case kindPlot:
+        w = new Recording<TPlotForm>();
+        break;
+    case kindTable:
+        w = new Recording<TTableForm>();
+        break;
+    default:
+        ADD_FAILURE() << "no window class of kind " << kind;
+        return nullptr;
+    }
+    w->SetKind(static_cast<WindowKind>(kind));
     w->SetFileName(fileName);
     w->setWindowTitle(fileName);
     return w;

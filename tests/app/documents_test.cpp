@@ -35,9 +35,12 @@ QStringList Captions(const QList<TDocumentWindow*>& windows, int kind) {
 
 /// A document window that answers its close question as the test says and counts the questions (the
 /// count outlives the window).
-class AskingWindow : public RecordingWindow {
+class AskingWindow : public TDocumentWindow {
 public:
-    AskingWindow(int kind, int& asked) : RecordingWindow(kind, "/x/changed"), asked_(asked) {}
+    AskingWindow(int kind, int& asked) : TDocumentWindow(static_cast<WindowKind>(kind)), asked_(asked) {
+        SetFileName("/x/changed");
+        setWindowTitle("/x/changed");
+    }
     bool QuerySave() override {
         ++asked_;
         return Agrees;

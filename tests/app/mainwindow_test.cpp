@@ -75,11 +75,11 @@ TEST_F(MainWindow, standaloneModeTrimsAndInsertsItems) {
     EXPECT_EQ(w.ActionNamed("AboutDORVANEL1")->text(), "About QUIVAR");
 
     // The unit items switch the unit system and convert the open form windows.
-    struct FormWindow : RecordingWindow {
-        using RecordingWindow::RecordingWindow;
+    struct FormWindow : Recording<TQUIVARForm> {
         void ConvertUnits(int o, int n) override { Calls << QStringLiteral("convert %1 %2").arg(o).arg(n); }
     };
-    auto* form = new FormWindow(kindForm, "/x/PLANT.QVD");
+    auto* form = new FormWindow;
+    form->SetFileName("/x/PLANT.QVD");
     w.AddDocumentWindow(form);
     w.ActionNamed("SIUnits")->trigger();
     EXPECT_EQ(AppState().Settings.UnitSystem, 1);

@@ -284,14 +284,14 @@ TEST_F(PlotFormTest, closeQuestionOfAnUnsavedPlotAsksForAName) {
 
     // Through the main window's save-as when it is there; a failed save keeps the window open.
     bool asked = false;
-    TPlotForm::SaveAsHandler = [&](TPlotForm& f) {
+    AppState().SaveAsHandler = [&](TDocumentWindow& f) {
         asked = true;
         return f.SaveAs(dir.filePath("no/such/dir.DVP"));
     };
     form = Shown(Document());
     platform.Answer("message", mrYes);
     EXPECT_FALSE(form->close());
-    TPlotForm::SaveAsHandler = nullptr;
+    AppState().SaveAsHandler = nullptr;
     EXPECT_TRUE(asked);
     EXPECT_TRUE(form->isVisible());
     platform.Answer("message", mrNo);

@@ -72,7 +72,6 @@ TEST_F(DiagramFormTest, showsABitmapAndIsADiagramWindow) {
     const QString path = Write("RUN.BMP", Bitmap(5, 3));
     TDiagramForm form;
     EXPECT_EQ(form.windowTitle(), "Diagram");
-    EXPECT_EQ(AppState().DiagramForm.data(), &form);
     ASSERT_TRUE(form.LoadPicture(path));
     EXPECT_EQ(form.windowTitle(), path);
     EXPECT_EQ(form.FileName(), path);
@@ -84,7 +83,7 @@ TEST_F(DiagramFormTest, showsABitmapAndIsADiagramWindow) {
     EXPECT_EQ(form.ScrollBox->widget(), form.Image);
     EXPECT_FALSE(form.Image->pixmap().isNull());
 
-    form.SetKind(0);
+    form.SetKind(kindNone);
     form.FormActivate();
     EXPECT_EQ(form.Kind(), kindDiagram);
 }

@@ -356,7 +356,7 @@ TEST_F(EditFormTest, closeQuestionForAWindowWithoutFileNameUsesTheMainWindowsSav
     form->SetFileName(QString());
     form->Editor->insertPlainText("x");
     int asked = 0;
-    AppState().SaveAsHandler = [&](TEditForm& f) {
+    AppState().SaveAsHandler = [&](TDocumentWindow& f) {
         ++asked;
         f.SetFileName(Path("CHOSEN.DCK"));
         return f.Save();

@@ -83,3 +83,33 @@ TEST(FileKinds, saveRowsGiveFilterIndexDefaultExtensionAndKind) {
     EXPECT_EQ(DefaultExtensionOf(kindPlot), ".DVP");
     EXPECT_EQ(DefaultExtensionOf(kindListingView), "");
 }
+
+TEST(FileKinds, openFilterAndTheKindsAnOpeningCloses) {
+    EXPECT_EQ(OpenFilter(), "KALMOS files|*.DCK|QUIVAR files|*.QVD|Index files|*.IDX|FORTRAN files|*.FOR|"
+                            "DORVANEL Plot files|*.DVP|Diagram Bitmap files|*.BMP|Diagram Meta files|*.WMF|"
+                            "DORVANEL table files|*.TBL|All files|*");
+    EXPECT_EQ(SaveFilterOf(kindPlot), "DORVANEL Plot files|*.DVP");
+    EXPECT_EQ(DefaultExtensionOf(kindTable), ".TBL");
+    const std::vector<WindowKind> deckFiles{kindListingView, kindLogView,    kindPlot,
+                                            kindTable,       kindOutputView, kindDiagram};
+    auto with = [&](WindowKind own) {
+        std::vector<WindowKind> kinds{own};
+        kinds.insert(kinds.end(), deckFiles.begin(), deckFiles.end());
+        return kinds;
+    };
+    EXPECT_EQ(KindsClosedByOpening(TOpenAs::Deck), with(kindDeckEditor));
+    EXPECT_EQ(KindsClosedByOpening(TOpenAs::FormDocument), with(kindForm));
+    EXPECT_EQ(KindsClosedByOpening(TOpenAs::Table), std::vector<WindowKind>{kindTable});
+    EXPECT_EQ(KindsClosedByOpening(TOpenAs::PlotData), std::vector<WindowKind>{kindPlot});
+    EXPECT_EQ(KindsClosedByOpening(TOpenAs::Listing), std::vector<WindowKind>{kindListingView});
+    EXPECT_EQ(KindsClosedByOpening(TOpenAs::Log), std::vector<WindowKind>{kindLogView});
+    EXPECT_EQ(KindsClosedByOpening(TOpenAs::Diagram), std::vector<WindowKind>{kindDiagram});
+    EXPECT_TRUE(KindsClosedByOpening(TOpenAs::Plot).empty());
+    EXPECT_TRUE(KindsClosedByOpening(TOpenAs::Text).empty());
+    // Every kind within 100 of the form window's closes with it; the next kind does not.
+    EXPECT_TRUE(SameKindFamily(kindFormSource, kindForm));
+    EXPECT_FALSE(SameKindFamily(kindLogView, kindListingView));
+    for (const TKindRow& r : Kinds())
+        EXPECT_EQ(KindRowOf(r.Kind), &r);
+    EXPECT_EQ(KindRowOf(kindNone), nullptr);
+}

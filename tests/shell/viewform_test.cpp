@@ -61,7 +61,6 @@ protected:
 TEST_F(ViewFormTest, isAListingViewInCourierNewNineOnWhite) {
     TViewForm view;
     EXPECT_EQ(view.Kind(), kindListingView);
-    EXPECT_EQ(AppState().ViewForm.data(), &view);
     EXPECT_EQ(view.Viewer->font().family(), "Courier New");
     EXPECT_EQ(view.Viewer->font().pointSize(), 9);
     EXPECT_EQ(view.Viewer->palette().color(QPalette::Base), QColor(Qt::white));

@@ -355,7 +355,8 @@ TEST_F(TableFormTest, deckIsLookedForBesideTheTableThenReportedMissing) {
     ASSERT_TRUE(reopened.ReadTable(Path("MOVED.TBL")));
     EXPECT_TRUE(platform.Messages().isEmpty());
     EXPECT_EQ(reopened.Table().DeckName.Text, ToStd(Path("MOVED.DCK")));
-    ASSERT_TRUE(AppState().DeckConstants.has_value());
+    // The deck beside the table is the one scanned for the table's constants.
+    EXPECT_TRUE(FindTableDeck(ToStd(Path("MOVED.TBL")), "/gone/away/HOUSE.DCK", DeckScanFor(1)).Constants);
 }
 
 TEST_F(TableFormTest, fittingTakesWholeCellsAndAddsTheScrollBarsThatShow) {
