@@ -4,6 +4,9 @@
 #include "planfill.h"
 #include "samplingplan.h"
 #include "sensitivity.h"
+#include "tablefile.h"
+
+#include <filesystem>
 
 #include <chrono>
 #include <cmath>
@@ -75,6 +78,26 @@ int main() {
     }
     std::printf("draw + fill table 9999 x 20:        %.4f s\n", drawFill);
     std::printf("plain writes of the same values:    %.4f s (ratio %.2f)\n", plain, drawFill / plain);
+
+    // The same, each followed by writing the table file (what the user waits for when saving).
+    const std::string file = (std::filesystem::temp_directory_path() / "design_bench.TBL").string();
+    double withFile = 1e9, fileOnly = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        TTable table = NewTable("D.DCK", names, 1);
+        t = std::chrono::steady_clock::now();
+        TPlan plan;
+        DrawPlan(s, TableMaxRuns, plan, error);
+        TPlanRecord record;
+        FillTableWithPlan(table, s, plan, TPlanPlacement::Replace, record, error);
+        WriteTableFile(file, table);
+        withFile = std::min(withFile, Seconds(t));
+        t = std::chrono::steady_clock::now();
+        WriteTableFile(file, table);
+        fileOnly = std::min(fileOnly, Seconds(t));
+    }
+    std::filesystem::remove(file);
+    std::printf("draw + fill + write table file:     %.4f s\n", withFile);
+    std::printf("write the same table file:          %.4f s (ratio %.2f)\n", fileOnly, withFile / fileOnly);
 
     // 3. Sobol indices from 100,000 runs x 10 variables (N = 8,333 base samples), 1,000 resamples.
     const std::size_t n = 100000 / 12;
