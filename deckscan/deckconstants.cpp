@@ -134,8 +134,28 @@ private:
                 }
             }
             Add(name, TrimmedBoth(label), value, c);
+            ReadRange(t, List->back());
             NextStatement(l, described);
         }
+    }
+
+    // "label|unit|unit|offset|factor|min|max|...": the range when min and max are numbers in order.
+    static void ReadRange(const std::string& description, TFormVariable& v) {
+        std::vector<std::string> fields;
+        std::size_t at = 0;
+        while (fields.size() < 7) {
+            const auto bar = description.find('|', at);
+            fields.push_back(TrimmedBoth(description.substr(at, bar - at)));
+            if (bar == std::string::npos)
+                break;
+            at = bar + 1;
+        }
+        Real low = 0, high = 0;
+        if (fields.size() < 7 || !TryParseReal(fields[5], low) || !TryParseReal(fields[6], high) ||
+            !(low <= high))
+            return;
+        v.RangeMin = static_cast<double>(low);
+        v.RangeMax = static_cast<double>(high);
     }
 
     void Add(const std::string& name, const std::string& label, const std::string& value, int useCount) {

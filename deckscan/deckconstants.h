@@ -14,6 +14,10 @@ struct TItemDescription {
     std::string RangeText; ///< the note or unit text, leading blanks removed
     std::string Label;     ///< leading blanks removed, at most 60 characters
     bool Include = true;
+    /// The range the description line gives (its sixth and seventh "|" fields, min and max), when both
+    /// are numbers with min <= max; the designed studies draw within it.
+    std::optional<double> RangeMin;
+    std::optional<double> RangeMax;
 };
 
 struct TFormVariable : TItemDescription {

@@ -9,6 +9,8 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # The designed studies: random engines and Sobol points, distribution quantiles, regressions.
+  libboost-random-dev libboost-math-dev libeigen3-dev
   clang libclang-rt-dev clang-format fiu-utils strace
   fonts-liberation xvfb xauth imagemagick poppler-utils x11-utils xdotool
   desktop-file-utils

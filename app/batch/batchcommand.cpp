@@ -1,5 +1,6 @@
 #include "batchcommand.h"
 
+#include "batchdesign.h"
 #include "batchexit.h"
 #include "batchplot.h"
 #include "batchrun.h"
@@ -46,6 +47,28 @@ std::string BatchHelpText() {
            "                            When the cluster job in DIR has finished, copies its runs' files\n"
            "                            beside the deck and names the failed runs, as Collect Cluster Job\n"
            "                            does.\n"
+           "  design DECK --method METHOD --runs N [--levels K] [--seed S] [--scrambled] [--maximin]\n"
+           "         [--vars NAME,NAME...] [--range NAME=MIN:MAX]... [--results FILE.RES] --out TABLE.TBL\n"
+           "                            Writes a table file of the deck filled from a sampling plan, and\n"
+           "                            its plan file TABLE.DOE, without running anything. METHOD is\n"
+           "                            factorial (K levels per variable, default 3, equally spaced\n"
+           "                            including both ends; no --runs), lhs (N runs of a Latin\n"
+           "                            hypercube; --maximin spreads them), sobol (N Sobol points;\n"
+           "                            --scrambled scrambles them), morris (N trajectories on K levels,\n"
+           "                            K even, default 4: N x (k + 1) runs) or saltelli (N base samples:\n"
+           "                            N x (k + 2) runs; --scrambled). The variables are the named\n"
+           "                            constants (default: every constant whose description line gives\n"
+           "                            a range), uniform over that range or the one --range gives. The\n"
+           "                            seed (default 1) makes the plan reproducible. --results copies\n"
+           "                            the result quantities of a result file (.RES) beside the table.\n"
+           "  sensitivity TABLE.TBL [--result CAPTION] [--csv OUT]\n"
+           "                            Prints the sensitivity indices of the table's results (its\n"
+           "                            TABLE.results.csv, written by the table verb): Sobol S1 and ST\n"
+           "                            with 95% bootstrap intervals for a saltelli plan, Morris mu_star,\n"
+           "                            mu and sigma for a morris plan, otherwise standardized regression\n"
+           "                            coefficients (SRC) with R2 and partial rank correlations (PRCC).\n"
+           "                            Runs without a value are left out and counted. --csv writes the\n"
+           "                            indices as result,variable,index,value,low,high.\n"
            "\n"
            "Options:\n"
            "  -h, --help                Shows this text.\n"
@@ -60,7 +83,9 @@ std::string BatchHelpText() {
            "  2    wrong usage: an unknown verb or option, missing or surplus arguments\n"
            "  3    table: a run failed (its engine ended with another code than 0), did not run, or the\n"
            "       runs were stopped\n"
-           "  4    table --collect: the cluster job has not finished\n";
+           "  4    table --collect: the cluster job has not finished\n"
+           "  sensitivity exits with 1 when the runs of a result cannot give its indices (the reason\n"
+           "       is printed instead of numbers).\n";
 }
 
 bool BatchNeedsDrawing(const std::vector<std::string>& args) {
@@ -167,7 +192,7 @@ int TableVerb(const std::vector<std::string>& args, const std::string& programDi
 int RunBatch(const std::vector<std::string>& args, const std::string& programDir, std::ostream& out,
              std::ostream& err, bool progress) {
     if (args.empty())
-        return Usage(err, "a verb is missing (run, set, plot, table)");
+        return Usage(err, "a verb is missing (run, set, plot, table, design, sensitivity)");
     const std::string& verb = args.front();
     if (verb == "--help" || verb == "-h") {
         out << BatchHelpText();
@@ -184,6 +209,10 @@ int RunBatch(const std::vector<std::string>& args, const std::string& programDir
         return PlotVerb(args, err, progress);
     if (verb == "table")
         return TableVerb(args, programDir, out, err, progress);
+    if (verb == "design")
+        return DesignVerb(args, out, err);
+    if (verb == "sensitivity")
+        return SensitivityVerb(args, out, err);
     return Usage(err, "unknown verb '" + verb + "'");
 }
 

@@ -24,18 +24,6 @@ std::string NameKey(const std::string& name) {
 }
 
 /// Splits a side-file line at tabs.
-std::vector<std::string> TabFields(std::string_view line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    while (true) {
-        const auto tab = line.find('\t', start);
-        fields.emplace_back(line.substr(start, tab == std::string_view::npos ? line.npos : tab - start));
-        if (tab == std::string_view::npos)
-            return fields;
-        start = tab + 1;
-    }
-}
-
 bool SafeText(const std::string& s) {
     return s.find_first_of("\t\r\n") == std::string::npos;
 }
@@ -117,7 +105,20 @@ TResultCell ColumnResult(const TRunFile& f, const std::string& column, TResultRe
                         f.Table.Values[static_cast<std::size_t>(x)], reduction);
 }
 
-/// Reads a whole field as a double; false unless every character is part of the number.
+} // namespace
+
+std::vector<std::string> TabFields(std::string_view line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    while (true) {
+        const auto tab = line.find('\t', start);
+        fields.emplace_back(line.substr(start, tab == std::string_view::npos ? line.npos : tab - start));
+        if (tab == std::string_view::npos)
+            return fields;
+        start = tab + 1;
+    }
+}
+
 bool ParseNumberField(std::string_view field, double& value) {
     if (field.empty())
         return false;
@@ -127,8 +128,6 @@ bool ParseNumberField(std::string_view field, double& value) {
     const auto r = std::from_chars(begin, end, value);
     return r.ec == std::errc() && r.ptr == end;
 }
-
-} // namespace
 
 int ResultColumnIndex(const TColumnTable& table, const std::string& name) {
     const std::string key = NameKey(name);

@@ -138,6 +138,13 @@ struct TCollectOptions {
 TCollectedResults CollectResults(const TTable& table, const std::vector<TResultQuantity>& quantities,
                                  const TCollectOptions& options = {});
 
+/// The tab-separated fields of a side file's line (one field for a line without a tab).
+std::vector<std::string> TabFields(std::string_view line);
+
+/// Reads a whole field as a double as the results files write it (no blanks, no "+"); false unless
+/// every character is part of the number.
+bool ParseNumberField(std::string_view field, double& value);
+
 /// The side file of a table file: its path up to the last "." of its file name, then ".RES".
 std::string ResultsSideFileName(const std::string& tableFile);
 /// The results file of a table file: "STUDY.TBL" gives "STUDY.results.csv".

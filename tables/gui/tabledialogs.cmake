@@ -3,4 +3,5 @@
 list(APPEND BRAMOLI_TABLE_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/newtabledlg.cpp ${CMAKE_CURRENT_LIST_DIR}/newtabledlg.h
   ${CMAKE_CURRENT_LIST_DIR}/altervaluesdlg.cpp ${CMAKE_CURRENT_LIST_DIR}/altervaluesdlg.h
-  ${CMAKE_CURRENT_LIST_DIR}/insertrunsdlg.cpp ${CMAKE_CURRENT_LIST_DIR}/insertrunsdlg.h)
+  ${CMAKE_CURRENT_LIST_DIR}/insertrunsdlg.cpp ${CMAKE_CURRENT_LIST_DIR}/insertrunsdlg.h
+  ${CMAKE_CURRENT_LIST_DIR}/designdlg.cpp ${CMAKE_CURRENT_LIST_DIR}/designdlg.h)
