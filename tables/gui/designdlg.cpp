@@ -261,7 +261,7 @@ void TDesignDlg::OKBtnClick() {
     std::string error;
     const auto s = Settings(error);
     if (!s) {
-        ShowMsg(FromStd(error), 0, true);
+        ShowMsg(FromStd(error), MsgKind::Error, true);
         return;
     }
     accepted_ = *s;
