@@ -60,7 +60,11 @@ void DieWithReport(const std::string& why) {
 }
 
 void OnCrash(int signal) {
-    DieWithReport("crash: signal " + std::to_string(signal));
+    static const char head[] = "\nMONKEY FAILURE crash: signal ";
+    (void)!::write(2, head, sizeof head - 1);
+    const char digits[3] = {char('0' + signal / 10 % 10), char('0' + signal % 10), '\n'};
+    (void)!::write(2, digits, 3);
+    WriteCrashReport(2);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }

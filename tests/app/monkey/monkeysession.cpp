@@ -35,6 +35,8 @@
 #include <map>
 #include <mutex>
 
+#include <unistd.h>
+
 namespace corvaline {
 std::unique_ptr<frmMain> StartUp(std::string_view commandLine, MessageSeam& messages, int& exitStatus);
 }
@@ -149,6 +151,19 @@ std::string CrashReport() {
     return crashReport + "MONKEY EVENTS END\n";
 }
 
+void WriteCrashReport(int fd) {
+    // No allocation and no lock: a crash may have happened inside either.
+    const std::string& text = crashReport;
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0)
+            return;
+        done += static_cast<std::size_t>(n);
+    }
+    static const char end[] = "MONKEY EVENTS END\n";
+    (void)!::write(fd, end, sizeof end - 1);
+}
+
 TSession* CurrentSession() {
     return current;
 }
@@ -237,8 +252,17 @@ bool TSession::Run(unsigned seed, int count, const QStringList& given) {
     QEventLoop loop;
     loop_ = &loop;
     QTimer::singleShot(0, [this] { Step(); });
-    if (!done_)
+    while (!done_) {
         loop.exec();
+        // The program ended its message loop (and every dialog's with it): it has ended, and a person
+        // starts it again on the same folder.
+        if (!done_) {
+            ++restarts_;
+            if (qEnvironmentVariableIsSet("MONKEY_TIMING"))
+                fprintf(stderr, "RESTART after %lld events depth %d\n", (long long)events_.size(), depth_);
+            QTimer::singleShot(0, [this] { Step(); });
+        }
+    }
     loop_ = nullptr;
     NoteWindows();
     return failure_.isEmpty();
@@ -267,6 +291,10 @@ void TSession::Step() {
         return;
     const bool settled =
         depth_ == 0 && !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
+    // What a closed window left for deletion goes before anything else happens, as in the program's
+    // own event loop (this step was queued before the close).
+    if (settled)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // File > Exit ended the program: a person starts it again on the same folder.
     if (settled && main_ && !main_->isVisible()) {
         main_.reset();
@@ -281,6 +309,10 @@ void TSession::Step() {
     // The next step is queued first: when this event opens a dialog or waits for a program, the steps
     // that follow run inside its event loop, as a person's would.
     QTimer::singleShot(0, [this] { Step(); });
+    // A window manager activates a modal dialog as it appears; the offscreen platform does so later, and
+    // until then a shortcut would still reach the blocked window behind it.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && QApplication::activeWindow() != modal)
+        QApplication::setActiveWindow(modal);
     const QString event = given_.isEmpty() ? Generate() : given_[events_.size()];
     events_ << event;
     {
@@ -325,6 +357,16 @@ void TSession::Unwind() {
         AppState().StopRequested = true;
 }
 
+QList<QPair<QString, QAction*>> TSession::MenuCommands() const {
+    QList<QPair<QString, QAction*>> commands;
+    for (QAction* a : main_->menuBar()->actions())
+        if (a->menu() && a->isVisible() && a->isEnabled())
+            Commands(a->menu(), ItemText(a), commands);
+    for (auto& c : commands)
+        c.first = Normalized(c.first);
+    return commands;
+}
+
 QString TSession::Generate() {
     const auto below = [this](int n) {
         return n <= 1 ? 0 : static_cast<int>(random_() % static_cast<unsigned>(n));
@@ -335,12 +377,9 @@ QString TSession::Generate() {
     const bool dialog = top && top != main_.get() && top != corvaline_.get();
     const int roll = below(100);
     if (!dialog && roll < 30 && main_ && top == main_.get()) {
-        QList<QPair<QString, QAction*>> commands;
-        for (QAction* a : main_->menuBar()->actions())
-            if (a->menu() && a->isVisible() && a->isEnabled())
-                Commands(a->menu(), ItemText(a), commands);
+        const QList<QPair<QString, QAction*>> commands = MenuCommands();
         if (!commands.isEmpty())
-            return seed + QStringLiteral("menu ") + Normalized(commands[below(int(commands.size()))].first);
+            return seed + QStringLiteral("menu ") + commands[below(int(commands.size()))].first;
     }
     if (!dialog && roll < 36)
         return seed + (below(8) == 0   ? QStringLiteral("switch corvaline")
@@ -390,30 +429,16 @@ void TSession::Execute(const QString& event) {
     const QString args = rest.mid(kind.size() + 1);
     QWidget* top = TargetWindow();
     if (kind == QLatin1String("menu")) {
-        // Only the main window's menu bar takes a command, and only when no dialog is in the way.
+        // Only the main window's menu bar takes a command, and only when no dialog is in the way. The
+        // menus open as they did when the command was chosen, so a replay sees what the choice saw.
         if (!main_ || top != main_.get())
             return;
-        const QStringList path = args.split(QLatin1Char('/'));
-        QMenu* menu = nullptr;
-        for (QAction* a : main_->menuBar()->actions())
-            if (a->menu() && ItemText(a) == path.first() && a->isEnabled())
-                menu = a->menu();
-        for (qsizetype i = 1; menu && i < path.size(); ++i) {
-            emit menu->aboutToShow();
-            QAction* found = nullptr;
-            for (QAction* a : menu->actions())
-                if (!a->isSeparator() && a->isVisible() && a->isEnabled() &&
-                    Normalized(ItemText(a)) == path[i])
-                    found = a;
-            if (!found)
-                return;
-            if (i + 1 == path.size()) {
+        for (const auto& c : MenuCommands())
+            if (c.first == args) {
                 reach_.Menus.insert(args);
-                found->trigger();
+                c.second->trigger();
                 return;
             }
-            menu = found->menu();
-        }
         return;
     }
     if (kind == QLatin1String("switch")) {

@@ -26,6 +26,7 @@
 #include <set>
 #include <string>
 
+class QAction;
 class QEventLoop;
 
 namespace corvaline {
@@ -76,6 +77,8 @@ private:
     void Start(bool withCorvaline);
     void Step();
     QString Generate();
+    /// The enabled commands of the main window's menus by path, each menu opened as a person opens it.
+    QList<QPair<QString, QAction*>> MenuCommands() const;
     void Execute(const QString& event);
     void Unwind();
     void Check();
@@ -97,6 +100,7 @@ private:
     QStringList events_;
     int count_ = 0;
     int depth_ = 0;
+    int restarts_ = 0;
     bool done_ = false;
     QEventLoop* loop_ = nullptr;
     QString failure_;
@@ -111,5 +115,7 @@ long long NowMs();
 /// The seed and the events of the running session as the crash report prints them (guarded by the
 /// lock, since the watchdog reads it from its own thread).
 std::string CrashReport();
+/// The same, written to the descriptor from a signal handler.
+void WriteCrashReport(int fd);
 
 } // namespace bramoli::monkey
