@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <iostream>
 #include <thread>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #if defined(BRAMOLI_SANITIZED)
@@ -175,8 +176,14 @@ int Campaign(unsigned first, unsigned last, int events, const QString& reachedFi
     TReach reach;
     const auto start = std::chrono::steady_clock::now();
     int failures = 0;
-    for (unsigned seed = first; seed <= last && failures == 0; ++seed)
+    for (unsigned seed = first; seed <= last && failures == 0; ++seed) {
         failures += !RunSession(seed, events, {}, reach);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::cout << "monkey: seed " << seed << " done, " << reach.Menus.size() << " menu commands so far, peak "
+                  << usage.ru_maxrss / 1024 << " MB\n"
+                  << std::flush;
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << "monkey: " << reach.Seeds << " seeds, " << reach.Events << " events in " << seconds << " s ("
               << (seconds > 0 ? reach.Events / seconds : 0) << " events/s), " << reach.Menus.size()
@@ -307,7 +314,13 @@ int main(int argc, char** argv) {
     monkeyTemp = qEnvironmentVariable("MONKEY_TMPDIR", QFileInfo(QStringLiteral("/dev/shm")).isWritable()
                                                            ? QStringLiteral("/dev/shm")
                                                            : QDir::tempPath());
-    const QStringList args = QCoreApplication::arguments();
+    // The programs change the working directory: every name on the command line is taken now.
+    QStringList args = QCoreApplication::arguments();
+    const qsizetype replay = args.indexOf(QStringLiteral("--replay"));
+    for (qsizetype i = 2; i < args.size(); ++i)
+        if ((replay >= 0 && i > replay) || args[i - 1] == QLatin1String("--reached") ||
+            args[i - 1] == QLatin1String("--shrink") || args[i - 1] == QLatin1String("--out"))
+            args[i] = QFileInfo(args[i]).absoluteFilePath();
     const auto value = [&](const QString& name, const QString& fallback) {
         const qsizetype i = args.indexOf(name);
         return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
