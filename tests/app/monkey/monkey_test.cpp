@@ -25,8 +25,8 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
-#include <thread>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 #if defined(BRAMOLI_SANITIZED)
@@ -180,8 +180,8 @@ int Campaign(unsigned first, unsigned last, int events, const QString& reachedFi
         failures += !RunSession(seed, events, {}, reach);
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::cout << "monkey: seed " << seed << " done, " << reach.Menus.size() << " menu commands so far, peak "
-                  << usage.ru_maxrss / 1024 << " MB\n"
+        std::cout << "monkey: seed " << seed << " done, " << reach.Menus.size()
+                  << " menu commands so far, peak " << usage.ru_maxrss / 1024 << " MB\n"
                   << std::flush;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
