@@ -24,6 +24,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <sys/resource.h>
 #include <thread>
@@ -132,6 +133,12 @@ void StartWatchdog(int seconds) {
         for (;;) {
             std::this_thread::sleep_for(std::chrono::seconds(1));
             if (CurrentSession() && NowMs() - LastProgressMs.load() > seconds * 1000LL) {
+                // Where the program is stuck, when a debugger is at hand.
+                if (::access("/usr/bin/gdb", X_OK) == 0) {
+                    const std::string command = "/usr/bin/gdb -p " + std::to_string(::getpid()) +
+                                                " -batch -ex 'thread apply 1 bt 40' 1>&2 2>/dev/null";
+                    (void)!std::system(command.c_str());
+                }
                 DieWithReport("hang: no event for " + std::to_string(seconds) + " s");
                 ::_exit(3);
             }
@@ -325,7 +332,12 @@ int main(int argc, char** argv) {
         const qsizetype i = args.indexOf(name);
         return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
     };
-    StartWatchdog(value(QStringLiteral("--hang-seconds"), QStringLiteral("120")).toInt());
+#if defined(BRAMOLI_SANITIZED)
+    const QString hangSeconds = QStringLiteral("300");
+#else
+    const QString hangSeconds = QStringLiteral("60");
+#endif
+    StartWatchdog(value(QStringLiteral("--hang-seconds"), hangSeconds).toInt());
     if (args.contains(QStringLiteral("--shrink")))
         return Shrink(value(QStringLiteral("--shrink"), {}),
                       value(QStringLiteral("--out"), QStringLiteral("shrunk.txt")));

@@ -36,6 +36,8 @@ QString TSessionFiles::File(const QString& patterns, const QString& defaultExt) 
     QDirIterator it(root_, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        if (path.startsWith(root_ + QStringLiteral("/bin/")))
+            continue;
         all << path;
         for (const QString& w : wildcards)
             if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(w),
@@ -68,8 +70,12 @@ QString TSessionFiles::File(const QString& patterns, const QString& defaultExt) 
 QString TSessionFiles::Directory() {
     QStringList dirs{root_};
     QDirIterator it(root_, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        dirs << it.next();
+    while (it.hasNext()) {
+        const QString dir = it.next();
+        // The folder programs are looked for in stays empty.
+        if (dir != root_ + QStringLiteral("/bin"))
+            dirs << dir;
+    }
     dirs.sort();
     if (answers_.Chance(10))
         return root_ + QStringLiteral("/demo/new%1").arg(answers_.Below(3));
