@@ -136,7 +136,7 @@ void StartWatchdog(int seconds) {
                 // Where the program is stuck, when a debugger is at hand.
                 if (::access("/usr/bin/gdb", X_OK) == 0) {
                     const std::string command = "/usr/bin/gdb -p " + std::to_string(::getpid()) +
-                                                " -batch -ex 'thread apply 1 bt 40' 1>&2 2>/dev/null";
+                                                " -batch -ex 'thread apply all bt 30' 1>&2 2>/dev/null";
                     (void)!std::system(command.c_str());
                 }
                 DieWithReport("hang: no event for " + std::to_string(seconds) + " s");
