@@ -16,8 +16,17 @@ while [ "$seed" -le "$last" ]; do
   end=$((seed + chunk - 1))
   [ "$end" -gt "$last" ] && end=$last
   log=$logdir/run.log
-  if QT_QPA_PLATFORM=offscreen "$bin" --seeds "$seed-$end" --events "$events" --reached "$reached" > "$log" 2>&1; then
+  QT_QPA_PLATFORM=offscreen "$bin" --seeds "$seed-$end" --events "$events" --reached "$reached" > "$log" 2>&1
+  status=$?
+  if [ "$status" -eq 0 ]; then
     seed=$((end + 1))
+    continue
+  fi
+  if [ "$status" -eq 75 ]; then
+    # The program under test ended itself (as File > Exit cannot: an end without its questions).
+    ended=$(grep -o 'ended itself in seed [0-9]*' "$log" | grep -o '[0-9]*$')
+    echo "monkey: the program ended itself in seed $ended"
+    seed=$((ended + 1))
     continue
   fi
   failed=$(grep -o '^# seed [0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$')
@@ -26,8 +35,6 @@ while [ "$seed" -le "$last" ]; do
   failures=$((failures + 1))
   echo "monkey: seed $failed failed: $(grep -m 1 'MONKEY FAILURE' "$log")"
   echo "        replay: $bin --shrink $logdir/failure-seed-$failed.log --out shrunk.txt"
-  # A crash loses the figures of its process: its seeds count from the events it printed.
-  grep -q '^seeds ' "$log" || true
   seed=$((failed + 1))
 done
 awk -v failures="$failures" '

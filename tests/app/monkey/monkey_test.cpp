@@ -183,8 +183,11 @@ int Campaign(unsigned first, unsigned last, int events, const QString& reachedFi
     TReach reach;
     const auto start = std::chrono::steady_clock::now();
     int failures = 0;
-    for (unsigned seed = first; seed <= last && failures == 0; ++seed) {
+    unsigned ended = 0;
+    for (unsigned seed = first; seed <= last && failures == 0 && !ProgramEnded; ++seed) {
         failures += !RunSession(seed, events, {}, reach);
+        if (ProgramEnded)
+            ended = seed;
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         std::cout << "monkey: seed " << seed << " done, " << reach.Menus.size()
@@ -208,6 +211,11 @@ int Campaign(unsigned first, unsigned last, int events, const QString& reachedFi
                 << "seeds " << reach.Seeds << '\n'
                 << "seconds " << seconds << '\n';
         }
+    }
+    if (ended != 0 && failures == 0) {
+        // The campaign goes on in a new process after this seed.
+        std::cout << "monkey: the program ended itself in seed " << ended << '\n';
+        return 75;
     }
     return failures == 0 ? 0 : 1;
 }

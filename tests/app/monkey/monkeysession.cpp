@@ -44,6 +44,7 @@ std::unique_ptr<frmMain> StartUp(std::string_view commandLine, MessageSeam& mess
 namespace bramoli::monkey {
 
 std::atomic<long long> LastProgressMs{0};
+bool ProgramEnded = false;
 
 long long NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -252,17 +253,11 @@ bool TSession::Run(unsigned seed, int count, const QStringList& given) {
     QEventLoop loop;
     loop_ = &loop;
     QTimer::singleShot(0, [this] { Step(); });
-    while (!done_) {
-        loop.exec();
-        // The program ended its message loop (and every dialog's with it): it has ended, and a person
-        // starts it again on the same folder.
-        if (!done_) {
-            ++restarts_;
-            if (qEnvironmentVariableIsSet("MONKEY_TIMING"))
-                fprintf(stderr, "RESTART after %lld events depth %d\n", (long long)events_.size(), depth_);
-            QTimer::singleShot(0, [this] { Step(); });
-        }
-    }
+    loop.exec();
+    // The program ended its message loop (QCoreApplication::exit ends every loop, and no loop of this
+    // process runs again): the session ends with it.
+    if (!done_)
+        ProgramEnded = true;
     loop_ = nullptr;
     NoteWindows();
     return failure_.isEmpty();

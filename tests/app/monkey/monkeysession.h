@@ -100,7 +100,6 @@ private:
     QStringList events_;
     int count_ = 0;
     int depth_ = 0;
-    int restarts_ = 0;
     bool done_ = false;
     QEventLoop* loop_ = nullptr;
     QString failure_;
@@ -111,6 +110,8 @@ private:
 TSession* CurrentSession();
 /// Milliseconds since the last step of the running session (the watchdog's measure).
 extern std::atomic<long long> LastProgressMs;
+/// The program ended the application's event loop: no further session can run in this process.
+extern bool ProgramEnded;
 long long NowMs();
 /// The seed and the events of the running session as the crash report prints them (guarded by the
 /// lock, since the watchdog reads it from its own thread).
