@@ -29,6 +29,7 @@
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #if defined(BRAMOLI_SANITIZED)
 #include <sanitizer/common_interface_defs.h>
@@ -213,9 +214,24 @@ int Campaign(unsigned first, unsigned last, int events, const QString& reachedFi
         }
     }
     if (ended != 0 && failures == 0) {
-        // The campaign goes on in a new process after this seed.
-        std::cout << "monkey: the program ended itself in seed " << ended << '\n';
-        return 75;
+        // No event loop runs again in this process: the campaign goes on in a new one after this seed.
+        std::cout << "monkey: the program ended itself in seed " << ended << '\n' << std::flush;
+        if (ended < last) {
+            QStringList args = QCoreApplication::arguments();
+            const qsizetype at = args.indexOf(QStringLiteral("--seeds"));
+            if (at >= 0 && at + 1 < args.size())
+                args[at + 1] = QStringLiteral("%1-%2").arg(ended + 1).arg(last);
+            else
+                args << QStringLiteral("--seeds") << QStringLiteral("%1-%2").arg(ended + 1).arg(last);
+            std::vector<QByteArray> bytes;
+            for (const QString& a : args)
+                bytes.push_back(a.toLocal8Bit());
+            std::vector<char*> argv;
+            for (QByteArray& b : bytes)
+                argv.push_back(b.data());
+            argv.push_back(nullptr);
+            ::execv(QCoreApplication::applicationFilePath().toLocal8Bit().constData(), argv.data());
+        }
     }
     return failures == 0 ? 0 : 1;
 }
