@@ -86,7 +86,7 @@ private:
     QString Normalized(QString text) const;
     void NoteWindows();
 
-    const TSessionOptions& options_;
+    const TSessionOptions options_;
     QString root_;
     TReach& reach_;
     TAnswerSource answers_;
