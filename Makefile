@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 DEMO_DIR ?= $(BUILD)/demo
 DEMO ?= $(DEMO_DIR)/SOLAR.QVD
 
-.PHONY: deps configure build programs run demo test format format-check sanitize fuzz fuzz-run screenshot clean
+.PHONY: deps configure build programs run demo test format format-check sanitize fuzz fuzz-run monkey monkey-sanitize screenshot clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -62,6 +62,20 @@ fuzz-run: fuzz
 	  else tail -n 40 $$log; failed="$$failed $$name"; fi; \
 	done; \
 	if [ -n "$$failed" ]; then echo "fuzz-run: failed:$$failed"; exit 1; fi
+
+# Long monkey campaigns: SEEDS (FIRST-LAST) sessions of EVENTS random events each on the main window and
+# CORVALINE's window; failures (with their events, for monkey_test --shrink) and the figures go to
+# $(BUILD)/monkey/. monkey-sanitize runs the same in the sanitizer build (build-asan/monkey/).
+SEEDS ?= 1-100
+EVENTS ?= 1000
+monkey: configure
+	cmake --build $(BUILD) -j $(JOBS) --target monkey_test
+	bash scripts/monkey-campaign.sh $(BUILD)/tests/app/monkey/monkey_test $(SEEDS) $(EVENTS) $(BUILD)/monkey
+
+monkey-sanitize: deps
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DBRAMOLI_SANITIZE=ON
+	cmake --build build-asan -j $(JOBS) --target monkey_test
+	ASAN_OPTIONS=detect_leaks=0 bash scripts/monkey-campaign.sh build-asan/tests/app/monkey/monkey_test $(SEEDS) $(EVENTS) build-asan/monkey
 
 # A picture of the main window on the demo, taken under a virtual display.
 screenshot: programs demo
