@@ -82,25 +82,28 @@ QString TSessionFiles::Directory() {
     return dirs[answers_.Below(static_cast<int>(dirs.size()))];
 }
 
-int TMonkeyPlatform::MessageBox(const QString& text, int kind) {
+int TMonkeyPlatform::MessageBox(const QString& text, MsgKind kind) {
     ++Questions;
     if (Fault && text.startsWith(QStringLiteral("The command stopped with an")))
         Fault(text);
-    // The buttons each kind of box offers.
+    // One of the buttons the kind of box offers (drawn as the kept replays were recorded).
     switch (kind) {
-    case 2:
+    case MsgKind::WarningOkCancel:
         return answers_.Chance(50) ? mrOK : mrCancel;
-    case 3:
-    case 5:
-    case 6:
+    case MsgKind::ErrorYesNo:
+    case MsgKind::WarningYesNo:
+    case MsgKind::QuestionYesNo:
         return answers_.Chance(50) ? mrYes : mrNo;
-    case 7: {
+    case MsgKind::YesNoCancel: {
         const int r = answers_.Below(3);
         return r == 0 ? mrYes : r == 1 ? mrNo : mrCancel;
     }
-    default:
-        return mrOK;
+    case MsgKind::Error:
+    case MsgKind::Information:
+    case MsgKind::ErrorOk:
+        break;
     }
+    return mrOK;
 }
 
 std::optional<FileDialogResult> TMonkeyPlatform::FileDialog(const FileDialogRequest& request) {

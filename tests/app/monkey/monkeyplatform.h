@@ -41,7 +41,7 @@ class TMonkeyPlatform : public Platform {
 public:
     TMonkeyPlatform(TSessionFiles& files, TAnswerSource& answers) : files_(files), answers_(answers) {}
 
-    int MessageBox(const QString& text, int kind) override;
+    int MessageBox(const QString& text, MsgKind kind) override;
     void Beep() override {}
     std::optional<FileDialogResult> OpenFileDialog(const FileDialogRequest& request) override;
     std::optional<FileDialogResult> SaveFileDialog(const FileDialogRequest& request) override;

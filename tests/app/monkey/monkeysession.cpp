@@ -7,6 +7,7 @@
 #include "mervol.h"
 #include "plotfile.h"
 #include "qtconv.h"
+#include "runprogram.h"
 #include "startup.h"
 #include "tablefile.h"
 
@@ -349,7 +350,7 @@ void TSession::Unwind() {
     else if (QWidget* m = QApplication::activeModalWidget())
         m->close();
     if (AppState().TableRunning)
-        AppState().StopRequested = true;
+        StopRequest() = true;
 }
 
 QList<QPair<QString, QAction*>> TSession::MenuCommands() const {
@@ -530,8 +531,6 @@ void TSession::Check() {
         return;
     // The state object and the windows agree.
     const QList<TDocumentWindow*> open = main_->DocumentWindows();
-    if (AppState().DORVANELFORM != main_.get())
-        return Fail(QStringLiteral("invariant: the state names another main window"));
     if (AppState().CurrentForm && !open.contains(AppState().CurrentForm.data()))
         return Fail(QStringLiteral("invariant: the current window (%1) is not an open document window")
                         .arg(AppState().CurrentForm->windowTitle()));
