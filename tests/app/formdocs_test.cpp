@@ -770,12 +770,13 @@ TEST_F(FormDocs, theWindowsCloseButtonWithAWrongTextInTheFieldOffersToDiscardIt)
         sub->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, sub).center();
     const QPointer<QMdiSubWindow> frame = sub;
     platform.Log.clear();
-    platform.Answer("message", mrNo);
+    platform.Answer("message", mrYes);
     QTest::mouseMove(sub, close);
     QTest::mouseClick(sub, Qt::LeftButton, {}, close);
     // The press asks nothing about the field (a box then would take the click); the close asks whether
-    // to save, and No discards the text.
-    EXPECT_EQ(platform.Messages(), QStringList{doc + " has been changed.  Save it?"});
+    // to discard the text that cannot be saved, and Yes discards it.
+    EXPECT_EQ(platform.Messages(),
+              QStringList{"Illegal character in input.  Discard the changes to " + doc + " and close it?"});
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(frame.isNull());
     EXPECT_EQ(ReadFile(doc), saved);

@@ -36,9 +36,10 @@ TEST_F(MainWindow, normalModeMenus) {
         (QStringList{"&New Table", "&Alter Table", "&Insert/Delete Runs", "Insert/Delete Vars", "-",
                      "Run &Failed Rows", "Run on Cl&uster...", "Collect Cluster &Job", "-",
                      "Result &Quantities...", "&Collect Results", "Plot &Result...", "&Overlay Column..."}));
-    EXPECT_EQ(MenuTexts(w.MenuNamed("Plot1")),
-              (QStringList{"&New Plot", "&Overlay Plot", "&Modify Plot", "-", "&Zoom Mode", "&Pan Mode",
-                           "Zoom &Back", "Zoom &Forward", "&Reset Zoom", "&Apply View to Limits"}));
+    EXPECT_EQ(
+        MenuTexts(w.MenuNamed("Plot1")),
+        (QStringList{"&New Plot", "&Overlay Plot", "&Modify Plot", "&Follow Data", "-", "&Zoom Mode",
+                     "&Pan Mode", "Zoom &Back", "Zoom &Forward", "&Reset Zoom", "&Apply View to Limits"}));
     EXPECT_EQ(MenuTexts(w.MenuNamed("Windows1")),
               (QStringList{"Input", "Other files", "Listing", "Log", "Table", "Diagram", "-", "&Tile",
                            "&Cascade", "&Link X axes"}));

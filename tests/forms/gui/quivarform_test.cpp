@@ -252,10 +252,12 @@ TEST_F(QuivarFormTest, aTabWindowGetsItsControlsWhenFirstShownAsTheFormIsThen) {
     ASSERT_TRUE(form->SwitchToTab("Main"));
     form->ConvertUnits(PrimaryUnits, SecondaryUnits);
     ASSERT_TRUE(form->SwitchToTab("Results"));
-    ASSERT_NE(area.Field, nullptr);
-    EXPECT_TRUE(area.Field->isVisible());
-    EXPECT_EQ(area.Field->text(), "273.4");
-    EXPECT_EQ(area.UnitLabel->text(), "ft2");
+    // The switch may read the document again, which makes the tab windows' pages anew.
+    page = form->ScrollBoxes.at(1)->widget();
+    ASSERT_NE(ControlsOf("Collector area").Field, nullptr);
+    EXPECT_TRUE(ControlsOf("Collector area").Field->isVisible());
+    EXPECT_EQ(ControlsOf("Collector area").Field->text(), "273.4");
+    EXPECT_EQ(ControlsOf("Collector area").UnitLabel->text(), "ft2");
     EXPECT_TRUE(ControlsOf("Volume").Field->isVisible());
     EXPECT_EQ(page->height(), ScrollRangeOf(form->Layout(), form->Document(), 1));
 
