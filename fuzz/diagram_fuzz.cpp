@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int x = 0; x < shown.width(); ++x)
             sum += line[x];
     }
-    static volatile unsigned seen;
-    seen = sum;
+    // The sum is used, so the reads are made.
+    __asm__ volatile("" : : "r"(sum) : "memory");
     return 0;
 }

@@ -185,10 +185,10 @@ int main(int argc, char** argv) {
             form.FindDialog->SetFindText("NOT IN THE FILE");
             form.FindDialog->SetMatchCase(matchCase);
             return best(3, [&] {
-                QElapsedTimer f;
-                f.start();
+                QElapsedTimer timer;
+                timer.start();
                 form.Find(form.FindDialog);
-                return Ms(f);
+                return Ms(timer);
             });
         };
         const double find = search(true);
