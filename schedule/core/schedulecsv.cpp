@@ -3,6 +3,7 @@
 #include "numbertext.h"
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace corvaline {
@@ -76,7 +77,8 @@ ScheduleCsvContent ReadScheduleCsv(std::string_view text, double minimum, double
             continue; // the header
         }
         first = false;
-        if (!hour || *hour != static_cast<int>(*hour) || *hour < 1 || *hour > Hours)
+        // The range first: a number far outside it has no int to compare with.
+        if (!hour || !(*hour >= 1 && *hour <= Hours) || *hour != std::floor(*hour))
             return fail(n + 1, "\"" + fields[0] + "\" is no hour from 1 to 24");
         const int h = static_cast<int>(*hour);
         if (seen[static_cast<std::size_t>(h - 1)])
