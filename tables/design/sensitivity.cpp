@@ -167,6 +167,21 @@ std::string CheckMorris(const TSensitivityInput& in, const TBlocks& b,
     return {};
 }
 
+// Whether every run of the block [first, first + size) has the result: a block is used whole or not at
+// all, its runs counted as used or as left out.
+bool TakeBlock(const TSensitivityInput& in, std::size_t result, std::size_t first, std::size_t size,
+               TResultSensitivity& out) {
+    bool complete = true;
+    for (std::size_t r = first; r < first + size; ++r)
+        if (!in.Y[r][result]) {
+            complete = false;
+            ++out.RunsLeftOut;
+        }
+    if (complete)
+        out.RunsUsed += static_cast<int>(size);
+    return complete;
+}
+
 void SobolAnalysis(const TSensitivityInput& in, std::size_t result, TResultSensitivity& out) {
     out.Method = "Sobol (Saltelli/Jansen)";
     const std::size_t k = in.Plan->Settings.Variables.size();
@@ -183,15 +198,8 @@ void SobolAnalysis(const TSensitivityInput& in, std::size_t result, TResultSensi
     std::vector<std::vector<double>> yAB(k);
     for (std::size_t j = 0; j < b.Count; ++j) {
         const std::size_t a = b.First + j * b.Size;
-        bool complete = true;
-        for (std::size_t r = a; r < a + b.Size; ++r)
-            if (!in.Y[r][result]) {
-                complete = false;
-                ++out.RunsLeftOut;
-            }
-        if (!complete)
+        if (!TakeBlock(in, result, a, b.Size, out))
             continue;
-        out.RunsUsed += static_cast<int>(b.Size);
         yA.push_back(*in.Y[a][result]);
         for (std::size_t i = 0; i < k; ++i)
             yAB[i].push_back(*in.Y[a + 1 + i][result]);
@@ -232,15 +240,8 @@ void MorrisAnalysis(const TSensitivityInput& in, std::size_t result, TResultSens
     std::vector<std::vector<double>> effects(k);
     for (std::size_t t = 0; t < b.Count; ++t) {
         const std::size_t first = b.First + t * b.Size;
-        bool complete = true;
-        for (std::size_t r = first; r < first + b.Size; ++r)
-            if (!in.Y[r][result]) {
-                complete = false;
-                ++out.RunsLeftOut;
-            }
-        if (!complete)
+        if (!TakeBlock(in, result, first, b.Size, out))
             continue;
-        out.RunsUsed += static_cast<int>(b.Size);
         for (std::size_t s = 0; s < k; ++s) {
             const std::size_t c = moved[t][s];
             const auto col = static_cast<std::size_t>(b.Columns[c]);
